@@ -90,6 +90,7 @@ void BM_Demo_Creazione(benchmark::State &st)
         passi.Login += t.Login;
         passi.SchemaAzienda += t.SchemaAzienda;
         passi.DatiAzienda += t.DatiAzienda;
+        passi.DocumentiAzienda += t.DocumentiAzienda;
         passi.Completamento += t.Completamento;
         ++giri;
     }
@@ -99,6 +100,8 @@ void BM_Demo_Creazione(benchmark::State &st)
     st.counters["login_ms"] = passi.Login / giri;
     st.counters["schema_ms"] = passi.SchemaAzienda / giri;
     st.counters["dati_ms"] = passi.DatiAzienda / giri;
+    // Of the data, the documents' step (the rows it generates, the totals).
+    st.counters["documenti_ms"] = passi.DocumentiAzienda / giri;
     st.counters["completamento_ms"] = passi.Completamento / giri;
 }
 BENCHMARK(BM_Demo_Creazione)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

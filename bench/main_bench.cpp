@@ -225,6 +225,9 @@ class TReporterRapporti : public benchmark::ConsoleReporter
                             "allegati posta e archivio %.0f ms)\n",
                             "", double(d->at("risorse_ms")), double(d->at("login_ms")), double(d->at("schema_ms")),
                             double(d->at("dati_ms")), double(d->at("completamento_ms")));
+            if (d->count("documenti_ms"))
+                std::printf("  %-66s   (dei dati ditta: passo dei documenti %.0f ms, script %.0f ms)\n", "",
+                            double(d->at("documenti_ms")), double(d->at("dati_ms") - d->at("documenti_ms")));
         }
         const benchmark::UserCounters *k = Contatori(BenchMemoria);
         if (!k || !k->count("byte_riga_rss"))

@@ -14,6 +14,7 @@
 #include "data/procedure_sqlite.h"
 #include "data/query.h"
 #include "data/utente_corrente.h"
+#include "documents/totals/letture_totali.h"
 #include "documents/totals/totali_documenti.h"
 #include "registries/dmib_bas.h"
 #include "shell/avvio_ditta.h"
@@ -126,9 +127,10 @@ struct TStatoProcessoDemo {
     TStatoProcessoDemo &operator=(const TStatoProcessoDemo &) = delete;
 };
 
-void CalcolaTotaliDemo(TXDatabase &db, int tipo, const QString &condizione, bool flag)
+void CalcolaTotaliDemo(TXDatabase &db, int tipo, const QString &condizione, bool flag,
+                       const std::shared_ptr<TLettureCostantiTotali> &letture)
 {
-    const TEsitoTotaliDocumenti e = CalcolaTotaliDocumenti(db, tipo, condizione, flag);
+    const TEsitoTotaliDocumenti e = CalcolaTotaliDocumenti(db, tipo, condizione, flag, letture);
     if (e.Rifiutati > 0)
         NotaMessaggio(QStringLiteral("%1 documenti di tipo %2 rifiutati").arg(e.Rifiutati).arg(tipo));
 }
@@ -137,9 +139,11 @@ void CalcolaTotaliDemo(TXDatabase &db, int tipo, const QString &condizione, bool
 
 void TotaliDocumentiDemo(TXDatabase &Azienda)
 {
+    // The passes write totals alone: what they read of the company's codes is read once for all.
+    const auto letture = std::make_shared<TLettureCostantiTotali>();
     // The document types the demo has tables for.
     for (int tipo : {0, 1, 2, 4, 6, 10, 11, 12, 13, 14})
-        CalcolaTotaliDemo(Azienda, tipo, QString(), false);
+        CalcolaTotaliDemo(Azienda, tipo, QString(), false, letture);
     // What remains to deliver, in the records from 101, of the documents of which something went on.
     struct TEvasi {
         int Tipo;
@@ -154,7 +158,7 @@ void TotaliDocumentiDemo(TXDatabase &Azienda)
                           QStringLiteral("EXISTS (SELECT 1 FROM %1 R WHERE R.%2 = %3.%2 AND R.%4)")
                               .arg(QLatin1String(v.Righe), QLatin1String(v.Chiave), QLatin1String(v.Testa),
                                    QLatin1String(v.Evaso)),
-                          true);
+                          true, letture);
 }
 
 const std::vector<TPassoDocumentiDemo> &PassiDocumentiDemo()

@@ -6,6 +6,7 @@
 #include "data/query.h"
 #include "documents/services/dmis_bas.h"
 #include "documents/services/righe_generate.h"
+#include "documents/totals/letture_totali.h"
 
 #include <QSqlQuery>
 #include <memory>
@@ -74,20 +75,28 @@ void GeneraTasseRAEDemo(TXDatabase &Azienda)
         link->SetIndexFieldNames(QStringLiteral("FlTipoDocumento;KRigoRAE"));
         link->SetXWhereVuoto(QStringLiteral("1 = 0"));
         link->Open();
+        // The heads and rows of the documents read once each, shown one document at a time: the
+        // rows as they were before any document's tax rows were added, as each document's own
+        // reading found them.
+        const QString scelti = QStringLiteral(" WHERE %1 IN (%2)")
+                                   .arg(testa, [&] {
+                                       QStringList k;
+                                       for (int documento : documenti)
+                                           k << QString::number(documento);
+                                       return k.join(QLatin1Char(','));
+                                   }());
+        TRigheDocumentoPassaggio teste(testa);
+        teste.SetDatabase(&Azienda);
+        teste.SetSQL(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3").arg(QLatin1String(d.Testa), scelti, testa));
+        teste.Open();
+        TRigheDocumentoPassaggio righeDoc(testa);
+        righeDoc.SetDatabase(&Azienda);
+        righeDoc.SetSQL(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3, NumOrdine").arg(righe, scelti, testa));
+        righeDoc.Open();
         for (int documento : documenti) {
-            TXQuery t;
-            t.SetDatabase(&Azienda);
-            t.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3")
-                         .arg(QLatin1String(d.Testa), testa)
-                         .arg(documento));
-            t.Open();
-            TXQuery r;
-            r.SetDatabase(&Azienda);
-            r.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3 ORDER BY NumOrdine")
-                         .arg(righe, testa)
-                         .arg(documento));
-            r.Open();
-            modulo->RAEGestioneTasse(true, d.Tipo, &t, &r, link.get(), app.get(), {}, {}, {},
+            teste.MostraDocumento(documento);
+            righeDoc.MostraDocumento(documento);
+            modulo->RAEGestioneTasse(true, d.Tipo, &teste, &righeDoc, link.get(), app.get(), {}, {}, {},
                                      [&](TDataSet *ds) {
                                          ds->FieldByName(testa)->SetAsInteger(documento);
                                          ds->FieldByName(rigo)->SetAsInteger(++nuovo);

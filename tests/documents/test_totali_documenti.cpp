@@ -59,6 +59,50 @@ CREATE TRIGGER InsiemeD AFTER DELETE ON FattureCliTot BEGIN INSERT INTO Scrittur
         return q.value(0);
     }
     int Scritture() { return Valore(QStringLiteral("SELECT COUNT(*) FROM ScrittureInsieme")).toInt(); }
+
+    // Every invoice computed one at a time by an engine that reads every code afresh and writes
+    // through the client table; the records kept in `copia`, the totals table left empty.
+    void UnoAUnoInsieme(const QString &copia)
+    {
+        TXQuery testa, righe, appoggio;
+        for (TXQuery *q : {&testa, &righe, &appoggio})
+            q->SetDatabase(&Db);
+        testa.SetSQL(QStringLiteral("SELECT * FROM FattureCliTeste ORDER BY KFattCliT"));
+        righe.SetSQL(QStringLiteral("SELECT * FROM FattureCliRighe WHERE KFattCliT = :K ORDER BY NumOrdine"));
+        TXClientTable totali;
+        totali.SetDBConnection(&Db);
+        totali.SetXTableName(QStringLiteral("FattureCliTot"));
+        totali.SetXWhereVuoto(QStringLiteral("KFattCliT = -1"));
+        std::unique_ptr<TDMICalcoloTotaliDocs> motore(CreaKP7DataModule<TDMICalcoloTotaliDocs>(nullptr));
+        motore->SetDatabase(&Db);
+        testa.Open();
+        totali.Open();
+        for (; !testa.Eof(); testa.Next()) {
+            righe.Close();
+            righe.ParamByName(QStringLiteral("K"))
+                ->SetAsInteger(testa.FieldByName(QStringLiteral("KFattCliT"))->AsInteger());
+            righe.Open();
+            TXParam_TotaliDocs p;
+            p.FlTipoDocumento = 1;
+            p.DST = &testa;
+            p.DSR = &righe;
+            p.DSTotali = &totali;
+            p.QAppo = &appoggio;
+            EXPECT_TRUE(motore->CalcolaTotali(p, false));
+        }
+        totali.Close();
+        Esegui(QStringLiteral("DROP TABLE IF EXISTS %1;\nCREATE TABLE %1 AS SELECT * FROM FattureCliTot;\n"
+                              "DELETE FROM FattureCliTot;")
+                   .arg(copia));
+    }
+    // Rows in one table and not in the other, both ways.
+    int DifferenzeInsieme(const QString &a, const QString &b)
+    {
+        return Valore(QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT * FROM %1 EXCEPT SELECT * FROM %2)) + "
+                                     "(SELECT COUNT(*) FROM (SELECT * FROM %2 EXCEPT SELECT * FROM %1))")
+                          .arg(a, b))
+            .toInt();
+    }
 };
 
 } // namespace
@@ -175,4 +219,67 @@ INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Codice, Importo1,
     EXPECT_EQ(CalcolaTotaliDocumenti(Db, 1).Calcolati, 2);
     ApplConfig.FlScadVariabili = prima;
     EXPECT_EQ(Valore(rate.arg(346)).toString(), QStringLiteral("1 RD 122.00 2026-03-11"));
+}
+
+// A pass reads each causal, customer, term and account once, and shows each invoice's rows out of
+// one reading: its records are those of the invoices computed one at a time with every code read
+// afresh, for two customers (one subject to withholding, with a fixed payment day), two terms (one
+// of two instalments), an invoice without rows and one left out by a condition. A term changed
+// between two passes is read anew by the second.
+TEST_F(TotaliDocumentiInsieme, PassaggioComeDocumentoPerDocumento)
+{
+    Esegui(QStringLiteral(R"(
+INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, GiornoFissoPag) VALUES ('CL', 'C1', 'Studio Ferri', 15);
+INSERT INTO Pagamenti (IdPagamento, DsPagamento, NumeroRate, IdTipoMovimento) VALUES ('R2', 'Rimessa 30 60', 2, 'RD');
+INSERT INTO PagamentiD (IdPagamento, NumeroRata, Decorrenza, IdTipoMovimento, Percentuale) VALUES
+    ('R2', 1, 30, 'RD', 50), ('R2', 2, 30, 'RD', 50);
+INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente, IdPagamento, IdDivisa,
+    Cambio) VALUES (347, 'FV', 2026, 1, 9, '2026-03-12 00:00:00', 'C1', 'R2', 'EUR', 1),
+    (348, 'FV', 2026, 1, 10, '2026-03-13 00:00:00', 'C1', 'RD', 'EUR', 1),
+    (349, 'FV', 2026, 1, 11, '2026-03-14 00:00:00', 'C2', 'R2', 'EUR', 1);
+INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, IdProdotto, Descrizione, Quantita, Prezzo, ImportoNetto,
+    ImportoLordo, IdIva, IdConto) VALUES
+    (347, 1024, 1, 'CONS', 'Consulenza', 1, 1000, 1000, 1000, '22', '0701001'),
+    (347, 2048, 1, 'TUBO', 'Tubo di rame', 3, 10, 30, 30, '10', '0701002'),
+    (349, 1024, 1, 'TUBO', 'Tubo di rame', 7, 10, 70, 70, '22', '0701001'),
+    (349, 2048, 1, 'TUBO', 'Tubo esente', 1, 100, 100, 100, 'E15', '0701001'),
+    (345, 4096, 1, 'TUBO', 'Tubo esente', 1, 100, 100, 100, 'E15', '0701001');
+-- Stamp duty and fixed codes that change within the invoices' dates, one written without the time.
+INSERT INTO SpeseBolli (DataInizio, ImpBollo, MinimoBollo) VALUES ('2026-03-12 00:00:00', 3, 50);
+INSERT INTO CodiciIvaFissi (DataValidita, IdIvaSpeseTrasporto) VALUES ('2026-03-01', '10'), ('2026-03-13 00:00:00', '22');
+UPDATE FattureCliTeste SET SpeseTrasporto = 10, FlSpeseBolliEse = 1;
+)"));
+    UnoAUnoInsieme(QStringLiteral("UnoAUnoInsieme"));
+    // The duty of 2.00 before 12 March, of 3.00 from it: both among the invoices' records.
+    EXPECT_EQ(Valore(QStringLiteral("SELECT GROUP_CONCAT(KFattCliT || '=' || Importo1, ' ') FROM (SELECT KFattCliT, "
+                                    "Importo1 FROM UnoAUnoInsieme WHERE TipoRecord = 'SPE' AND Progressivo = 1 AND "
+                                    "Importo1 <> 0 ORDER BY KFattCliT)"))
+                  .toString(),
+              QStringLiteral("345=2.0 349=3.0"));
+    ASSERT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM UnoAUnoInsieme WHERE TipoRecord = 'SCD' AND KFattCliT = 347"))
+                  .toInt(),
+              1);
+    const QString messaggi = Messaggi();
+    EXPECT_EQ(CalcolaTotaliDocumenti(Db, 1).Calcolati, 5);
+    EXPECT_EQ(Messaggi(), messaggi);
+    EXPECT_EQ(DifferenzeInsieme(QStringLiteral("UnoAUnoInsieme"), QStringLiteral("FattureCliTot")), 0);
+
+    // The condition's invoices alone, each with its own rows.
+    Esegui(QStringLiteral("DELETE FROM FattureCliTot"));
+    EXPECT_EQ(CalcolaTotaliDocumenti(Db, 1, QStringLiteral("KFattCliT IN (346, 349)")).Calcolati, 2);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM UnoAUnoInsieme WHERE KFattCliT IN (346, 349) "
+                                    "EXCEPT SELECT * FROM FattureCliTot)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM FattureCliTot WHERE KFattCliT NOT IN (346, 349)")).toInt(), 0);
+
+    // Another term's shares and another fixed day: the next pass follows them.
+    Esegui(QStringLiteral("UPDATE PagamentiD SET Percentuale = 30 WHERE IdPagamento = 'R2' AND NumeroRata = 1;\n"
+                          "UPDATE PagamentiD SET Percentuale = 70 WHERE IdPagamento = 'R2' AND NumeroRata = 2;\n"
+                          "UPDATE PianoConti SET GiornoFissoPag = 5 WHERE IdConto = 'C1';\n"
+                          "DELETE FROM FattureCliTot;"));
+    UnoAUnoInsieme(QStringLiteral("UnoAUnoDopoInsieme"));
+    EXPECT_GT(DifferenzeInsieme(QStringLiteral("UnoAUnoInsieme"), QStringLiteral("UnoAUnoDopoInsieme")), 0);
+    EXPECT_EQ(CalcolaTotaliDocumenti(Db, 1).Calcolati, 5);
+    EXPECT_EQ(DifferenzeInsieme(QStringLiteral("UnoAUnoDopoInsieme"), QStringLiteral("FattureCliTot")), 0);
 }

@@ -28,6 +28,7 @@
 #include "data/query.h"
 #include "data/tabella.h"
 #include "data/valori_campo.h"
+#include "data/xdataset.h"
 #include "documents/services/righe_generate.h"
 #include "ui/forms/messaggi.h"
 
@@ -508,6 +509,8 @@ void TDMISBas::GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, T
     const QString esenzione = TestoCampo(tTestaDoc, QStringLiteral("IdEsenzione"));
     TXlkTable *aliquote = DMIBase ? DMIBase->Lookup(QStringLiteral("lkAliquoteIva")) : nullptr;
     TXQuery *tasse = FDataSet->Query(QStringLiteral("qRAETasse"));
+    // Read again for every row with another product: the statement is prepared once.
+    tasse->InternalDataSet()->MantieniPreparazione = true;
     TXTable *appendice = dynamic_cast<TXTable *>(tRigheApp);
 
     for (tRigheDoc->First(); !tRigheDoc->Eof(); tRigheDoc->Next()) {

@@ -116,14 +116,22 @@ TAliquotaTotali TAliquoteTotali::LeggiConIstruzione(const QString &idIva)
 
 void TAliquoteTotali::Apri()
 {
-    FCodici.clear();
+    if (!FPassaggio)
+        FCodici.clear();
     FAperta = true;
 }
 
 void TAliquoteTotali::Chiudi()
 {
-    FCodici.clear();
+    if (!FPassaggio)
+        FCodici.clear();
     FAperta = false;
+}
+
+void TAliquoteTotali::SetPassaggio(bool passaggio)
+{
+    FPassaggio = passaggio;
+    FCodici.clear();
 }
 
 TAliquotaTotali TAliquoteTotali::Leggi(const QString &idIva)

@@ -39,9 +39,11 @@ public:
     TAliquoteTotali(const TAliquoteTotali &) = delete;
     TAliquoteTotali &operator=(const TAliquoteTotali &) = delete;
 
-    // Starts and ends a calculation: the codes read so far are forgotten either way.
+    // Starts and ends a calculation: the codes read so far are forgotten either way, unless a pass
+    // over many documents keeps them (nobody changes the codes while it runs) until it ends.
     void Apri();
     void Chiudi();
+    void SetPassaggio(bool passaggio);
     // The code's facts; an empty code is not there.
     TAliquotaTotali Leggi(const QString &idIva);
 
@@ -51,6 +53,7 @@ private:
     TAliquotaTotali LeggiConIstruzione(const QString &idIva);
 
     bool FAperta = false;
+    bool FPassaggio = false;
     QHash<QString, TAliquotaTotali> FCodici;
     std::unique_ptr<TXSQLDataSet> FLettura;
 };

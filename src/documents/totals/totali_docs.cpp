@@ -15,6 +15,7 @@
 #include "data/query.h"
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
+#include "documents/totals/letture_totali.h"
 #include "platform/cartelle_speciali.h"
 #include "ui/forms/messaggi.h"
 
@@ -102,6 +103,28 @@ TDMICalcoloTotaliDocs::~TDMICalcoloTotaliDocs() { FDataSet.reset(); }
 
 TXDatabase *TDMICalcoloTotaliDocs::Database() const { return DatabaseModulo(FDatabase); }
 
+void TDMICalcoloTotaliDocs::SetLettureCostanti(bool costanti)
+{
+    if (costanti == (FCostanti != nullptr))
+        return;
+    if (!costanti)
+        FCostanti.reset();
+    else
+        FCostanti = std::make_shared<TLettureCostantiTotali>();
+    // The VAT codes too are read once for the pass.
+    Aliquote.SetPassaggio(costanti);
+}
+
+void TDMICalcoloTotaliDocs::SetLettureCostanti(const std::shared_ptr<TLettureCostantiTotali> &letture)
+{
+    if (!letture) {
+        SetLettureCostanti(false);
+        return;
+    }
+    FCostanti = letture;
+    Aliquote.SetPassaggio(true);
+}
+
 TDataSet *TDMICalcoloTotaliDocs::DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
 TXQuery *TDMICalcoloTotaliDocs::QAppoProv() { return FDataSet->Query(QStringLiteral("qAppoProv")); }
 TXQuery *TDMICalcoloTotaliDocs::QAppoDef() { return FDataSet->Query(QStringLiteral("qAppoDef")); }
@@ -173,10 +196,26 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
                                  P.IdCausaleCont);
     ContoOmaggi = LeggiContoFissoDoc(QStringLiteral("IdContoOmaggi"), P.IdCausaleCont, -1, tipo);
     IvaOmaggi = LeggiContoFissoDoc(QStringLiteral("IdIvaOmaggi"), P.IdCausaleCont, -1, tipo);
-    const QStringList codiciFissi = LeggiCodiciIvaFissi(
-        {QStringLiteral("IdIvaSpeseIncasso"), QStringLiteral("IdIvaSpeseTrasporto"), QStringLiteral("IdIvaSpeseImballo"),
-         QStringLiteral("IdIvaSpeseVarie"), QStringLiteral("IdIvaRidottaRistr")},
-        P.DataRicerca);
+    const auto leggiCodiciFissi = [&] {
+        return LeggiCodiciIvaFissi({QStringLiteral("IdIvaSpeseIncasso"), QStringLiteral("IdIvaSpeseTrasporto"),
+                                    QStringLiteral("IdIvaSpeseImballo"), QStringLiteral("IdIvaSpeseVarie"),
+                                    QStringLiteral("IdIvaRidottaRistr")},
+                                   P.DataRicerca);
+    };
+    QStringList codiciFissi;
+    if (TLettureCostantiTotali *costanti = LettureCostanti()) {
+        int intervallo = 0;
+        const double chiave = costanti->ValiditaCodiciFissi.Intervallo(Database(), "CodiciIvaFissi", "DataValidita",
+                                                                       P.DataRicerca, intervallo)
+                                  ? double(intervallo) - 1e9
+                                  : P.DataRicerca;
+        auto it = costanti->CodiciIvaFissi.find(chiave);
+        if (it == costanti->CodiciIvaFissi.end())
+            it = costanti->CodiciIvaFissi.emplace(chiave, leggiCodiciFissi()).first;
+        codiciFissi = it->second;
+    } else {
+        codiciFissi = leggiCodiciFissi();
+    }
     IdIvaSpeseIncasso = codiciFissi.value(0);
     IdIvaSpeseTrasporto = codiciFissi.value(1);
     IdIvaSpeseImballo = codiciFissi.value(2);

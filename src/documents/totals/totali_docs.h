@@ -26,6 +26,7 @@ class TXDatabase;
 class TXQuery;
 class TXSQLDataSet;
 struct TScritturaDirettaTotali;
+struct TLettureCostantiTotali;
 
 // Capacities of the result tables; each array has one entry more.
 inline constexpr int CapacitaIvaTotali = 50;
@@ -297,6 +298,8 @@ class TDMICalcoloTotaliDocs : public TXKP7DataModule {
     int FRigoPresente = -1;
     // Whether its amounts come rounded as the table keeps them.
     bool FRigoArrotondato = false;
+    // What the pass reads once, while it is on.
+    std::shared_ptr<TLettureCostantiTotali> FCostanti;
 
 public:
     Q_INVOKABLE explicit TDMICalcoloTotaliDocs(QObject *owner = nullptr);
@@ -309,6 +312,13 @@ public:
     // statements prepared once, and the dataset itself is neither read nor moved: for a pass over
     // many documents whose totals nobody shows meanwhile.
     void SetScritturaDiretta(bool diretta);
+    // For a pass over many documents in one transaction, during which nobody changes the company's
+    // causals, customers, VAT codes, payment terms, accounts, stamp duty or fixed codes: each is read
+    // once per code (and date), or the table once whole, and kept until the pass turns this off. Off, every calculation reads them afresh.
+    void SetLettureCostanti(bool costanti);
+    // The same with readings a previous pass of the same run made (and keeps making).
+    void SetLettureCostanti(const std::shared_ptr<TLettureCostantiTotali> &letture);
+    TLettureCostantiTotali *LettureCostanti() const { return FCostanti.get(); }
 
     // The datasets by name (work queries, supplier data, meal vouchers, e-invoice VAT, referred
     // invoice); null for an unknown name.

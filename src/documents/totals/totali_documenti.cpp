@@ -6,10 +6,14 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "documents/totals/totali_docs.h"
+#include "documents/totals/letture_totali.h"
 #include "documents/totals/totali_tabella.h"
 #include "ui/forms/factory.h"
 
+#include <limits>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -53,25 +57,29 @@ void LeggiRateVariate(TXQuery &q, int KDoc, TXParam_TotaliDocs &p)
 
 } // namespace
 
-TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento, const QString &Condizione, bool Flag)
+TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento, const QString &Condizione, bool Flag,
+                                             const std::shared_ptr<TLettureCostantiTotali> &Letture)
 {
     TEsitoTotaliDocumenti esito;
     const TTabellaTotaliDoc *t = TabellaTotaliDoc(FlTipoDocumento);
     if (!t)
         return esito;
     const QString chiave = QLatin1String(t->Chiave);
+    const QString tabellaTeste = TabellaDocumento(t->Tabella, "Teste");
 
     TXQuery testa;
     testa.SetDatabase(&Db);
     testa.SetSQL(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3")
-                     .arg(TabellaDocumento(t->Tabella, "Teste"),
+                     .arg(tabellaTeste,
                           Condizione.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Condizione, chiave));
-    TXQuery righe;
+    TRigheDocumentoPassaggio righe(chiave);
     righe.SetDatabase(&Db);
-    righe.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = :K ORDER BY NumOrdine")
-                     .arg(TabellaDocumento(t->Tabella, "Righe"), chiave));
-    // Read again for every document with the same text.
-    righe.InternalDataSet()->MantieniPreparazione = true;
+    righe.SetSQL(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3, NumOrdine")
+                     .arg(TabellaDocumento(t->Tabella, "Righe"),
+                          Condizione.isEmpty() ? QString()
+                                               : QStringLiteral(" WHERE %1 IN (SELECT %1 FROM %2 WHERE %3)")
+                                                     .arg(chiave, tabellaTeste, Condizione),
+                          chiave));
     TXClientTable totali;
     totali.SetDBConnection(&Db);
     totali.SetXTableName(QLatin1String(t->Tabella));
@@ -94,6 +102,11 @@ TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento
     motore->SetDatabase(&Db);
     // Nobody shows the totals dataset meanwhile: the records go straight into the table.
     motore->SetScritturaDiretta(true);
+    // Nor does anybody change the causals, customers, terms and fixed codes the calculations read.
+    if (Letture)
+        motore->SetLettureCostanti(Letture);
+    else
+        motore->SetLettureCostanti(true);
 
     const bool propria = !Db.InTransaction();
     if (propria)
@@ -101,10 +114,10 @@ TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento
     try {
         testa.Open();
         totali.Open();
+        righe.Open();
+        TField *chiaveTesta = testa.FieldByName(chiave);
         for (; !testa.Eof(); testa.Next()) {
-            righe.Close();
-            righe.ParamByName(QStringLiteral("K"))->SetAsInteger(testa.FieldByName(chiave)->AsInteger());
-            righe.Open();
+            righe.MostraDocumento(chiaveTesta->AsInteger());
             TXParam_TotaliDocs p;
             p.FlTipoDocumento = FlTipoDocumento;
             p.DST = &testa;

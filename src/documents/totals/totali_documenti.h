@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class TXDatabase;
+struct TLettureCostantiTotali;
 
 struct TEsitoTotaliDocumenti {
     int Calcolati = 0; // documents whose totals were computed and stored
@@ -16,5 +19,10 @@ struct TEsitoTotaliDocumenti {
 // With `Flag` only the records of what remains to be delivered (101 and up) are stored. A document
 // whose instalments were changed by hand (where the company allows it) keeps its stored ones. Runs in the
 // caller's transaction, or in one of its own that a refused document rolls back.
+// `Letture`, when given, holds what the pass reads once (causals, terms, customers, accounts, stamp
+// duty, fixed codes) and keeps it for the next passes of the same run given it: only for passes
+// between which nobody changes those tables (the demo's documents step); otherwise each pass reads
+// its own.
 TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento, const QString &Condizione = QString(),
-                                             bool Flag = false);
+                                             bool Flag = false,
+                                             const std::shared_ptr<TLettureCostantiTotali> &Letture = nullptr);

@@ -11,6 +11,7 @@
 #include "data/query.h"
 #include "data/sql_testo.h"
 #include "data/valori_campo.h"
+#include "documents/totals/letture_totali.h"
 #include "ui/forms/messaggi.h"
 
 #include <QVariant>
@@ -75,51 +76,73 @@ void DaTabellaRateScad(const std::array<double, CapacitaRateTotali + 1> &origine
 
 } // namespace
 
-bool TDMICalcoloTotaliDocs::LeggiPagamento(const TXParam_TotaliDocs &P)
+namespace
 {
+// The term and its rows, in the order the due-date routine reads them, so that share, type and due
+// date of an instalment come from the same row.
+TPagamentoLettoTotali LeggiPagamentoScad(const QString &idPagamento)
+{
+    TPagamentoLettoTotali l;
     TXlkTable &pagamenti = *ContestoDittaScad().Lookup(QStringLiteral("lkPagamenti"));
     if (!pagamenti.Active())
         pagamenti.Open();
-    bool trovato = pagamenti.Locate(QStringLiteral("IdPagamento"), P.IdPagamento, {});
-    Pagamento = TDatiPagamentoTotali();
-    VTPerc.fill(0);
-    VTTipi.fill(QString());
-    if (trovato) {
-        Pagamento.IdTipoMovimento = TestoCampo(&pagamenti, QStringLiteral("IdTipoMovimento"));
-        Pagamento.NumeroRate = InteroCampo(&pagamenti, QStringLiteral("NumeroRate"));
-        Pagamento.FlTrattamIva = InteroCampo(&pagamenti, QStringLiteral("FlTrattamIva"));
-        Pagamento.SpeseIncasso = NumeroCampo(&pagamenti, QStringLiteral("SpeseIncasso"));
-        Pagamento.IdDivisa = TestoCampo(&pagamenti, QStringLiteral("IdDivisa"));
-        Pagamento.ValoreMinimo = NumeroCampo(&pagamenti, QStringLiteral("ValoreMinimo"));
-        Pagamento.IdPagamentoAlt = TestoCampo(&pagamenti, QStringLiteral("IdPagamentoAlt"));
-        Pagamento.ScontoPagamento = NumeroCampo(&pagamenti, QStringLiteral("ScontoPagamento"));
+    l.Trovato = pagamenti.Locate(QStringLiteral("IdPagamento"), idPagamento, {});
+    if (l.Trovato) {
+        TDatiPagamentoTotali &p = l.Pagamento;
+        p.IdTipoMovimento = TestoCampo(&pagamenti, QStringLiteral("IdTipoMovimento"));
+        p.NumeroRate = InteroCampo(&pagamenti, QStringLiteral("NumeroRate"));
+        p.FlTrattamIva = InteroCampo(&pagamenti, QStringLiteral("FlTrattamIva"));
+        p.SpeseIncasso = NumeroCampo(&pagamenti, QStringLiteral("SpeseIncasso"));
+        p.IdDivisa = TestoCampo(&pagamenti, QStringLiteral("IdDivisa"));
+        p.ValoreMinimo = NumeroCampo(&pagamenti, QStringLiteral("ValoreMinimo"));
+        p.IdPagamentoAlt = TestoCampo(&pagamenti, QStringLiteral("IdPagamentoAlt"));
+        p.ScontoPagamento = NumeroCampo(&pagamenti, QStringLiteral("ScontoPagamento"));
     }
-    CDati.MaxRate = Pagamento.NumeroRate;
-
-    // The rows in the order the due-date routine reads them, so that share, type and due date of an
-    // instalment come from the same row.
     TXQuery &rateD = *ContestoDittaScad().Query(QStringLiteral("QRateD"));
     rateD.Close();
     rateD.SetSQL(QStringList{QStringLiteral("SELECT Decorrenza, IdTipoMovimento, Percentuale"),
                              QStringLiteral("FROM PagamentiD"),
-                             QStringLiteral("WHERE IdPagamento = ") + QuotedStrN(P.IdPagamento),
+                             QStringLiteral("WHERE IdPagamento = ") + QuotedStrN(idPagamento),
                              QStringLiteral("ORDER BY IdPagamento, NumeroRata")});
     rateD.Open();
     int righe = 0;
+    for (rateD.First(); !rateD.Eof(); rateD.Next()) {
+        if (righe < CapacitaRateTotali) {
+            l.Perc[righe] = NumeroCampo(&rateD, QStringLiteral("Percentuale"));
+            l.Tipi[righe] = TestoCampo(&rateD, QStringLiteral("IdTipoMovimento"));
+        }
+        if (righe < DimensioneTabellaRate)
+            l.Giorni[righe] = rateD.FieldByName(QStringLiteral("Decorrenza"))->AsInteger();
+        ++righe;
+    }
+    l.Righe = righe;
+    return l;
+}
+} // namespace
+
+bool TDMICalcoloTotaliDocs::LeggiPagamento(const TXParam_TotaliDocs &P)
+{
+    TPagamentoLettoTotali letto;
+    if (TLettureCostantiTotali *costanti = LettureCostanti()) {
+        auto it = costanti->Pagamenti.constFind(P.IdPagamento);
+        if (it == costanti->Pagamenti.constEnd())
+            it = costanti->Pagamenti.insert(P.IdPagamento, LeggiPagamentoScad(P.IdPagamento));
+        letto = *it;
+    } else {
+        letto = LeggiPagamentoScad(P.IdPagamento);
+    }
+    bool trovato = letto.Trovato;
+    Pagamento = letto.Trovato ? letto.Pagamento : TDatiPagamentoTotali();
+    CDati.MaxRate = Pagamento.NumeroRate;
+    VTPerc = letto.Perc;
+    VTTipi = letto.Tipi;
+    int righe = letto.Righe;
     // Within a calculation the due dates are worked out from these same rows: their intervals are
     // kept for it rather than read a second time.
     Decorrenze = {};
     Decorrenze.Lette = InCalcolo();
     Decorrenze.IdPagamento = P.IdPagamento;
-    for (rateD.First(); !rateD.Eof(); rateD.Next()) {
-        if (righe < CapacitaRateTotali) {
-            VTPerc[righe] = NumeroCampo(&rateD, QStringLiteral("Percentuale"));
-            VTTipi[righe] = TestoCampo(&rateD, QStringLiteral("IdTipoMovimento"));
-        }
-        if (righe < DimensioneTabellaRate)
-            Decorrenze.Giorni[righe] = rateD.FieldByName(QStringLiteral("Decorrenza"))->AsInteger();
-        ++righe;
-    }
+    Decorrenze.Giorni = letto.Giorni;
     Decorrenze.Righe = righe;
 
     // A term the instalment tables cannot hold is refused as the due-date routine refuses it, and
@@ -295,12 +318,14 @@ void TDMICalcoloTotaliDocs::CalcolaScadenzeBolli(const TXParam_TotaliDocs &P)
     if (PagamentoTrovato) {
         TDMIBase &ditta = ContestoDittaScad();
         const int modo = P.FlDurata > 0 ? P.TipoEmissione + 1 : 0;
+        TLettureCostantiTotali *costanti = LettureCostanti();
         if (Decorrenze.Lette && InCalcolo() && Decorrenze.IdPagamento == P.IdPagamento)
-            CalcolaScadenzePagamento(*ditta.Lookup(QStringLiteral("lkPagamenti")),
-                                     *ditta.Lookup(QStringLiteral("lkPagamentiEscl")), Decorrenze.Giorni,
-                                     Decorrenze.Righe, *ditta.Lookup(QStringLiteral("lkPianoConti")), P.DataDoc,
-                                     P.DataDiv, P.IdPagamento, P.IdEsclusione, P.IdClienteTp, P.IdCliente, scadenze,
-                                     modo);
+            // A pass finds the term and the account in the tables it read whole.
+            CalcolaScadenzePagamento(
+                costanti ? costanti->PagamentiScadenze(Database()) : *ditta.Lookup(QStringLiteral("lkPagamenti")),
+                *ditta.Lookup(QStringLiteral("lkPagamentiEscl")), Decorrenze.Giorni, Decorrenze.Righe,
+                costanti ? costanti->PianoContiScadenze(Database()) : *ditta.Lookup(QStringLiteral("lkPianoConti")),
+                P.DataDoc, P.DataDiv, P.IdPagamento, P.IdEsclusione, P.IdClienteTp, P.IdCliente, scadenze, modo);
         else
             CalcolaScadenzePagamento(*ditta.Lookup(QStringLiteral("lkPagamenti")),
                                      *ditta.Lookup(QStringLiteral("lkPagamentiEscl")),

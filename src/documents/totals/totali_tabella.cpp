@@ -11,17 +11,22 @@
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/dataset.h"
+#include "data/handle_sqlite.h"
 #include "data/lookup_table.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
 #include "data/tipi_database.h"
 #include "data/valori_campo.h"
 #include "data/xdataset.h"
+#include "documents/totals/letture_totali.h"
 #include "ui/forms/messaggi.h"
 
 #include <QHash>
 #include <QVariant>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sqlite3.h>
 #include <utility>
 #include <vector>
 
@@ -159,13 +164,11 @@ struct TRecordMemorizzati {
         return tipo.toUpper() + QLatin1Char('|') + QString::number(progressivo);
     }
 
-    // `pronta`: the query already holds the reading of the table (the direct writing's, kept prepared).
-    void Leggi(TXQuery &q, const QString &tabella, const TTabellaTotaliDoc &t, int kdoc, bool pronta = false)
+    void Leggi(TXQuery &q, const QString &tabella, const TTabellaTotaliDoc &t, int kdoc)
     {
         Competenza = t.Competenza;
         q.Close();
-        if (!pronta)
-            q.SetSQL(
+        q.SetSQL(
                 QStringList{QStringLiteral("SELECT * FROM ") + tabella,
                             QStringLiteral("WHERE ") + QLatin1String(t.Chiave) + QStringLiteral(" = :KDoc")});
         q.ParamByName(QStringLiteral("KDoc"))->SetAsInteger(kdoc);
@@ -245,28 +248,66 @@ struct TRecordMemorizzati {
 
 } // namespace
 
-// The statements of the direct writing into one totals table, prepared once for a whole pass.
-// The values are bound as the client table binds them on its insert: the amounts rounded to the
-// decimals their columns show, the dates as the embedded engine's text, no date as NULL.
+// The statements of the direct writing into one totals table, prepared once for a whole pass on the
+// embedded engine's own handle: thousands of documents write tens of records each, and binding
+// through the datasets' parameters cost more than the statements themselves. The values are bound
+// as the client table binds them on its insert: the amounts rounded to the decimals their columns
+// show and taken to the fifteen digits the statement's text would carry, the dates as the embedded
+// engine's text, no date as NULL, an empty code as an empty text.
 struct TScritturaDirettaTotali {
     TXDatabase *Db = nullptr;
     QString Tabella;
     QString Chiave;
     bool Competenza = false;
-    TXQuery Inserisci, Aggiorna, Elimina, Leggi, Documento, EliminaDa;
+    sqlite3_stmt *Inserisci = nullptr, *Aggiorna = nullptr, *Elimina = nullptr, *Leggi = nullptr,
+                 *Documento = nullptr, *EliminaDa = nullptr;
+    // The texts bound last, kept alive while the statements may read them.
+    QString TestoTipo, TestoCodice;
 
     static constexpr const char *Importi[6] = {"Importo1",      "Importo2",      "Importo3",
                                                "Controvalore1", "Controvalore2", "Controvalore3"};
 
+    TScritturaDirettaTotali() = default;
+    TScritturaDirettaTotali(const TScritturaDirettaTotali &) = delete;
+    TScritturaDirettaTotali &operator=(const TScritturaDirettaTotali &) = delete;
+    ~TScritturaDirettaTotali() { Rilascia(); }
+
+    sqlite3_stmt **Istruzioni[6] = {&Inserisci, &Aggiorna, &Elimina, &Leggi, &Documento, &EliminaDa};
+
+    void Rilascia()
+    {
+        for (sqlite3_stmt **s : Istruzioni) {
+            if (Db)
+                RimuoviIstruzioneSQLite(Db, s);
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+    }
+
+    // Whether the statements are there: the connection finalizes them when it closes.
+    bool Pronte() const
+    {
+        for (sqlite3_stmt *const *s : Istruzioni)
+            if (!*s)
+                return false;
+        return true;
+    }
+
     void Prepara(TXClientTable &ct, const TTabellaTotaliDoc &t)
     {
         TXDatabase *db = ct.DBConnection();
-        if (db == Db && ct.XTableName() == Tabella)
+        if (db == Db && ct.XTableName() == Tabella && Pronte())
             return;
+        Rilascia();
         Db = db;
         Tabella = ct.XTableName();
         Chiave = QLatin1String(t.Chiave);
         Competenza = t.Competenza;
+        if (!Db->Connected())
+            Db->Open();
+        sqlite3 *h = HandleSQLite(Db->Connessione());
+        if (!h)
+            throw EDatabaseError(QStringLiteral("Connessione alla ditta non disponibile per la scrittura dei totali"));
         QStringList valori{QStringLiteral("Codice")};
         for (const char *c : Importi)
             valori << QLatin1String(c);
@@ -275,73 +316,179 @@ struct TScritturaDirettaTotali {
             valori << QStringLiteral("DataInizio") << QStringLiteral("DataFine");
         const QStringList chiave{Chiave, QStringLiteral("TipoRecord"), QStringLiteral("Progressivo")};
         const QStringList colonne = chiave + valori;
-        QStringList segni, assegnazioni, condizioni;
-        for (const QString &c : colonne)
-            segni << QLatin1Char(':') + c;
-        for (const QString &c : valori)
-            assegnazioni << c + QStringLiteral(" = :") + c;
-        for (const QString &c : chiave)
-            condizioni << c + QStringLiteral(" = :") + c;
-        const QString dove = QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND "));
-        const auto prepara = [&](TXQuery &q, const QString &sql) {
-            q.Close();
-            q.SetDatabase(db);
-            q.SetSQL(sql);
-            q.InternalDataSet()->MantieniPreparazione = true;
+        // Positional places: the key first (1 to 3), then the values (4 on), in every statement.
+        QStringList segni, assegnazioni;
+        for (int i = 0; i < colonne.size(); ++i)
+            segni << QStringLiteral("?%1").arg(i + 1);
+        for (int i = 0; i < valori.size(); ++i)
+            assegnazioni << valori[i] + QStringLiteral(" = ?%1").arg(i + 4);
+        const QString dove = QStringLiteral(" WHERE ") + Chiave +
+                             QStringLiteral(" = ?1 AND TipoRecord = ?2 AND Progressivo = ?3");
+        const QString tabella = Db->NormalizzaNomeTabella(Tabella);
+        const auto prepara = [&](sqlite3_stmt *&s, const QString &sql) {
+            const QByteArray testo = Db->AdattaSQL(sql).toUtf8();
+            if (sqlite3_prepare_v3(h, testo.constData(), int(testo.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
+                SQLITE_OK) {
+                const QString errore = QString::fromUtf8(sqlite3_errmsg(h));
+                sqlite3_finalize(s);
+                s = nullptr;
+                throw EDatabaseError(QStringLiteral("Errore nella preparazione del comando sui totali: ") + errore);
+            }
+            RegistraIstruzioneSQLite(Db, &s);
         };
-        prepara(Inserisci, QStringLiteral("INSERT INTO ") + Tabella + QStringLiteral(" (") +
+        prepara(Inserisci, QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (") +
                                colonne.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                                segni.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        prepara(Aggiorna, QStringLiteral("UPDATE ") + Tabella + QStringLiteral(" SET ") +
+        prepara(Aggiorna, QStringLiteral("UPDATE ") + tabella + QStringLiteral(" SET ") +
                               assegnazioni.join(QStringLiteral(", ")) + dove);
-        prepara(Elimina, QStringLiteral("DELETE FROM ") + Tabella + dove);
-        prepara(Leggi, QStringLiteral("SELECT * FROM ") + Tabella + dove);
-        prepara(Documento, QStringLiteral("SELECT * FROM ") + Tabella + QStringLiteral(" WHERE ") + Chiave +
-                               QStringLiteral(" = :KDoc"));
-        prepara(EliminaDa, QStringLiteral("DELETE FROM ") + Tabella + QStringLiteral(" WHERE ") + Chiave +
-                               QStringLiteral(" = :") + Chiave +
-                               QStringLiteral(" AND TipoRecord = :TipoRecord AND Progressivo >= :Progressivo"));
+        prepara(Elimina, QStringLiteral("DELETE FROM ") + tabella + dove);
+        const QString lette = QStringLiteral("TipoRecord, Progressivo, ") + valori.join(QStringLiteral(", "));
+        prepara(Leggi, QStringLiteral("SELECT ") + lette + QStringLiteral(" FROM ") + tabella + dove);
+        prepara(Documento, QStringLiteral("SELECT ") + lette + QStringLiteral(" FROM ") + tabella +
+                               QStringLiteral(" WHERE ") + Chiave + QStringLiteral(" = ?1"));
+        prepara(EliminaDa, QStringLiteral("DELETE FROM ") + tabella + QStringLiteral(" WHERE ") + Chiave +
+                               QStringLiteral(" = ?1 AND TipoRecord = ?2 AND Progressivo >= ?3"));
     }
 
-    void LegaChiave(TXQuery &q, const TKRigoTotali &r)
+    [[noreturn]] void Errore(const char *operazione) const
     {
-        q.ParamByName(Chiave)->SetAsInteger(r.KDoc);
-        q.ParamByName(QStringLiteral("TipoRecord"))->SetAsString(r.TipoRecord);
-        q.ParamByName(QStringLiteral("Progressivo"))->SetAsInteger(r.Progressivo);
+        sqlite3 *h = HandleSQLite(Db->Connessione());
+        throw EDatabaseError(QStringLiteral("Errore in %1 sulla tabella %2: %3")
+                                 .arg(QLatin1String(operazione), Tabella,
+                                      h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString()));
     }
 
-    // The record comes rounded as its table keeps it (ScriviRigoTotali).
+    static void LegaTesto(sqlite3_stmt *s, int posto, const QString &t)
+    {
+        if (t.isEmpty())
+            sqlite3_bind_text16(s, posto, u"", 0, SQLITE_STATIC);
+        else
+            sqlite3_bind_text16(s, posto, t.constData(), int(t.size() * sizeof(char16_t)), SQLITE_STATIC);
+    }
+
+    void LegaChiave(sqlite3_stmt *s, const TKRigoTotali &r)
+    {
+        TestoTipo = r.TipoRecord;
+        sqlite3_reset(s);
+        sqlite3_bind_int64(s, 1, r.KDoc);
+        LegaTesto(s, 2, TestoTipo);
+        sqlite3_bind_int64(s, 3, r.Progressivo);
+    }
+
+    // The record comes rounded as its table keeps it (ScriviRigoTotali); the statement's text held
+    // it to fifteen significant digits.
+    static double Quindici(double v)
+    {
+        if (v == 0 || !std::isfinite(v))
+            return v == 0 ? 0.0 : v;
+        char buf[64];
+        const auto fine = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
+        double letto = 0;
+        std::from_chars(buf, fine, letto, std::chars_format::scientific);
+        return letto;
+    }
     static double Importo(const TKRigoTotali &r, int i)
     {
         const double v[6] = {r.Importo1, r.Importo2, r.Importo3, r.Controvalore1, r.Controvalore2, r.Controvalore3};
-        return v[i] == 0 ? 0.0 : TXClientTable::NumeroSQL(v[i], QLatin1String(Importi[i])).toDouble();
+        return Quindici(v[i]);
     }
 
-    static void LegaData(TXQuery &q, const char *nome, TDateTime d)
+    static QString TestoData(TDateTime d)
     {
-        TParam *p = q.ParamByName(QLatin1String(nome));
-        if (d == 0) {
-            p->SetValue(QVariant());
-            return;
-        }
         QString testo = TXClientTable::LiteraleData(d, tdbSQLite);
         if (testo.size() >= 2 && testo.front() == QLatin1Char('\'') && testo.back() == QLatin1Char('\''))
             testo = testo.mid(1, testo.size() - 2);
-        p->SetAsString(testo);
+        return testo;
     }
 
-    void LegaValori(TXQuery &q, const TKRigoTotali &r)
+    QString Date[3];
+    void LegaData(sqlite3_stmt *s, int posto, int indice, TDateTime d)
     {
-        // An empty code is stored empty, never NULL.
-        q.ParamByName(QStringLiteral("Codice"))->SetAsString(r.Codice.isNull() ? QStringLiteral("") : r.Codice);
-        for (int i = 0; i < 6; ++i)
-            q.ParamByName(QLatin1String(Importi[i]))->SetAsFloat(Importo(r, i));
-        LegaData(q, "Data", r.Data);
-        q.ParamByName(QStringLiteral("NumRata"))->SetAsInteger(r.NumRata);
-        if (Competenza) {
-            LegaData(q, "DataInizio", r.DataInizio);
-            LegaData(q, "DataFine", r.DataFine);
+        if (d == 0) {
+            sqlite3_bind_null(s, posto);
+            return;
         }
+        Date[indice] = TestoData(d);
+        const QString &t = Date[indice];
+        sqlite3_bind_text16(s, posto, t.constData(), int(t.size() * sizeof(char16_t)), SQLITE_STATIC);
+    }
+
+    void LegaValori(sqlite3_stmt *s, const TKRigoTotali &r)
+    {
+        TestoCodice = r.Codice;
+        LegaTesto(s, 4, TestoCodice);
+        for (int i = 0; i < 6; ++i)
+            sqlite3_bind_double(s, 5 + i, Importo(r, i));
+        LegaData(s, 11, 0, r.Data);
+        sqlite3_bind_int64(s, 12, r.NumRata);
+        if (Competenza) {
+            LegaData(s, 13, 1, r.DataInizio);
+            LegaData(s, 14, 2, r.DataFine);
+        }
+    }
+
+    // Runs a statement that writes; the rows it changed.
+    int Esegui(sqlite3_stmt *s, const char *operazione)
+    {
+        const int esito = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (esito != SQLITE_DONE)
+            Errore(operazione);
+        return sqlite3_changes(sqlite3_db_handle(s));
+    }
+
+    static double NumeroLetto(sqlite3_stmt *s, int c)
+    {
+        return sqlite3_column_type(s, c) == SQLITE_NULL ? 0.0 : sqlite3_column_double(s, c);
+    }
+    static TDateTime DataLetta(sqlite3_stmt *s, int c)
+    {
+        if (sqlite3_column_type(s, c) != SQLITE_TEXT)
+            return 0;
+        const auto *t = static_cast<const char16_t *>(sqlite3_column_text16(s, c));
+        const int n = sqlite3_column_bytes16(s, c) / int(sizeof(char16_t));
+        TDateTime d = 0;
+        return DataDaISO(QStringView(t, n), d) ? d : 0;
+    }
+    static QString TestoLetto(sqlite3_stmt *s, int c)
+    {
+        const auto *t = static_cast<const QChar *>(sqlite3_column_text16(s, c));
+        return t ? QString(t, sqlite3_column_bytes16(s, c) / int(sizeof(char16_t))) : QString();
+    }
+
+    // The current row of a reading (Leggi, Documento) as a record.
+    TKRigoTotali Letto(sqlite3_stmt *s) const
+    {
+        TKRigoTotali r;
+        r.TipoRecord = TestoLetto(s, 0);
+        r.Progressivo = sqlite3_column_int(s, 1);
+        r.Codice = TestoLetto(s, 2);
+        r.Importo1 = NumeroLetto(s, 3);
+        r.Importo2 = NumeroLetto(s, 4);
+        r.Importo3 = NumeroLetto(s, 5);
+        r.Controvalore1 = NumeroLetto(s, 6);
+        r.Controvalore2 = NumeroLetto(s, 7);
+        r.Controvalore3 = NumeroLetto(s, 8);
+        r.Data = DataLetta(s, 9);
+        r.NumRata = int(NumeroLetto(s, 10));
+        if (Competenza) {
+            r.DataInizio = DataLetta(s, 11);
+            r.DataFine = DataLetta(s, 12);
+        }
+        return r;
+    }
+
+    // Every record of one document, to `riga`.
+    template <class F> void LeggiDocumento(int kdoc, F &&riga)
+    {
+        sqlite3_reset(Documento);
+        sqlite3_bind_int64(Documento, 1, kdoc);
+        int esito;
+        while ((esito = sqlite3_step(Documento)) == SQLITE_ROW)
+            riga(Letto(Documento));
+        sqlite3_reset(Documento);
+        if (esito != SQLITE_DONE)
+            Errore("lettura");
     }
 
     // Writes the record: updated when it is stored (`presente` 1), inserted when it is not (0);
@@ -350,43 +497,49 @@ struct TScritturaDirettaTotali {
     {
         if (presente < 0) {
             LegaChiave(Leggi, r);
-            Leggi.Open();
-            presente = Leggi.Eof() ? 0 : 1;
+            const int esito = sqlite3_step(Leggi);
+            if (esito != SQLITE_ROW && esito != SQLITE_DONE) {
+                sqlite3_reset(Leggi);
+                Errore("lettura");
+            }
+            presente = esito == SQLITE_ROW ? 1 : 0;
             bool uguale = presente == 1;
             if (uguale) {
-                uguale = Leggi.FieldByName(QStringLiteral("Codice"))->AsString() == r.Codice &&
-                         DataTot(&Leggi, "Data") == r.Data && NumeroTot(&Leggi, "NumRata") == r.NumRata;
+                const TKRigoTotali m = Letto(Leggi);
+                uguale = m.Codice == r.Codice && m.Data == r.Data && m.NumRata == r.NumRata;
+                const double mv[6] = {m.Importo1, m.Importo2, m.Importo3, m.Controvalore1, m.Controvalore2,
+                                      m.Controvalore3};
                 for (int i = 0; uguale && i < 6; ++i)
-                    uguale = NumeroTot(&Leggi, Importi[i]) == Importo(r, i);
+                    uguale = mv[i] == Importo(r, i);
                 if (uguale && Competenza)
-                    uguale = DataTot(&Leggi, "DataInizio") == r.DataInizio && DataTot(&Leggi, "DataFine") == r.DataFine;
+                    uguale = m.DataInizio == r.DataInizio && m.DataFine == r.DataFine;
             }
-            Leggi.Close();
+            sqlite3_reset(Leggi);
             if (uguale)
                 return;
         }
         if (presente == 1) {
             LegaChiave(Aggiorna, r);
             LegaValori(Aggiorna, r);
-            if (Aggiorna.ExecSQL() > 0)
+            if (Esegui(Aggiorna, "aggiornamento") > 0)
                 return;
         }
         LegaChiave(Inserisci, r);
         LegaValori(Inserisci, r);
-        Inserisci.ExecSQL();
+        Esegui(Inserisci, "inserimento");
     }
 
     void Cancella(const TKRigoTotali &r)
     {
         LegaChiave(Elimina, r);
-        Elimina.ExecSQL();
+        Esegui(Elimina, "eliminazione");
     }
 
     // Every record of the code from the record's sequence number on.
     void CancellaDa(const TKRigoTotali &r)
     {
         LegaChiave(EliminaDa, r);
-        EliminaDa.ExecSQL();
+        Esegui(EliminaDa, "eliminazione");
     }
 };
 
@@ -579,7 +732,11 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         const int kdoc = rigo("TDC", 1).KDoc;
         if (FDiretta && ct->DBConnection() && IsSQLite(ct->DBConnection()->TipoDataBase())) {
             FDiretta->Prepara(*ct, *tabella);
-            presenti.Leggi(FDiretta->Documento, ct->XTableName(), *tabella, kdoc, true);
+            presenti.Competenza = tabella->Competenza;
+            FDiretta->LeggiDocumento(kdoc, [&](const TKRigoTotali &r) {
+                presenti.Righe.insert(TRecordMemorizzati::Chiave(r.TipoRecord, r.Progressivo), r);
+            });
+            presenti.Attivo = true;
         } else if (P.QAppo) {
             presenti.Leggi(*P.QAppo, ct->XTableName(), *tabella, kdoc);
         }
@@ -948,7 +1105,15 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
     {
         int offset = 0;
         TXlkTable *pagamenti = DMIBase ? DMIBase->Lookup(QStringLiteral("lkPagamenti")) : nullptr;
-        if (pagamenti) {
+        const TPagamentoLettoTotali *letto = nullptr;
+        if (const TLettureCostantiTotali *costanti = LettureCostanti())
+            if (const auto it = costanti->Pagamenti.constFind(P.IdPagamento); it != costanti->Pagamenti.constEnd())
+                letto = &*it;
+        if (letto) {
+            // The term the pass has read.
+            if (letto->Trovato && letto->Pagamento.FlTrattamIva == 2)
+                offset = 1;
+        } else if (pagamenti) {
             if (!pagamenti->Active())
                 pagamenti->Open();
             if (pagamenti->Locate(QStringLiteral("IdPagamento"), P.IdPagamento, {}) &&

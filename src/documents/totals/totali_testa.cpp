@@ -19,6 +19,7 @@
 #include "data/formati.h"
 #include "data/lookup_table.h"
 #include "data/xdataset.h"
+#include "documents/totals/letture_totali.h"
 
 #include <initializer_list>
 
@@ -116,12 +117,43 @@ bool TrovaTesta(TXlkTable *lk, const char *campo, const QVariant &valore)
 }
 
 // The EU-invoice kind of the accounting causal; 0 when it is empty or missing.
-int FatturaCEECausaleContabile(const QString &idCausaleCont)
+int FatturaCEECausaleContabile(const QString &idCausaleCont, TLettureCostantiTotali *costanti)
 {
     if (idCausaleCont.isEmpty())
         return 0;
+    if (costanti) {
+        if (const auto it = costanti->CausaliContabili.constFind(idCausaleCont);
+            it != costanti->CausaliContabili.constEnd())
+            return *it;
+    }
     TXlkTable *lk = LookupTesta("lkCausContab");
-    return TrovaTesta(lk, "IdCausale", idCausaleCont) ? InteroTesta(*lk, "FlFatturaCEE") : 0;
+    const int cee = TrovaTesta(lk, "IdCausale", idCausaleCont) ? InteroTesta(*lk, "FlFatturaCEE") : 0;
+    if (costanti)
+        costanti->CausaliContabili.insert(idCausaleCont, cee);
+    return cee;
+}
+
+// What the header reading takes of the document's causal, as the type reads it.
+TCausaleLettaTotali LeggiCausaleTesta(int tipo, const QString &idCausale)
+{
+    TCausaleLettaTotali c;
+    // A causal lookup the company does not have (subcontracting without its module) finds nothing.
+    TXlkTable *causali = LookupTesta(LookupCausaleTesta(tipo));
+    c.Trovata = TrovaTesta(causali, "IdCausale", idCausale);
+    if (!c.Trovata)
+        return c;
+    c.Scorporo = FlagTesta(*causali, "FlScorporo");
+    if (TestaTipoIn(tipo, {0, 1, 2, 4}))
+        c.IvaManodopera = FlagTesta(*causali, "FlIvaManodopera");
+    if (TestaTipoIn(tipo, {1, 6, 11, 13, 21}))
+        c.IdCausaleCont = TestoTesta(*causali, "IdCausaleCont");
+    if (tipo == 1 || tipo == 11)
+        c.FlTipoDocumento = InteroTesta(*causali, "FlTipoDocumento");
+    if (tipo == 1) {
+        c.TipoEmissione = InteroTesta(*causali, "FlTipoEmissione");
+        c.FatturaXML = FlagTesta(*causali, "FlFatturaXML");
+    }
+    return c;
 }
 
 } // namespace
@@ -130,6 +162,7 @@ void TDMICalcoloTotaliDocs::LeggiDatiTesta(TXParam_TotaliDocs &P)
 {
     const int tipo = P.FlTipoDocumento;
     const bool vendita = TestaTipoVendita(tipo);
+    TLettureCostantiTotali *costanti = LettureCostanti();
 
     // 1. Commission settings.
     P.FlProvvigioniRigo = ConfigTestaIntero("BPRA", "01", "FlProvvRigo") != 0;
@@ -282,27 +315,27 @@ void TDMICalcoloTotaliDocs::LeggiDatiTesta(TXParam_TotaliDocs &P)
     const bool conCausale = TestaTipoIn(tipo, {0, 1, 2, 4, 6, 10, 11, 13, 21});
     const bool senzaCausale = TestaTipoIn(tipo, {12, 14, 20, 22, 101});
     if (conCausale) {
-        // A causal lookup the company does not have (subcontracting without its module) finds nothing.
-        TXlkTable *causali = LookupTesta(LookupCausaleTesta(tipo));
-        const bool trovata = TrovaTesta(causali, "IdCausale", P.IdCausale);
-        P.Scorporo = false;
-        P.FlIvaManodopera = false;
-        P.IdCausaleCont.clear();
-        if (trovata) {
-            P.Scorporo = FlagTesta(*causali, "FlScorporo");
-            if (TestaTipoIn(tipo, {0, 1, 2, 4}))
-                P.FlIvaManodopera = FlagTesta(*causali, "FlIvaManodopera");
-            if (TestaTipoIn(tipo, {1, 6, 11, 13, 21}))
-                P.IdCausaleCont = TestoTesta(*causali, "IdCausaleCont");
+        TCausaleLettaTotali causale;
+        if (costanti) {
+            const QString chiave = QString::number(tipo) + QLatin1Char('|') + P.IdCausale;
+            auto it = costanti->Causali.constFind(chiave);
+            if (it == costanti->Causali.constEnd())
+                it = costanti->Causali.insert(chiave, LeggiCausaleTesta(tipo, P.IdCausale));
+            causale = *it;
+        } else {
+            causale = LeggiCausaleTesta(tipo, P.IdCausale);
         }
+        const bool trovata = causale.Trovata;
+        P.Scorporo = causale.Scorporo;
+        P.FlIvaManodopera = causale.IvaManodopera;
+        P.IdCausaleCont = causale.IdCausaleCont;
         if (tipo == 1) {
             if (trovata) {
                 if (DMIBase && DMIBase->XElencoTipiDocFatture)
-                    P.FlNotaCredito = DMIBase->XElencoTipiDocFatture
-                                          ->GetTipoDocumento(InteroTesta(*causali, "FlTipoDocumento"))
-                                          .FlNotaCredito;
-                P.TipoEmissione = InteroTesta(*causali, "FlTipoEmissione");
-                P.FlFatturaXML = FlagTesta(*causali, "FlFatturaXML");
+                    P.FlNotaCredito =
+                        DMIBase->XElencoTipiDocFatture->GetTipoDocumento(causale.FlTipoDocumento).FlNotaCredito;
+                P.TipoEmissione = causale.TipoEmissione;
+                P.FlFatturaXML = causale.FatturaXML;
                 if (!P.FlFatturaXML && DMIBase && DMIBase->ParametriConfigAuto &&
                     DMIBase->ParametriConfigAuto->FlTorvaFattureAttivo) {
                     const TDateTime data = DataTesta(*P.DST, "DataDocumento");
@@ -326,10 +359,10 @@ void TDMICalcoloTotaliDocs::LeggiDatiTesta(TXParam_TotaliDocs &P)
             }
         } else if (tipo == 11) {
             if (trovata)
-                P.FlNotaCredito = InteroTesta(*causali, "FlTipoDocumento") == 3;
-            P.FlFattCEE = FatturaCEECausaleContabile(P.IdCausaleCont);
+                P.FlNotaCredito = causale.FlTipoDocumento == 3;
+            P.FlFattCEE = FatturaCEECausaleContabile(P.IdCausaleCont, costanti);
         } else if (tipo == 13 || tipo == 21) {
-            P.FlFattCEE = FatturaCEECausaleContabile(P.IdCausaleCont);
+            P.FlFattCEE = FatturaCEECausaleContabile(P.IdCausaleCont, costanti);
         }
     } else if (senzaCausale) {
         P.Scorporo = false;
@@ -343,7 +376,16 @@ void TDMICalcoloTotaliDocs::LeggiDatiTesta(TXParam_TotaliDocs &P)
             if (!fatturazione.isEmpty())
                 fornitore = fatturazione;
         }
-        P.FlFattCEE = LeggiDatiFornitoreUE(fornitore, TestoTesta(*P.DST, "IdEsenzione"), tipo);
+        const QString esenzione = TestoTesta(*P.DST, "IdEsenzione");
+        if (costanti) {
+            const QString chiave = QString::number(tipo) + QLatin1Char('|') + fornitore + QLatin1Char('|') + esenzione;
+            auto it = costanti->FornitoriUE.constFind(chiave);
+            if (it == costanti->FornitoriUE.constEnd())
+                it = costanti->FornitoriUE.insert(chiave, LeggiDatiFornitoreUE(fornitore, esenzione, tipo));
+            P.FlFattCEE = *it;
+        } else {
+            P.FlFattCEE = LeggiDatiFornitoreUE(fornitore, esenzione, tipo);
+        }
     }
 
     // 8. The customer's withholding and invoice grouping.
@@ -351,22 +393,61 @@ void TDMICalcoloTotaliDocs::LeggiDatiTesta(TXParam_TotaliDocs &P)
     P.FlSoggettoRDA = 0;
     P.FlRaggFattura = 0;
     if (TestaTipoIn(tipo, {0, 1, 2, 4, 101})) {
-        TXlkTable *clienti = LookupTesta("lkClienti");
-        if (TrovaTesta(clienti, "IdConto", P.IdCliente)) {
-            P.FlSoggettoRDA = InteroTesta(*clienti, "FlSoggettoRdA");
-            P.FlRaggFattura = InteroTesta(*clienti, "FlRaggFattura");
+        const auto leggi = [&] {
+            TLettureCostantiTotali::TClienteLetto c;
+            TDataSet *clienti = LookupTesta("lkClienti");
+            if (clienti && costanti)
+                clienti = &costanti->ClientiTesta(Database());
+            if (clienti && clienti->Locate(QStringLiteral("IdConto"), P.IdCliente, {})) {
+                c.Trovato = true;
+                c.FlSoggettoRDA = InteroTesta(*clienti, "FlSoggettoRdA");
+                c.FlRaggFattura = InteroTesta(*clienti, "FlRaggFattura");
+            }
+            return c;
+        };
+        TLettureCostantiTotali::TClienteLetto cliente;
+        if (costanti) {
+            auto it = costanti->Clienti.constFind(P.IdCliente);
+            if (it == costanti->Clienti.constEnd())
+                it = costanti->Clienti.insert(P.IdCliente, leggi());
+            cliente = *it;
+        } else {
+            cliente = leggi();
+        }
+        if (cliente.Trovato) {
+            P.FlSoggettoRDA = cliente.FlSoggettoRDA;
+            P.FlRaggFattura = cliente.FlRaggFattura;
         }
     }
 
     // 9. Stamp duty on exempt documents, in the document currency.
+    const auto bolloDel = [this, costanti](double &importo, double &minimo, TDateTime data) {
+        if (!costanti) {
+            LeggiSpeseBollo(importo, minimo, data);
+            return;
+        }
+        int intervallo = 0;
+        const double chiave =
+            costanti->ValiditaBolli.Intervallo(Database(), "SpeseBolli", "DataInizio", data, intervallo)
+                ? double(intervallo) - 1e9
+                : data;
+        auto it = costanti->Bolli.find(chiave);
+        if (it == costanti->Bolli.end()) {
+            double i = 0, m = 0;
+            LeggiSpeseBollo(i, m, data);
+            it = costanti->Bolli.emplace(chiave, std::make_pair(i, m)).first;
+        }
+        importo = it->second.first;
+        minimo = it->second.second;
+    };
     if (IsMonetaConto(P.IdDivisa, 0) || IsDivisaEuro(P.IdDivisa)) {
-        LeggiSpeseBollo(P.BolloEsenzione, P.MinBolloEsenzione, P.DataDoc);
+        bolloDel(P.BolloEsenzione, P.MinBolloEsenzione, P.DataDoc);
     } else if (IsDivisaLire(P.IdDivisa)) {
         P.BolloEsenzione = ConfigTestaReale("SVEN", "01", "ImpBolloLire");
         P.MinBolloEsenzione = ConfigTestaReale("SVEN", "01", "MinimoBolloLire");
     } else {
         double bollo = 0, minimo = 0;
-        LeggiSpeseBollo(bollo, minimo, P.DataDoc);
+        bolloDel(bollo, minimo, P.DataDoc);
         try {
             P.BolloEsenzione = ConvertiDaMonetaConto(P.IdDivisa, P.DecDivisa, bollo, P.CambioDoc, P.DataDoc);
             P.MinBolloEsenzione = ConvertiDaMonetaConto(P.IdDivisa, P.DecDivisa, minimo, P.CambioDoc, P.DataDoc);
