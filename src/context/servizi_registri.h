@@ -335,6 +335,23 @@ public:
     {
         return QString();
     }
+    // Whether an account may be used on a document of DataDoc (FlagTest: the document kind's use
+    // mark), refusals shown by the registries; accepted without registries.
+    virtual bool TestContoTp(TDataSet * /*TConti*/, TDataSet * /*TStato*/, const QString & /*Codice*/,
+                             const QString & /*CodiceTp*/, int /*FlagTest*/, TDateTime /*DataDoc*/)
+    {
+        return true;
+    }
+    // Whether the company's OSS (IOSS) start date is set and not after the date; false without
+    // registries.
+    virtual bool IsDataValidaOSS(TDateTime /*AData*/) { return false; }
+    virtual bool IsDataValidaIOSS(TDateTime /*AData*/) { return false; }
+    // The OSS regime of a document to the customer at the date (1 OSS, 2 IOSS); 0 without registries.
+    virtual int CalcolaTipoRegimeOSSDocumento(const QString & /*AIdCliente*/, int /*AIdDestinazione*/,
+                                              TDateTime /*ADataDocumento*/)
+    {
+        return 0;
+    }
 };
 
 // Not owned; null removes them.

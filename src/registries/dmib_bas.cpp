@@ -82,6 +82,17 @@ public:
                         : IServiziRegistri::GetDataXLotti(TipoData, TipoDoc, dsTestaDoc, DataDocNoTesta);
     }
     int GetPosizioneEsercizio(int esercizio) override { return FDMIBbas ? FDMIBbas->GetPosizioneEsercizio(esercizio) : 0; }
+    bool TestContoTp(TDataSet *TConti, TDataSet *TStato, const QString &Codice, const QString &CodiceTp, int FlagTest,
+                     TDateTime DataDoc) override
+    {
+        return !FDMIBbas || FDMIBbas->TestContoTp(TConti, TStato, Codice, CodiceTp, FlagTest, DataDoc);
+    }
+    bool IsDataValidaOSS(TDateTime AData) override { return FDMIBbas && FDMIBbas->IsDataValidaOSS(AData); }
+    bool IsDataValidaIOSS(TDateTime AData) override { return FDMIBbas && FDMIBbas->IsDataValidaIOSS(AData); }
+    int CalcolaTipoRegimeOSSDocumento(const QString &AIdCliente, int AIdDestinazione, TDateTime ADataDocumento) override
+    {
+        return FDMIBbas ? FDMIBbas->CalcolaTipoRegimeOSSDocumento(AIdCliente, AIdDestinazione, ADataDocumento) : 0;
+    }
     void SvuotaListaTRRitDocs() override
     {
         if (FDMIBbas)

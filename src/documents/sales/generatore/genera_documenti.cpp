@@ -153,14 +153,10 @@ bool TDMIGeneraDocumenti::TipoNonGestito(const QString &tipo)
 
 KP7_STEPS_NON_GESTITI(OFC, "Offerta")
 KP7_STEPS_NON_GESTITI(ORC, "Ordine")
-KP7_STEPS_NON_GESTITI(DDT, "Ddt")
-KP7_STEPS_NON_GESTITI(FAT, "Fattura")
 #undef KP7_STEPS_NON_GESTITI
 
 bool TDMIGeneraDocumenti::ControllaTestaOFC(TDataSet *) { return TipoNonGestito(QStringLiteral("Offerta")); }
 bool TDMIGeneraDocumenti::ControllaTestaORC(TDataSet *) { return TipoNonGestito(QStringLiteral("Ordine")); }
-bool TDMIGeneraDocumenti::ControllaTestaDDT(TDataSet *) { return TipoNonGestito(QStringLiteral("Ddt")); }
-bool TDMIGeneraDocumenti::ControllaTestaFAT(TDataSet *, bool) { return TipoNonGestito(QStringLiteral("Fattura")); }
 
 // --- the shared operations, not yet carried either
 
