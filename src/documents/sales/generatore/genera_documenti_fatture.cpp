@@ -252,7 +252,9 @@ bool DocumentoEsistenteFat(const char *lookup, TDataSet *testa)
 bool TestContoFat(const QString &conto, const QString &tipo, int flag, TDateTime data)
 {
     IServiziRegistri *reg = ServiziRegistri();
-    return !reg || reg->TestContoTp(LookupFatture("lkPianoConti"), LookupFatture("lkStatoConti"), conto, tipo, flag, data);
+    // The registries open the account tables they read.
+    return !reg || reg->TestContoTp(DMIBase ? DMIBase->Lookup(QStringLiteral("lkPianoConti")) : nullptr,
+                                    DMIBase ? DMIBase->Lookup(QStringLiteral("lkStatoConti")) : nullptr, conto, tipo, flag, data);
 }
 
 bool DataMovimentoFat(TDateTime data)
