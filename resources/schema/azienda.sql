@@ -1803,6 +1803,16 @@ CREATE TABLE TestiStampe (
 );
 
 -- The suite's brands, shared by its articles and the CRM's competitor products.
+-- The marks printed on the documents of a customer, for its main seat (destination 0) or one of its
+-- destinations.
+CREATE TABLE Marche (
+    IdCliente      VARCHAR(8) COLLATE NOCASE NOT NULL,
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    Marca1         VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    Marca2         VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    MarcheEstese   TEXT COLLATE NOCASE,
+    PRIMARY KEY (IdCliente, IdDestinazione)
+);
 CREATE TABLE Marchi (
     IdMarchio      VARCHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsMarchio      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',

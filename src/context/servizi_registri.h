@@ -126,6 +126,20 @@ public:
     // Whether a price-list code may be used: TipoLis 0 refuses purchase lists, 1 sales lists
     // (with the registries' own warnings); accepted without registries.
     virtual bool TestCodiceListino(const QString & /*Codice*/, int /*TipoLis*/, bool /*AccettaNullo*/) { return true; }
+    // Prices the current row of TRighe by the document's kind (TipoChiamata 0 price and discounts, 1
+    // only special offers and contracts by quantity, 2 nothing); false after the registries' own
+    // warning. Without registries the row stays as it is.
+    virtual bool AssegnaPrezzoRigoDoc(TDataSet * /*TTesta*/, TDataSet * /*TRighe*/, TDataSet * /*lkArticoli*/,
+                                      int /*TipoDoc*/, int /*FlTipoAnagrafica*/, int /*TipoChiamata*/, int &KContratto,
+                                      int &FlQuantita, TDatiListino & /*DatiListino*/)
+    {
+        KContratto = 0;
+        FlQuantita = 0;
+        return true;
+    }
+    // Recomputes the stored balances of an account after a document of TipoDoc; false when the
+    // recalculation failed. Nothing to recompute without registries.
+    virtual bool AggiornaSaldiCF(const QString & /*Tipo*/, const QString & /*IdConto*/, int /*TipoDoc*/) { return true; }
     // The discounts of the discount rules for an account (or its business activity), a currency, a
     // date and an amount: five discounts and FlTrovato (0 when found); five zeros and FlTrovato -1
     // without registries.

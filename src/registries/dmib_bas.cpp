@@ -190,6 +190,20 @@ public:
     {
         return FDMIBbas ? FDMIBbas->TestCodiceListino(Codice, TipoLis, AccettaNullo) : true;
     }
+    bool AssegnaPrezzoRigoDoc(TDataSet *TTesta, TDataSet *TRighe, TDataSet *lkArticoli, int TipoDoc,
+                              int FlTipoAnagrafica, int TipoChiamata, int &KContratto, int &FlQuantita,
+                              TDatiListino &DatiListino) override
+    {
+        if (!FDMIBbas)
+            return IServiziRegistri::AssegnaPrezzoRigoDoc(TTesta, TRighe, lkArticoli, TipoDoc, FlTipoAnagrafica,
+                                                          TipoChiamata, KContratto, FlQuantita, DatiListino);
+        return FDMIBbas->AssegnaPrezzoRigoDoc(TTesta, TRighe, lkArticoli, TipoDoc, FlTipoAnagrafica, TipoChiamata,
+                                              KContratto, FlQuantita, DatiListino);
+    }
+    bool AggiornaSaldiCF(const QString &Tipo, const QString &IdConto, int TipoDoc) override
+    {
+        return FDMIBbas ? FDMIBbas->AggiornaSaldiCF(Tipo, IdConto, TipoDoc) : true;
+    }
     bool CheckTipoEsportazione(const QString &IdIva, int FlTipo) override
     {
         return FDMIBbas && FDMIBbas->CheckTipoEsportazione(IdIva, FlTipo);

@@ -158,17 +158,6 @@ KP7_STEPS_NON_GESTITI(ORC, "Ordine")
 bool TDMIGeneraDocumenti::ControllaTestaOFC(TDataSet *) { return TipoNonGestito(QStringLiteral("Offerta")); }
 bool TDMIGeneraDocumenti::ControllaTestaORC(TDataSet *) { return TipoNonGestito(QStringLiteral("Ordine")); }
 
-// --- the shared operations, not yet carried either
-
-void TDMIGeneraDocumenti::CalcolaPesiRigo(int, TDataSet *, const QString &) {}
-bool TDMIGeneraDocumenti::CompletaTestaDoc(int, TDataSet *, bool, bool) { return TipoNonGestito(QString()); }
-bool TDMIGeneraDocumenti::ControllaTestaDoc(int, TDataSet *) { return TipoNonGestito(QString()); }
-bool TDMIGeneraDocumenti::CompletaRigoDoc(int, int, TDataSet *, TDataSet *, bool) { return TipoNonGestito(QString()); }
-bool TDMIGeneraDocumenti::ControllaRigoDoc(int, int, TDataSet *, TDataSet *) { return TipoNonGestito(QString()); }
-bool TDMIGeneraDocumenti::AggiornaDettagliDoc(int, TDataSet *, TDataSet *, TDataSet *) { return TipoNonGestito(QString()); }
-bool TDMIGeneraDocumenti::AggiornaRigheDoc(int, TDataSet *, TDataSet *) { return TipoNonGestito(QString()); }
-bool TDMIGeneraDocumenti::AggiornaTestaDoc(int, TDataSet *) { return TipoNonGestito(QString()); }
-
 // --- the movement steps
 
 // Nothing of the head is left to do once its rows are written.

@@ -135,3 +135,13 @@ private:
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
 };
+
+// The analytic data of a document row (cost centre, job, cost or revenue item): true when an
+// account outside analytic accounting needs none, or when they are valid. With MostraMessaggi the
+// first refused rule is shown and ends the check. A detail dataset given adds the detail total
+// check. Errors reach the caller.
+bool ControllaAnaliticaRigo(TDataSet *dsRigo, bool AccettaVuotoCCR, bool MostraMessaggi, TDataSet *dsDettaglio,
+                            int KRigoDoc, double Importo);
+// Whether the analytic details of row KRigoDoc add up to Importo, as the company's squaring rule
+// wants it (1 only warns, 2 refuses). The details' position is kept. Errors reach the caller.
+bool ControllaDettaglioAnalitica(TDataSet *dsDettaglio, bool MostraMessaggi, int KRigoDoc, double Importo);
