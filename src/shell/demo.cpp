@@ -1038,6 +1038,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/servizi_documenti.sql"),
                             QStringLiteral("demo/anticipi_contributo.sql"),
                             QStringLiteral("demo/prezzi_documenti.sql"),
+                            QStringLiteral("demo/generatore_fatture.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
