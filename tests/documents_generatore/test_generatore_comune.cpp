@@ -1,7 +1,9 @@
 // The generator's shared operations on a head and its rows: completion from the account and the
 // product, the checks with their warnings, the head's totals and weights.
 #include "ditta_generatore.h"
+#include "stampa_qt.h"
 
+#include "context/record_ditta.h"
 #include "context/righe_documento.h"
 #include "context/routine_dataset.h"
 #include "data/lookup_table.h"
@@ -51,9 +53,11 @@ struct GeneratoreComune : DittaGeneratore {
     TGeneraComuneProva Comune;
     TRegistriComuneProva Registri;
     QObject Proprietario;
+    TApplConfig Prima = ApplConfig;
 
     GeneratoreComune()
     {
+        ApplConfig.DivisaEuro = QStringLiteral("EUR");
         // The account tables as the demo makes them; those the schema already has are kept.
         for (const char *file : {"/demo/clienti.sql", "/demo/tabelle_conti.sql", "/demo/ditta.sql", "/demo/registri.sql"})
             for (const QString &s : DividiScriptSQL(SchemaComuneDemo(file)))
@@ -78,6 +82,7 @@ struct GeneratoreComune : DittaGeneratore {
         UtenteCorrente().Data = EncodeDate(2024, 3, 5);
         UtenteCorrente().Codice = 4;
     }
+    ~GeneratoreComune() override { ApplConfig = Prima; }
 
     // A head of the fields the shared operations read, of a customer C001 on 5 March 2024.
     struct Testa {
@@ -162,4 +167,238 @@ TEST_F(GeneratoreComune, ControlloTestaAnnoETrasporto)
                   QStringList({c.TrasportoFinale, c.SpedizioniereFinale, c.PortoFinale}))
             << c.Anno;
     }
+}
+
+TEST_F(GeneratoreComune, CompletamentoTestaDaContoEDestinazione)
+{
+    struct Caso {
+        int TipoAnagrafica;
+        const char *Conto;
+        int Destinazione, TipoDest;
+        // IdDestinazione, FlTipoDest, IdAgente1, IdPagamento, IdListino, Provvigione1
+        QStringList Attesi;
+    };
+    const QList<Caso> casi = {
+        // A destination not asked for is dropped: the account's data.
+        {0, "C001", 3, 0, {"0", "0", "A1", "RB", "L1", "5"}},
+        // A destination asked for is kept and comes before the account.
+        {0, "C001", 3, 1, {"3", "1", "A3", "BB", "L2", "3"}},
+        {0, "C001", 0, 1, {"0", "0", "A1", "RB", "L1", "5"}},
+        // A supplier keeps no agents, destinations or commissions of its own.
+        {2, "F001", 3, 1, {"0", "0", "", "BB", "", ""}},
+    };
+    for (const Caso &c : casi) {
+        Testa t;
+        t.Scrivi("IdCliente", QLatin1String(c.Conto));
+        t.Scrivi("IdDestinazione", c.Destinazione);
+        t.Scrivi("FlTipoDest", c.TipoDest);
+        t.Scrivi("DataDocumento", QVariant());
+        ASSERT_TRUE(Comune.CompletaTestaDoc(c.TipoAnagrafica, &t.Ds, false, false)) << Avvisi().join('\n').toStdString();
+        QStringList valori;
+        for (const char *campo : {"IdDestinazione", "FlTipoDest", "IdAgente1", "IdPagamento", "IdListino", "Provvigione1"})
+            valori << t.Leggi(campo);
+        EXPECT_EQ(valori, c.Attesi) << c.Conto << ' ' << c.TipoDest;
+        // The user's date, its year, the euro at 1 from that date, the paying date and the operator.
+        EXPECT_EQ(QStringList({t.Leggi("DataDocumento"), t.Leggi("Anno"), t.Leggi("Cambio"), t.Leggi("DataCambio"),
+                               t.Leggi("DataPagamento"), t.Leggi("IdOperatore"), t.Leggi("IdClienteTp")}),
+                  QStringList({"05/03/2024", "2024", "1", "05/03/2024", "05/03/2024", "4",
+                               c.TipoAnagrafica == 0 ? "CL" : "FO"}));
+    }
+}
+
+namespace
+{
+struct GeneratoreComuneRighe : GeneratoreComune {
+    std::unique_ptr<TDMISBas> Servizi;
+    TDMIBMag *Magazzino = nullptr;
+    TXCustomClientDataSet Righe;
+
+    GeneratoreComuneRighe()
+    {
+        Servizi.reset(CreaDataModule<TDMISBas>(nullptr));
+        Servizi->SetDatabase(&Db);
+        Magazzino = CreaDataModule<TDMIBMag>(&Proprietario);
+        Magazzino->SetDatabase(&Db);
+        Esegui(QStringLiteral("INSERT INTO TipiRigo (TipoRigo) VALUES (1), (2), (3), (4), (5)"));
+        Esegui(QStringLiteral("INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlProdotto, FlQuantita, "
+                              "FlVociRecSpesa) VALUES (1, 1, 0, 1, 1, 0), (1, 2, 2, 0, 0, 0), (1, 3, 0, 0, 0, 1), "
+                              "(1, 4, 1, 1, 1, 0), (1, 5, 0, 0, 1, 0)"));
+        InizializzaCacheTipiRigoDoc();
+        Esegui(QStringLiteral("INSERT INTO AliquoteIVA (IdIva, Aliquota, FlOmaggio) VALUES ('22', 22, 0), ('OM', 22, 1)"));
+        Esegui(QStringLiteral("INSERT INTO Magazzini (IdMagazzino) VALUES (1)"));
+        Esegui(QStringLiteral("INSERT INTO UnitaMisura (IdUm) VALUES ('PZ'), ('CF')"));
+        Esegui(QStringLiteral("UPDATE Articoli SET IdUM1 = 'PZ', DsProdotto = 'Vite a testa piana' WHERE IdProdotto = 'VITE'"));
+        Esegui(QStringLiteral("INSERT INTO Articoli (IdProdotto, IdUM1) VALUES ('GUASTO', 'PZ')"));
+        Esegui(QStringLiteral("INSERT INTO ArticoliUm (IdProdotto, IdUm, FattConv, NumOrdine) VALUES ('VITE', 'CF', 12, 2)"));
+        Esegui(QStringLiteral("INSERT INTO Conti (IdConto) VALUES ('0701001')"));
+        for (const char *c : {"KFattCliT", "KFattCliR", "TipoRigo", "IdDestinazione", "IdMagazzino"})
+            Righe.FieldDefs.Add(QLatin1String(c), ftInteger);
+        for (const char *c : {"IdProdotto", "DsCodProdotto", "Descrizione", "IdListino", "IdUM", "IdIva", "IdTipoRicavo",
+                              "IdImballo", "IdClienteTp", "IdCliente", "IdAgente1", "IdAgente2", "IdConto", "UmVolume"})
+            Righe.FieldDefs.Add(QLatin1String(c), ftWideString, 40);
+        for (const char *c : {"Quantita", "Prezzo", "FattConvProd", "PercManodopera", "QtaImballo", "Sconto1", "Sconto2",
+                              "Sconto3", "Sconto4", "Sconto5", "ImportoLordo", "ImportoNetto", "ImportoNN", "ControvaloreL",
+                              "ControvaloreN", "ControvaloreNN", "Provvigione1", "Provvigione2", "NumeroImballi",
+                              "PesoLordo", "PesoNetto", "Volume"})
+            Righe.FieldDefs.Add(QLatin1String(c), ftFloat);
+        Righe.FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+        Righe.CreateDataSet();
+    }
+    ~GeneratoreComuneRighe() override { SvuotaCacheTipiRigoDoc(); }
+
+    // A new row of the invoice, with its VAT code and account already given.
+    void NuovoRigo(const QString &prodotto, double quantita, double prezzo, double fattore = 0)
+    {
+        Righe.Append();
+        Righe.FieldByName(QStringLiteral("IdProdotto"))->SetAsString(prodotto);
+        Righe.FieldByName(QStringLiteral("Quantita"))->SetAsFloat(quantita);
+        Righe.FieldByName(QStringLiteral("Prezzo"))->SetAsFloat(prezzo);
+        Righe.FieldByName(QStringLiteral("FattConvProd"))->SetAsFloat(fattore);
+        Righe.FieldByName(QStringLiteral("IdIva"))->SetAsString(QStringLiteral("22"));
+        Righe.FieldByName(QStringLiteral("IdConto"))->SetAsString(QStringLiteral("0701001"));
+        Righe.FieldByName(QStringLiteral("IdMagazzino"))->SetAsInteger(1);
+    }
+    QString Rigo(const char *campo) { return Righe.FieldByName(QLatin1String(campo))->AsString(); }
+};
+} // namespace
+
+TEST_F(GeneratoreComuneRighe, TipoRigoEFattoreDaProdottoQuantitaPrezzo)
+{
+    struct Caso {
+        const char *Prodotto;
+        double Quantita, Prezzo, Fattore;
+        int TipoRigo;
+        QString FattoreFinale;
+    };
+    const QList<Caso> casi = {
+        {"VITE", 5, 9, 1, 1, "1"},   // coded product; "PZ" is the first unit
+        {"VITE", 5, 0, 0, 4, "1"},   // a product without price is a gift
+        {"", 0, 0, 0, 2, "0"},       // description
+        {"", 0, 9, 0, 3, "0"},       // expense item
+        {"", 2, 9, 0, 5, "0"},       // uncoded goods
+        {"VITE", 0, 9, 2.5, 0, "2,5"}, // no type fits; a factor of its own stays
+    };
+    Testa t;
+    Valida(t);
+    t.Scrivi("KFattCliT", 77);
+    for (const Caso &c : casi) {
+        NuovoRigo(QLatin1String(c.Prodotto), c.Quantita, c.Prezzo, c.Fattore);
+        ASSERT_TRUE(Comune.CompletaRigoDoc(1, 0, &t.Ds, &Righe, false)) << Avvisi().join('\n').toStdString();
+        EXPECT_EQ(Righe.FieldByName(QStringLiteral("TipoRigo"))->AsInteger(), c.TipoRigo) << c.Prodotto << ' ' << c.Prezzo;
+        EXPECT_EQ(Rigo("FattConvProd"), c.FattoreFinale) << c.Prodotto;
+        EXPECT_EQ(Rigo("KFattCliT"), QStringLiteral("77"));
+        Righe.Cancel();
+    }
+    // A unit of its own brings its factor when the row's is 1.
+    NuovoRigo(QStringLiteral("VITE"), 2, 3, 1);
+    Righe.FieldByName(QStringLiteral("IdUM"))->SetAsString(QStringLiteral("CF"));
+    ASSERT_TRUE(Comune.CompletaRigoDoc(1, 0, &t.Ds, &Righe, false));
+    EXPECT_EQ(QStringList({Rigo("FattConvProd"), Rigo("Descrizione"), Rigo("DsCodProdotto"), Rigo("IdCliente"),
+                           Rigo("ImportoNetto")}),
+              QStringList({"12", "Vite a testa piana", "VITE", "C001", "6"}));
+    Righe.Cancel();
+}
+
+TEST_F(GeneratoreComuneRighe, PrezzoNonCalcolabileAvvisaEProseguePrezzoZero)
+{
+    Testa t;
+    Valida(t);
+    NuovoRigo(QStringLiteral("VITE"), 2, 0);
+    ASSERT_TRUE(Comune.CompletaRigoDoc(1, 0, &t.Ds, &Righe, true));
+    EXPECT_EQ(QStringList({Rigo("Prezzo"), Rigo("ImportoNetto")}), QStringList({"7,5", "15"}));
+    EXPECT_EQ(Avvisi(), QStringList());
+    Righe.Cancel();
+
+    NuovoRigo(QStringLiteral("GUASTO"), 2, 0);
+    EXPECT_TRUE(Comune.CompletaRigoDoc(1, 0, &t.Ds, &Righe, true));
+    EXPECT_EQ(Avvisi(), QStringList({QStringLiteral("Errore in assegnazione prezzo del prodotto <GUASTO>: Listino non leggibile")}));
+    EXPECT_EQ(QStringList({Rigo("Prezzo"), Rigo("ImportoNetto")}), QStringList({"0", "0"}));
+    Righe.Cancel();
+}
+
+TEST_F(GeneratoreComuneRighe, ControlloRigoIvaOmaggiERegoleContabili)
+{
+    struct Caso {
+        int TipoDocumento, TipoAnagrafica;
+        const char *Iva, *Conto;
+        QStringList Avvisi;
+    };
+    const QList<Caso> casi = {
+        {1, 0, "22", "0701001", {}},
+        // A gift VAT code on a goods row, unless the invoice skips the goods rows' VAT rule.
+        {1, 0, "OM", "0701001", {QStringLiteral("Codice Iva non coerente (valido solo per righe omaggio) <OM>")}},
+        {991, 0, "OM", "0701001", {}},
+        {1, 0, "XX", "",
+         {QStringLiteral("Codice Iva errato <XX>"), QStringLiteral("Conto di ricavo non valido <>"),
+          QStringLiteral("Codice Iva non coerente (valido solo per righe omaggio) <XX>")}},
+        // A supplier in a customer document has no accounting rules.
+        {1, 2, "XX", "", {}},
+    };
+    Testa t;
+    Valida(t);
+    for (const Caso &c : casi) {
+        NuovoRigo(QStringLiteral("VITE"), 3, 2);
+        Righe.FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(1);
+        Righe.FieldByName(QStringLiteral("IdUM"))->SetAsString(QStringLiteral("PZ"));
+        Righe.FieldByName(QStringLiteral("IdIva"))->SetAsString(QLatin1String(c.Iva));
+        Righe.FieldByName(QStringLiteral("IdConto"))->SetAsString(QLatin1String(c.Conto));
+        Ui.MessaggiPersonalizzati.clear();
+        EXPECT_EQ(Comune.ControllaRigoDoc(c.TipoDocumento, c.TipoAnagrafica, &t.Ds, &Righe), c.Avvisi.isEmpty())
+            << c.TipoDocumento << ' ' << c.Iva;
+        EXPECT_EQ(Avvisi(), c.Avvisi) << c.TipoDocumento << ' ' << c.Iva;
+        Righe.Cancel();
+    }
+    // A row type the document does not have ends the check at once.
+    NuovoRigo(QStringLiteral("VITE"), 0, 0);
+    Righe.FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(9);
+    EXPECT_FALSE(Comune.ControllaRigoDoc(1, 0, &t.Ds, &Righe));
+    EXPECT_EQ(Avvisi(), QStringList({QStringLiteral("Tipo rigo non valido <9>")}));
+    Righe.Cancel();
+}
+
+TEST_F(GeneratoreComuneRighe, TotaliTestaConPesiEVolumi)
+{
+    // The invoice head as the company stores it, with the weights of a document that carries them.
+    TXCustomClientDataSet testa;
+    QSqlQuery colonne = Db.Esegui(QStringLiteral("PRAGMA table_info(FattureCliTeste)"));
+    while (colonne.next()) {
+        const QString nome = colonne.value(1).toString();
+        const QString tipo = colonne.value(2).toString().toUpper();
+        if (tipo.startsWith(QLatin1String("VARCHAR")) || tipo.startsWith(QLatin1String("TEXT")))
+            testa.FieldDefs.Add(nome, ftWideString, 200);
+        else if (tipo.startsWith(QLatin1String("DATE")))
+            testa.FieldDefs.Add(nome, ftDateTime);
+        else if (tipo.startsWith(QLatin1String("FLOAT")) || tipo.startsWith(QLatin1String("DOUBLE")))
+            testa.FieldDefs.Add(nome, ftFloat);
+        else
+            testa.FieldDefs.Add(nome, ftInteger);
+    }
+    for (const char *c : {"NumeroColli", "PesoLordo", "PesoNetto", "TotaleVolume"})
+        testa.FieldDefs.Add(QLatin1String(c), ftFloat);
+    testa.CreateDataSet();
+    testa.Append();
+    const auto scrivi = [&testa](const char *campo, const QVariant &v) { testa.FieldByName(QLatin1String(campo))->SetAsVariant(v); };
+    scrivi("KFattCliT", 500);
+    scrivi("Anno", 2024);
+    scrivi("IdCliente", QStringLiteral("C001"));
+    scrivi("IdClienteTp", QStringLiteral("CL"));
+    scrivi("DataDocumento", EncodeDate(2024, 3, 5));
+    scrivi("IdDivisa", QStringLiteral("EUR"));
+    scrivi("IdPagamento", QStringLiteral("RB"));
+    scrivi("Cambio", 1.0);
+    scrivi("PesoLordo", 12.5);
+    for (const char *c : {"NumeroColli", "PesoNetto", "TotaleVolume"})
+        scrivi(c, 0.0);
+    Esegui(QStringLiteral("INSERT INTO FattureCliRighe (KFattCliR, KFattCliT, NumOrdine, TipoRigo, IdProdotto, Quantita, Prezzo, "
+                          "ImportoNetto, ImportoNN, ImportoLordo, ControvaloreNN, ControvaloreN, ControvaloreL, IdIva, "
+                          "NumeroImballi, PesoLordo, PesoNetto, Volume, UmVolume) VALUES "
+                          "(1, 500, 1024, 1, 'VITE', 2, 5, 10, 10, 10, 10, 10, 10, '22', 1, 3, 2, 2, 'mc'), "
+                          "(2, 500, 2048, 1, 'VITE', 1, 5, 5, 5, 5, 5, 5, 5, '22', 2, 4, 3, 500000, 'CM3')"));
+    ASSERT_TRUE(Comune.AggiornaTestaDoc(1, &testa)) << Avvisi().join('\n').toStdString();
+    QStringList pesi;
+    for (const char *c : {"NumeroColli", "PesoLordo", "PesoNetto", "TotaleVolume"})
+        pesi << testa.FieldByName(QLatin1String(c))->AsString();
+    EXPECT_EQ(pesi, QStringList({"3", "12,5", "5", "2,5"}));
+    // The totals are stored for the head, its VAT summary among them.
+    EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM FattureCliTot WHERE KFattCliT = 500")).toInt(), 0);
 }
