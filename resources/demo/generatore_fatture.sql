@@ -4,7 +4,7 @@
 -- the processor's own warehouse.
 
 -- Delivery notes: the ordinary note ships from the main warehouse, the transport starting with the
--- note; the note for processing sends the goods to Martinelli & Ferri, moving them from our
+-- note; the note for processing sends the goods to Officine Meccaniche Amato, moving them from our
 -- warehouse to theirs (the transfer causal and its counterpart), neither priced nor invoiced.
 UPDATE CausaliBolleCli SET FlDataPartenza = 1, IdMagSpedizione = 1 WHERE IdCausale = 'DT';
 INSERT INTO CausaliBolleCli (IdCausale, DsCausale, FlTipoDocumento, FlGeneraFattura, IdCausaleMaga, Serie, IdMagSpedizione,
@@ -14,8 +14,8 @@ INSERT OR IGNORE INTO ProtDocumenti (FlTipoDocumento, Anno, Serie, DsSerie)
     SELECT 0, CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) - A.N, 3, 'Conto lavorazione'
     FROM (SELECT 0 AS N UNION ALL SELECT 1 UNION ALL SELECT 2) A;
 INSERT INTO Magazzini (IdMagazzino, DsMagazzino, FlUbicazioni, FlTipoMagazzino, IdFornitore) VALUES
-    (5, 'Deposito c/o Martinelli & Ferri', 0, 0, '00000001');
-UPDATE Fornitori SET IdCausBolla = 'DL' WHERE IdConto = '00000001';
+    (5, 'Deposito c/o Officine Meccaniche Amato', 0, 0, '00000019');
+UPDATE Fornitori SET IdCausBolla = 'DL' WHERE IdConto = '00000019';
 
 -- Invoices leave from the main warehouse too, on the sales register of series 1.
 UPDATE CausaliFattCli SET IdMagSpedizione = 1, FlTipoRegistro = 1, FlRicFiscale = 0 WHERE IdCausale = 'FV';
@@ -35,3 +35,11 @@ INSERT INTO Marche (IdCliente, IdDestinazione, Marca1, Marca2, MarcheEstese) VAL
     ('00000008', 0, 'SUD COSTRUZIONI', 'SEDE', ''),
     ('00000008', 1, 'SUD COSTRUZIONI', 'FAENZA', 'Deposito di Faenza - Via Kennedy, 48'),
     ('00000023', 0, 'CONSORZIO BONIFICA', 'GROSSETO', '');
+
+-- The generated heads take their keys from the counters: past the demo's own notes and invoices.
+INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
+SELECT 'BolleCliTeste', MAX(IFNULL((SELECT Contatore FROM Contatori WHERE Tabella = 'BolleCliTeste'), 0), IFNULL(MAX(KBolleCliT), 0))
+FROM BolleCliTeste;
+INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
+SELECT 'FattureCliTeste', MAX(IFNULL((SELECT Contatore FROM Contatori WHERE Tabella = 'FattureCliTeste'), 0), IFNULL(MAX(KFattCliT), 0))
+FROM FattureCliTeste;
