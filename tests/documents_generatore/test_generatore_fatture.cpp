@@ -317,3 +317,50 @@ TEST_F(GeneratoreFatture, FatturaGenerata)
     EXPECT_EQ(p.T.FieldByName(QStringLiteral("KTesta"))->AsString(), Valore(QStringLiteral("SELECT KFattCliT FROM FattureCliTeste")).toString());
     EXPECT_EQ(Fat->FatChiamate.count(QStringLiteral("AggiornaTestaDoc 1")), 1);
 }
+
+// An invoice whose causal keeps no destination goes to the customer's main seat, with its marks;
+// a causal asking for another destination keeps the head's. A receipt of kind 2 without advance
+// has no VAT competence.
+TEST_F(GeneratoreFatture, DestinazioneEMarcheDellaSede)
+{
+    Esegui(QStringLiteral("INSERT INTO Marche (IdCliente, IdDestinazione, Marca1, Marca2, MarcheEstese) VALUES "
+                          "('C001', 0, 'SEDE', '', 'Sede di Roma'), ('C001', 3, 'DEPOSITO', 'NORD', '')"));
+    Esegui(QStringLiteral("INSERT INTO CausaliFattCli (IdCausale, SerieRegistro, FlTipoRegistro, FlRichiediDestDiversa) VALUES "
+                          "('FD', 1, 1, 1)"));
+    Esegui(QStringLiteral("INSERT INTO CausaliFattCli (IdCausale, SerieRegistro, FlTipoRegistro, FlRicFiscale) VALUES ('R2', 4, 3, 2)"));
+    const auto fattura = [&](const QString &causale) {
+        TDataSet *t = TestaFat("TRSFattureTC", {{QStringLiteral("IdCliente"), QStringLiteral("C001")}, {QStringLiteral("IdCausale"), causale},
+                                                 {QStringLiteral("Anno"), 2024}, {QStringLiteral("IdDestinazione"), 3},
+                                                 {QStringLiteral("FlTipoDest"), 1}, {QStringLiteral("Marca1"), QStringLiteral("DEPOSITO")},
+                                                 {QStringLiteral("Marca2"), QStringLiteral("NORD")},
+                                                 {QStringLiteral("DataDocumento"), EncodeDate(2024, 3, 5)}});
+        QString rif;
+        EXPECT_TRUE(Fat->CompletaTestaFAT(t, Fat->DataSetModulo(QStringLiteral("TRSProtIVA")), rif, false)) << TestiFat();
+        const QString campi = CampiFat(t, {QStringLiteral("IdDestinazione"), QStringLiteral("FlTipoDest"), QStringLiteral("Marca1"),
+                                           QStringLiteral("Marca2"), QStringLiteral("MarcheEstese"), QStringLiteral("AnnoCompIVA"),
+                                           QStringLiteral("MeseCompIVA")});
+        t->Cancel();
+        return campi;
+    };
+    EXPECT_EQ(fattura(QStringLiteral("FV")), QStringLiteral("0|0|SEDE|NORD|Sede di Roma|2024|3"));
+    EXPECT_EQ(fattura(QStringLiteral("FD")), QStringLiteral("3|1|DEPOSITO|NORD||2024|3"));
+    EXPECT_EQ(fattura(QStringLiteral("R2")), QStringLiteral("0|0|SEDE|NORD|Sede di Roma|0|0"));
+}
+
+// VAT codes of another regime than the invoice's are said, with the invoice's reference and date,
+// and the invoice is written all the same.
+TEST_F(GeneratoreFatture, AvvisoAliquoteIvaIncoerenti)
+{
+    Esegui(QStringLiteral("CREATE TABLE IF NOT EXISTS AliquoteIva (IdIva VARCHAR(3) NOT NULL PRIMARY KEY, FlRiservatoOSS SMALLINT NOT NULL DEFAULT 0)"));
+    Esegui(QStringLiteral("INSERT INTO AliquoteIva (IdIva, FlRiservatoOSS) VALUES ('22', 0), ('FR', 1)"));
+    Esegui(QStringLiteral("INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, IdIva) VALUES (500, 1024, 1, '22'), (500, 2048, 1, 'FR')"));
+    TDataSet *t = TestaFat("TRSFattureTC", {{QStringLiteral("KFattCliT"), 500}, {QStringLiteral("IdCausale"), QStringLiteral("FV")},
+                                             {QStringLiteral("Anno"), 2024}, {QStringLiteral("Serie"), 1}, {QStringLiteral("Numero"), 7},
+                                             {QStringLiteral("DataDocumento"), EncodeDate(2024, 3, 5)}});
+    EXPECT_TRUE(Fat->AggiornaDatiTestaFAT(t));
+    EXPECT_EQ(TestiFat(), "FV-7 del 05/03/2024: Incoerenza tipo regime OSS/IOSS sulle aliquote Iva presenti nel documento");
+    ASSERT_FALSE(Ui.MessaggiPersonalizzati.isEmpty());
+    EXPECT_EQ(Ui.MessaggiPersonalizzati.first().tipo, TTipoMessaggio::Informazione);
+    EXPECT_EQ(Fat->FatChiamate, QStringList({QStringLiteral("AggiornaTestaDoc 1")}));
+    t->Cancel();
+}
