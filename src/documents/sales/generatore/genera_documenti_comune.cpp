@@ -119,7 +119,8 @@ constexpr TTestoMsgGen TestiMsgGen[] = {
     {TMsgGen::CentroCosto, "Codice centro di costo/ricavo %1 non valido"},
     {TMsgGen::Commessa, "Codice commessa %1 non valido"},
     {TMsgGen::VoceCR, "Codice voce di costo/ricavo %1 non valido"},
-    {TMsgGen::DettaglioAnalitica, "Il totale del dettaglio dell'analitica <%1> non quadra con l'importo del rigo <%2>"},
+    {TMsgGen::DettaglioAnalitica,
+     "Il totale del dettaglio dell'analitica <%1> non quadra con l'importo del rigo <%2>"},
     {TMsgGen::Progressivi, "Errore in aggiornamento progressivi anagrafiche"},
     {TMsgGen::LetturaTestaDDT, "Errore in lettura testa DDT"},
     {TMsgGen::LetturaTestaFattura, "Errore in lettura testa fattura"},
@@ -137,9 +138,15 @@ QString TestoGen(TMsgGen m)
 }
 
 // A message whose text ends with "<", completed with the value.
-QString TestoGenValore(TMsgGen m, const QString &valore) { return TestoGen(m) + valore + QLatin1Char('>'); }
+QString TestoGenValore(TMsgGen m, const QString &valore)
+{
+    return TestoGen(m) + valore + QLatin1Char('>');
+}
 
-void AvvisoGen(const QString &testo) { MostraMessaggio(testo, mtWarning, mbOK); }
+void AvvisoGen(const QString &testo)
+{
+    MostraMessaggio(testo, mtWarning, mbOK);
+}
 
 // The company context's lookup, opened; null when the context has none.
 TXlkTable *LkGen(const char *nome)
@@ -166,7 +173,10 @@ bool TrovaGen(TDataSet *lk, const QString &campi, const QVariant &valori)
 
 // The heads and rows of the kinds differ in their columns: a column a table does not carry reads
 // as empty and is not written.
-TField *CampoGen(TDataSet *ds, const QString &nome) { return ds ? ds->FindField(nome) : nullptr; }
+TField *CampoGen(TDataSet *ds, const QString &nome)
+{
+    return ds ? ds->FindField(nome) : nullptr;
+}
 QString TestoGen(TDataSet *ds, const QString &nome)
 {
     TField *f = CampoGen(ds, nome);
@@ -226,11 +236,15 @@ void CopiaGen(TDataSet *da, TDataSet *a, const QString &nome)
         destinazione->SetAsVariant(origine->AsVariant());
 }
 
-bool ZeroGen(double v) { return ConfrontaValori(6, v, 0) == 0; }
+bool ZeroGen(double v)
+{
+    return ConfrontaValori(6, v, 0) == 0;
+}
 
 int ConfigGen(const char *modulo, const char *numero, const char *chiave)
 {
-    return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(modulo), QLatin1String(numero), QLatin1String(chiave), 0)
+    return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(modulo), QLatin1String(numero),
+                                                   QLatin1String(chiave), 0)
                        : 0;
 }
 
@@ -300,17 +314,18 @@ TKRigoDoc RigoValoriGen(int TipoDocumento, TDataSet *dsTesta, TDataSet *dsRigo)
 void ValorizzaRigoGen(int TipoDocumento, TDataSet *dsTesta, TDataSet *dsRigo)
 {
     const TKRigoDoc r = RigoValoriGen(TipoDocumento, dsTesta, dsRigo);
-    const bool forfait =
-        (TipoDocumento == 0 || TipoDocumento == 1 || TipoDocumento == 2) && InteroGen(dsRigo, QStringLiteral("FlPrezzoForf")) == 1;
-    const char *campi[] = {"ImportoLordo", "ImportoNetto", "ImportoNN", "ControvaloreL", "ControvaloreN", "ControvaloreNN"};
+    const bool forfait = (TipoDocumento == 0 || TipoDocumento == 1 || TipoDocumento == 2) &&
+                         InteroGen(dsRigo, QStringLiteral("FlPrezzoForf")) == 1;
+    const char *campi[] = {"ImportoLordo",  "ImportoNetto",  "ImportoNN",
+                           "ControvaloreL", "ControvaloreN", "ControvaloreNN"};
     for (int modo = 1; modo <= 6; ++modo)
         ScriviGen(dsRigo, QLatin1String(campi[modo - 1]),
                   CalcolaValoreRigoDoc(r, modo, forfait, QString(), false, false, false, false));
 }
 
 // The rates of the agents loaded in ProvvInfo for the row.
-void ProvvigioniRigoGen(int TipoDocumento, TDataSet *dsTesta, TDataSet *dsRigo, const TProvvInfo &info, double &p1,
-                        double &p2, double &p3)
+void ProvvigioniRigoGen(int TipoDocumento, TDataSet *dsTesta, TDataSet *dsRigo, const TProvvInfo &info,
+                        double &p1, double &p2, double &p3)
 {
     p1 = p2 = p3 = 0;
     IDMIBPra *pra = PraGen();
@@ -328,8 +343,9 @@ bool ValidaLookupGen(TDataSet *lk, TField *campo, bool accettaVuoto)
 {
     if (!campo)
         return accettaVuoto;
+    // Without the lookup only an empty code may pass.
     if (!lk)
-        return false;
+        return accettaVuoto && VuotoGen(campo);
     return ValidaCampoLookup(*lk, *campo, accettaVuoto, QString(), 0, true);
 }
 } // namespace
@@ -341,7 +357,8 @@ void TDMIGeneraDocumenti::CalcolaPesiRigo(int TipoDocumento, TDataSet *dsRigo, c
     if (ConfrontaValori(0, RealeGen(dsRigo, QStringLiteral("NumeroImballi")), 0) != 0 ||
         ConfrontaValori(3, RealeGen(dsRigo, QStringLiteral("PesoLordo")), 0) != 0 ||
         ConfrontaValori(3, RealeGen(dsRigo, QStringLiteral("PesoNetto")), 0) != 0 ||
-        !ZeroGen(RealeGen(dsRigo, QStringLiteral("Volume"))) || !ZeroGen(RealeGen(dsRigo, QStringLiteral("QtaImballo"))))
+        !ZeroGen(RealeGen(dsRigo, QStringLiteral("Volume"))) ||
+        !ZeroGen(RealeGen(dsRigo, QStringLiteral("QtaImballo"))))
         return;
     TDMISBas *servizi = DMISBas();
     if (!servizi)
@@ -349,13 +366,15 @@ void TDMIGeneraDocumenti::CalcolaPesiRigo(int TipoDocumento, TDataSet *dsRigo, c
     if (dsRigo->State() != dsEdit && dsRigo->State() != dsInsert)
         dsRigo->Edit();
     TXlkTable *articoli = LkGen("lkArticoli");
-    const bool trovato = TrovaGen(articoli, QStringLiteral("IdProdotto"), TestoGen(dsRigo, QStringLiteral("IdProdotto")));
+    const bool trovato =
+        TrovaGen(articoli, QStringLiteral("IdProdotto"), TestoGen(dsRigo, QStringLiteral("IdProdotto")));
     servizi->CalcolaPesiVolumeRigoDoc(dsRigo, trovato ? articoli : nullptr, -1, TipoDocumento, false);
 }
 
 // --- the head
 
-bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta, bool FlBonifici, bool AggScontiT)
+bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta, bool FlBonifici,
+                                           bool AggScontiT)
 {
     try {
         const auto campo = [dsTesta](const QString &nome) { return CampoGen(dsTesta, nome); };
@@ -372,7 +391,8 @@ bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta
             ScriviGen(dsTesta, QStringLiteral("IdFornitoreTp"), QStringLiteral("FO"));
             codice = testo(QStringLiteral("IdFornitore"));
         } else {
-            ScriviGen(dsTesta, QStringLiteral("IdClienteTp"), TipoAnagrafica == 0 ? QStringLiteral("CL") : QStringLiteral("FO"));
+            ScriviGen(dsTesta, QStringLiteral("IdClienteTp"),
+                      TipoAnagrafica == 0 ? QStringLiteral("CL") : QStringLiteral("FO"));
             codice = testo(QStringLiteral("IdCliente"));
         }
         const bool contoTrovato = TrovaGen(conti, QStringLiteral("IdConto"), codice);
@@ -390,7 +410,8 @@ bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta
                 if (!s || VuotoGen(s))
                     return;
                 f->SetAsVariant(s->AsVariant());
-                if (nome.compare(QLatin1String("IdEsenzione"), Qt::CaseInsensitive) == 0 && !f->AsString().isEmpty()) {
+                if (nome.compare(QLatin1String("IdEsenzione"), Qt::CaseInsensitive) == 0 &&
+                    !f->AsString().isEmpty()) {
                     TDMISBas *servizi = DMISBas();
                     if (servizi && !servizi->LettIntentoValida(dataDoc, sorgente, TipoAnagrafica))
                         f->SetAsString(QString());
@@ -418,12 +439,13 @@ bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta
                                                     TestoGen(conti, QStringLiteral("IdConto")),
                                                     intero(QStringLiteral("IdDestinazione"))});
             if (testo(QStringLiteral("IdConto")).isEmpty() && campo(QStringLiteral("IdConto")))
-                ScriviGen(dsTesta, QStringLiteral("IdConto"), TestoGen(conti, QStringLiteral("IdContropartita")));
+                ScriviGen(dsTesta, QStringLiteral("IdConto"),
+                          TestoGen(conti, QStringLiteral("IdContropartita")));
             if (intero(QStringLiteral("IdLingua")) == 0 && CampoGen(conti, QStringLiteral("IdLingua")))
                 ScriviGen(dsTesta, QStringLiteral("IdLingua"), InteroGen(conti, QStringLiteral("IdLingua")));
-            for (const char *nome : {"IdEsenzione", "IdBanca", "IdAgenzia", "IdDivisa", "IdTipoTrasporto", "IdSpedizione1",
-                                     "IdSpedizione2", "IdPorto", "IdEsclusione", "IdZona", "Referente", "IdPagamento",
-                                     "IdListino"})
+            for (const char *nome : {"IdEsenzione", "IdBanca", "IdAgenzia", "IdDivisa", "IdTipoTrasporto",
+                                     "IdSpedizione1", "IdSpedizione2", "IdPorto", "IdEsclusione", "IdZona",
+                                     "Referente", "IdPagamento", "IdListino"})
                 if (VuotoGen(campo(QLatin1String(nome))))
                     assegnaCampoTesta(QLatin1String(nome));
             if (AggScontiT)
@@ -433,8 +455,9 @@ bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta
                         CopiaGen(conti, dsTesta, sconto);
                 }
             if (TipoAnagrafica != 0) {
-                for (const char *nome : {"IdAgente1", "IdAgente2", "IdZonaConsegna", "FlSpeseBolli", "FlSpeseIncasso",
-                                         "FlSpeseBolliEse", "IdDestinazioneAmm", "IdDestinazione", "FlTipoDest"})
+                for (const char *nome :
+                     {"IdAgente1", "IdAgente2", "IdZonaConsegna", "FlSpeseBolli", "FlSpeseIncasso",
+                      "FlSpeseBolliEse", "IdDestinazioneAmm", "IdDestinazione", "FlTipoDest"})
                     PulisciGen(dsTesta, QLatin1String(nome));
                 if (FlBonifici)
                     PulisciGen(dsTesta, QStringLiteral("IdContoBonifici"));
@@ -445,10 +468,12 @@ bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta
                 for (const char *nome : {"FlSpeseBolli", "FlSpeseIncasso", "FlSpeseBolliEse"})
                     CopiaGen(conti, dsTesta, QLatin1String(nome));
                 TXlkTable *pagamenti = LkGen("lkPagamenti");
-                if (TrovaGen(pagamenti, QStringLiteral("IdPagamento"), testo(QStringLiteral("IdPagamento")))) {
+                if (TrovaGen(pagamenti, QStringLiteral("IdPagamento"),
+                             testo(QStringLiteral("IdPagamento")))) {
                     TXQuery *tipiMov = QyGen("lkTipiMovScad");
                     if (FlBonifici && tipiMov &&
-                        TrovaGen(tipiMov, QStringLiteral("IdTipoMovimento"), TestoGen(pagamenti, QStringLiteral("IdTipoMovimento"))) &&
+                        TrovaGen(tipiMov, QStringLiteral("IdTipoMovimento"),
+                                 TestoGen(pagamenti, QStringLiteral("IdTipoMovimento"))) &&
                         TestoGen(tipiMov, QStringLiteral("FlTipoPagamento")) == QLatin1String("BO") &&
                         VuotoGen(campo(QStringLiteral("IdContoBonifici"))))
                         CopiaGen(conti, dsTesta, QStringLiteral("IdContoBonifici"));
@@ -459,7 +484,8 @@ bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta
                     if (marche && !marche->Active())
                         marche->Open();
                     if (TrovaGen(marche, QStringLiteral("IdCliente;IdDestinazione"),
-                                 QVariantList{testo(QStringLiteral("IdCliente")), intero(QStringLiteral("IdDestinazione"))}))
+                                 QVariantList{testo(QStringLiteral("IdCliente")),
+                                              intero(QStringLiteral("IdDestinazione"))}))
                         for (const char *nome : {"Marca1", "Marca2", "MarcheEstese"})
                             if (VuotoGen(campo(QLatin1String(nome))))
                                 CopiaGen(marche, dsTesta, QLatin1String(nome));
@@ -472,7 +498,8 @@ bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta
                     for (int i = 1; i <= 2; ++i) {
                         const QString provv = QStringLiteral("Provvigione%1").arg(i);
                         if (campo(provv) && ZeroGen(RealeGen(dsTesta, provv)) &&
-                            TrovaGen(agenti, QStringLiteral("IdAgente"), testo(QStringLiteral("IdAgente%1").arg(i))))
+                            TrovaGen(agenti, QStringLiteral("IdAgente"),
+                                     testo(QStringLiteral("IdAgente%1").arg(i))))
                             ScriviGen(dsTesta, provv, RealeGen(agenti, QStringLiteral("PercProvvigione")));
                     }
                 }
@@ -483,7 +510,8 @@ bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta
             ScriviGen(dsTesta, QStringLiteral("SpeseIncasso"), 0.0);
         if (!VuotoGen(campo(QStringLiteral("IdTipoTrasporto")))) {
             TXlkTable *trasporti = LkGen("lkTipiTrasporto");
-            if (TrovaGen(trasporti, QStringLiteral("IdTipoTrasporto"), testo(QStringLiteral("IdTipoTrasporto"))) &&
+            if (TrovaGen(trasporti, QStringLiteral("IdTipoTrasporto"),
+                         testo(QStringLiteral("IdTipoTrasporto"))) &&
                 InteroGen(trasporti, QStringLiteral("FlSpedizione")) == 0) {
                 PulisciGen(dsTesta, QStringLiteral("IdSpedizione1"));
                 PulisciGen(dsTesta, QStringLiteral("IdSpedizione2"));
@@ -496,7 +524,8 @@ bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta
             ScriviGen(dsTesta, QStringLiteral("IdOperatore"), UtenteCorrente().Codice);
 
         if (campo(QStringLiteral("Cambio")) &&
-            ConfrontaValori(Formati().GetDecimali(fnCambio), RealeGen(dsTesta, QStringLiteral("Cambio")), 0) == 0) {
+            ConfrontaValori(Formati().GetDecimali(fnCambio), RealeGen(dsTesta, QStringLiteral("Cambio")),
+                            0) == 0) {
             const QString divisa = testo(QStringLiteral("IdDivisa"));
             if (IsDivisaEstera(divisa, dataDoc)) {
                 TDateTime dataCambio = 0;
@@ -540,8 +569,8 @@ bool TDMIGeneraDocumenti::ControllaTestaDoc(int TipoAnagrafica, TDataSet *dsTest
                 rifiuta(TestoGenValore(TMsgGen::Fornitore, fornitore));
         } else {
             const QString cliente = testo(QStringLiteral("IdCliente"));
-            if (cliente.isEmpty() ||
-                !TrovaGen(LkGen(TipoAnagrafica == 0 ? "lkClienti" : "lkFornitori"), QStringLiteral("IdConto"), cliente))
+            if (cliente.isEmpty() || !TrovaGen(LkGen(TipoAnagrafica == 0 ? "lkClienti" : "lkFornitori"),
+                                               QStringLiteral("IdConto"), cliente))
                 rifiuta(TestoGenValore(TipoAnagrafica == 0 ? TMsgGen::Cliente : TMsgGen::Fornitore, cliente));
         }
 
@@ -556,8 +585,8 @@ bool TDMIGeneraDocumenti::ControllaTestaDoc(int TipoAnagrafica, TDataSet *dsTest
             rifiuta(TestoGenValore(TMsgGen::Pagamento, pagamento));
 
         IServiziRegistri *reg = ServiziRegistri();
-        const bool listinoValido =
-            !reg || reg->TestCodiceListino(testo(QStringLiteral("IdListino")), TipoAnagrafica == 1 ? 1 : 0, true);
+        const bool listinoValido = !reg || reg->TestCodiceListino(testo(QStringLiteral("IdListino")),
+                                                                  TipoAnagrafica == 1 ? 1 : 0, true);
         if (RealeGen(dsTesta, QStringLiteral("DataCambio")) <= 0)
             rifiuta(TestoGen(TMsgGen::DataCambio));
         else
@@ -565,7 +594,8 @@ bool TDMIGeneraDocumenti::ControllaTestaDoc(int TipoAnagrafica, TDataSet *dsTest
 
         TXlkTable *destinazioni = LkGen("lkDestinazioni");
         const int dest = intero(QStringLiteral("IdDestinazione"));
-        const QVariantList chiave = {testo(QStringLiteral("IdClienteTp")), testo(QStringLiteral("IdCliente")), dest};
+        const QVariantList chiave = {testo(QStringLiteral("IdClienteTp")), testo(QStringLiteral("IdCliente")),
+                                     dest};
         if (dest != 0) {
             if (!TrovaGen(destinazioni, QStringLiteral("IdContoTp;IdConto;IdDestinazione"), chiave))
                 rifiuta(TestoGenValore(TMsgGen::Destinazione, QString::number(dest)));
@@ -609,7 +639,8 @@ bool TDMIGeneraDocumenti::ControllaTestaDoc(int TipoAnagrafica, TDataSet *dsTest
             const QString spedizioniere = testo(nome);
             if (!spedizioniere.isEmpty() &&
                 nonUtilizzabile(LkGen("lkSpedizionieri"), QStringLiteral("IdSpedizione"), spedizioniere)) {
-                AvvisoGen(TestoGen(i == 1 ? TMsgGen::Spedizioniere1 : TMsgGen::Spedizioniere2).arg(spedizioniere));
+                AvvisoGen(
+                    TestoGen(i == 1 ? TMsgGen::Spedizioniere1 : TMsgGen::Spedizioniere2).arg(spedizioniere));
                 PulisciGen(dsTesta, nome);
             }
         }
@@ -626,8 +657,8 @@ bool TDMIGeneraDocumenti::ControllaTestaDoc(int TipoAnagrafica, TDataSet *dsTest
 
 // --- the row
 
-bool TDMIGeneraDocumenti::CompletaRigoDoc(int TipoDocumento, int TipoAnagrafica, TDataSet *dsTesta, TDataSet *dsRigo,
-                                          bool AssegnaPrezzo)
+bool TDMIGeneraDocumenti::CompletaRigoDoc(int TipoDocumento, int TipoAnagrafica, TDataSet *dsTesta,
+                                          TDataSet *dsRigo, bool AssegnaPrezzo)
 {
     try {
         const auto campo = [dsRigo](const QString &nome) { return CampoGen(dsRigo, nome); };
@@ -639,25 +670,30 @@ bool TDMIGeneraDocumenti::CompletaRigoDoc(int TipoDocumento, int TipoAnagrafica,
             CopiaGen(dsTesta, dsRigo, chiaveTesta);
         if (testo(QStringLiteral("DsCodProdotto")).isEmpty())
             ScriviGen(dsRigo, QStringLiteral("DsCodProdotto"), prodotto);
-        if (TipoDocumento == 0 || TipoDocumento == 1 || TipoDocumento == 2 || TipoDocumento == 4 || TipoDocumento == 6 ||
-            TipoDocumento == 101)
-            if (testo(QStringLiteral("IdListino")).isEmpty() || ConfigGen("SBAS", "03", "FlGesListinoRigo") == 0)
+        if (TipoDocumento == 0 || TipoDocumento == 1 || TipoDocumento == 2 || TipoDocumento == 4 ||
+            TipoDocumento == 6 || TipoDocumento == 101)
+            if (testo(QStringLiteral("IdListino")).isEmpty() ||
+                ConfigGen("SBAS", "03", "FlGesListinoRigo") == 0)
                 CopiaGen(dsTesta, dsRigo, QStringLiteral("IdListino"));
 
         TXlkTable *articoli = LkGen("lkArticoli");
         if (TrovaGen(articoli, QStringLiteral("IdProdotto"), prodotto)) {
             if (testo(QStringLiteral("Descrizione")).isEmpty()) {
-                ScriviGen(dsRigo, QStringLiteral("Descrizione"), TestoGen(articoli, QStringLiteral("DsProdotto")));
+                ScriviGen(dsRigo, QStringLiteral("Descrizione"),
+                          TestoGen(articoli, QStringLiteral("DsProdotto")));
                 const int lingua = InteroGen(dsTesta, QStringLiteral("IdLingua"));
                 TXlkTable *lingue = lingua > 0 ? LkGen("lkDescrLingua") : nullptr;
                 if (lingue &&
-                    TrovaGen(lingue, QStringLiteral("Tabella;Codice;IdLingua"), QVariantList{QStringLiteral("Articoli"), prodotto, lingua}) &&
+                    TrovaGen(lingue, QStringLiteral("Tabella;Codice;IdLingua"),
+                             QVariantList{QStringLiteral("Articoli"), prodotto, lingua}) &&
                     !TestoGen(lingue, QStringLiteral("Descrizione")).isEmpty())
-                    ScriviGen(dsRigo, QStringLiteral("Descrizione"), TestoGen(lingue, QStringLiteral("Descrizione")));
+                    ScriviGen(dsRigo, QStringLiteral("Descrizione"),
+                              TestoGen(lingue, QStringLiteral("Descrizione")));
             }
             IServiziMagazzino *mag = ServiziMagazzino();
             if (mag && campo(QStringLiteral("IdUM")) && testo(QStringLiteral("IdUM")).isEmpty())
-                ScriviGen(dsRigo, QStringLiteral("IdUM"), mag->ProponiIdUmPref(TipoDocumento, prodotto, articoli));
+                ScriviGen(dsRigo, QStringLiteral("IdUM"),
+                          mag->ProponiIdUmPref(TipoDocumento, prodotto, articoli));
             if (mag && campo(QStringLiteral("FattConvProd"))) {
                 const double fattore = RealeGen(dsRigo, QStringLiteral("FattConvProd"));
                 if (ZeroGen(fattore) || ConfrontaValori(6, fattore, 1) == 0)
@@ -668,17 +704,19 @@ bool TDMIGeneraDocumenti::CompletaRigoDoc(int TipoDocumento, int TipoAnagrafica,
             TrovaGen(articoli, QStringLiteral("IdProdotto"), prodotto);
             TDMISBas *servizi = DMISBas();
             if (servizi && campo(QStringLiteral("IdIva")) &&
-                (!TestoGen(dsTesta, QStringLiteral("IdEsenzione")).isEmpty() || testo(QStringLiteral("IdIva")).isEmpty())) {
+                (!TestoGen(dsTesta, QStringLiteral("IdEsenzione")).isEmpty() ||
+                 testo(QStringLiteral("IdIva")).isEmpty())) {
                 const int tipoRigo = InteroGen(dsRigo, QStringLiteral("TipoRigo"));
                 ScriviGen(dsRigo, QStringLiteral("IdIva"),
-                          servizi->AssegnaCodiceIva(
-                              servizi->GetIdIvaRigoDoc(TipoDocumento, tipoRigo, dsTesta, articoli, prodotto, false),
-                              tipoRigo, TipoDocumento));
+                          servizi->AssegnaCodiceIva(servizi->GetIdIvaRigoDoc(TipoDocumento, tipoRigo, dsTesta,
+                                                                             articoli, prodotto, false),
+                                                    tipoRigo, TipoDocumento));
             }
             TrovaGen(articoli, QStringLiteral("IdProdotto"), prodotto);
             if (testo(QStringLiteral("IdTipoRicavo")).isEmpty())
                 CopiaGen(articoli, dsRigo, QStringLiteral("IdTipoRicavo"));
-            if (campo(QStringLiteral("PercManodopera")) && ZeroGen(RealeGen(dsRigo, QStringLiteral("PercManodopera"))))
+            if (campo(QStringLiteral("PercManodopera")) &&
+                ZeroGen(RealeGen(dsRigo, QStringLiteral("PercManodopera"))))
                 CopiaGen(articoli, dsRigo, QStringLiteral("PercManodopera"));
             if (!TestoGen(articoli, QStringLiteral("IdImballo")).isEmpty())
                 CopiaGen(articoli, dsRigo, QStringLiteral("IdImballo"));
@@ -687,16 +725,23 @@ bool TDMIGeneraDocumenti::CompletaRigoDoc(int TipoDocumento, int TipoAnagrafica,
         }
         CopiaGen(dsTesta, dsRigo, QStringLiteral("DataDocumento"));
 
-        const QString contoTp = TipoAnagrafica == 1 ? QStringLiteral("IdFornitoreTp") : QStringLiteral("IdClienteTp");
-        const QString conto = TipoAnagrafica == 1 ? QStringLiteral("IdFornitore") : QStringLiteral("IdCliente");
+        const QString contoTp =
+            TipoAnagrafica == 1 ? QStringLiteral("IdFornitoreTp") : QStringLiteral("IdClienteTp");
+        const QString conto =
+            TipoAnagrafica == 1 ? QStringLiteral("IdFornitore") : QStringLiteral("IdCliente");
         CopiaGen(dsTesta, dsRigo, contoTp);
         CopiaGen(dsTesta, dsRigo, conto);
         TXlkTable *articoliCF = LkGen("lkArticoliCF");
         if (TrovaGen(articoliCF, QStringLiteral("IdProdotto;IdContoTp;IdConto;FlUtilizzo"),
                      QVariantList{prodotto, TestoGen(dsTesta, contoTp), TestoGen(dsTesta, conto), 0})) {
-            ScriviGen(dsRigo, QStringLiteral("DsCodProdotto"), TestoGen(articoliCF, QStringLiteral("DsCodProdotto")));
+            ScriviGen(dsRigo, QStringLiteral("DsCodProdotto"),
+                      TestoGen(articoliCF, QStringLiteral("DsCodProdotto")));
+            // The company's table names the account's own description DsProdottoCF.
             if (testo(QStringLiteral("Descrizione")).isEmpty())
-                ScriviGen(dsRigo, QStringLiteral("Descrizione"), TestoGen(articoliCF, QStringLiteral("DsProdotto")));
+                ScriviGen(dsRigo, QStringLiteral("Descrizione"),
+                          TestoGen(articoliCF, CampoGen(articoliCF, QStringLiteral("DsProdotto"))
+                                                   ? QStringLiteral("DsProdotto")
+                                                   : QStringLiteral("DsProdottoCF")));
         }
         CopiaGen(dsTesta, dsRigo, QStringLiteral("IdDestinazione"));
 
@@ -721,14 +766,15 @@ bool TDMIGeneraDocumenti::CompletaRigoDoc(int TipoDocumento, int TipoAnagrafica,
                 ScriviGen(dsRigo, QStringLiteral("TipoRigo"), tipo);
         }
 
-        if (AssegnaPrezzo && campo(QStringLiteral("Prezzo")) && ZeroGen(RealeGen(dsRigo, QStringLiteral("Prezzo")))) {
+        if (AssegnaPrezzo && campo(QStringLiteral("Prezzo")) &&
+            ZeroGen(RealeGen(dsRigo, QStringLiteral("Prezzo")))) {
             // A row the price services cannot price goes on at price 0, and the user is told which.
             try {
                 int contratto = 0, perQuantita = 0;
                 TDatiListino listino;
                 if (IServiziRegistri *reg = ServiziRegistri())
-                    reg->AssegnaPrezzoRigoDoc(dsTesta, dsRigo, articoli, TipoDocumento, 0, 0, contratto, perQuantita,
-                                              listino);
+                    reg->AssegnaPrezzoRigoDoc(dsTesta, dsRigo, articoli, TipoDocumento, 0, 0, contratto,
+                                              perQuantita, listino);
             } catch (const std::exception &e) {
                 AvvisoGen(TestoGen(TMsgGen::PrezzoProdotto).arg(prodotto, TestoEccezione(e)));
                 ScriviGen(dsRigo, QStringLiteral("Prezzo"), 0.0);
@@ -745,10 +791,11 @@ bool TDMIGeneraDocumenti::CompletaRigoDoc(int TipoDocumento, int TipoAnagrafica,
                     if (!campo(nome) || !testo(nome).isEmpty())
                         continue;
                     if (pra)
-                        ScriviGen(dsRigo, nome,
-                                  pra->CalcoloIdAgente(TestoGen(dsTesta, QStringLiteral("IdCliente")), prodotto,
-                                                       InteroGen(dsTesta, QStringLiteral("IdDestinazione")), i,
-                                                       RealeGen(dsTesta, QStringLiteral("DataDocumento")), false));
+                        ScriviGen(
+                            dsRigo, nome,
+                            pra->CalcoloIdAgente(TestoGen(dsTesta, QStringLiteral("IdCliente")), prodotto,
+                                                 InteroGen(dsTesta, QStringLiteral("IdDestinazione")), i,
+                                                 RealeGen(dsTesta, QStringLiteral("DataDocumento")), false));
                     if (testo(nome).isEmpty())
                         CopiaGen(dsTesta, dsRigo, nome);
                 }
@@ -763,9 +810,11 @@ bool TDMIGeneraDocumenti::CompletaRigoDoc(int TipoDocumento, int TipoAnagrafica,
             if (ProvvInfo.Agente1.FLValida || ProvvInfo.Agente2.FLValida) {
                 double p1 = 0, p2 = 0, p3 = 0;
                 ProvvigioniRigoGen(TipoDocumento, dsTesta, dsRigo, ProvvInfo, p1, p2, p3);
-                if (campo(QStringLiteral("Provvigione1")) && ZeroGen(RealeGen(dsRigo, QStringLiteral("Provvigione1"))))
+                if (campo(QStringLiteral("Provvigione1")) &&
+                    ZeroGen(RealeGen(dsRigo, QStringLiteral("Provvigione1"))))
                     ScriviGen(dsRigo, QStringLiteral("Provvigione1"), p1);
-                if (campo(QStringLiteral("Provvigione2")) && ZeroGen(RealeGen(dsRigo, QStringLiteral("Provvigione2"))))
+                if (campo(QStringLiteral("Provvigione2")) &&
+                    ZeroGen(RealeGen(dsRigo, QStringLiteral("Provvigione2"))))
                     ScriviGen(dsRigo, QStringLiteral("Provvigione2"), p2);
             }
             if (!ProvvInfo.FlAgentiRigo) {
@@ -786,7 +835,8 @@ bool TDMIGeneraDocumenti::CompletaRigoDoc(int TipoDocumento, int TipoAnagrafica,
     }
 }
 
-bool TDMIGeneraDocumenti::ControllaRigoDoc(int TipoDocumento, int TipoAnagrafica, TDataSet *dsTesta, TDataSet *dsRigo)
+bool TDMIGeneraDocumenti::ControllaRigoDoc(int TipoDocumento, int TipoAnagrafica, TDataSet *dsTesta,
+                                           TDataSet *dsRigo)
 {
     bool ok = true;
     const auto rifiuta = [&ok](const QString &messaggio) {
@@ -827,7 +877,7 @@ bool TDMIGeneraDocumenti::ControllaRigoDoc(int TipoDocumento, int TipoAnagrafica
                 return;
             if (!ValidaLookupGen(LkGen("lkConti"), campo(QStringLiteral("IdConto")), false))
                 rifiuta(TestoGenValore(TMsgGen::ContoRicavo, testo(QStringLiteral("IdConto"))));
-            else if (!ControllaAnaliticaRigo(dsRigo, false, true, nullptr, 0, 0))
+            if (!ControllaAnaliticaRigo(dsRigo, false, true, nullptr, 0, 0))
                 ok = false;
         };
         const auto regolaAgenti = [&] {
@@ -851,7 +901,8 @@ bool TDMIGeneraDocumenti::ControllaRigoDoc(int TipoDocumento, int TipoAnagrafica
             if (!TrovaGen(articoli, QStringLiteral("IdProdotto"), prodotto))
                 rifiuta(TestoGenValore(TMsgGen::Prodotto, prodotto));
             else if (InteroGen(articoli, QStringLiteral("FlStato")) == 1 &&
-                     RealeGen(articoli, QStringLiteral("DataCambioStato")) <= RealeGen(dsTesta, QStringLiteral("DataDocumento"))) {
+                     RealeGen(articoli, QStringLiteral("DataCambioStato")) <=
+                         RealeGen(dsTesta, QStringLiteral("DataDocumento"))) {
                 QString messaggio = TestoGenValore(TMsgGen::ProdottoObsoleto, prodotto);
                 const QString alternativo = TestoGen(articoli, QStringLiteral("IdProdottoAlt"));
                 if (!alternativo.isEmpty())
@@ -860,7 +911,8 @@ bool TDMIGeneraDocumenti::ControllaRigoDoc(int TipoDocumento, int TipoAnagrafica
             }
             if (IServiziMagazzino *mag = ServiziMagazzino()) {
                 QString errore;
-                if (!mag->ValidaIdUmProdotto(prodotto, testo(QStringLiteral("IdUM")), errore, 2, false, false))
+                if (!mag->ValidaIdUmProdotto(prodotto, testo(QStringLiteral("IdUM")), errore, 2, false,
+                                             false))
                     rifiuta(errore);
             }
             if (contabili) {
@@ -911,7 +963,10 @@ bool TDMIGeneraDocumenti::ControllaRigoDoc(int TipoDocumento, int TipoAnagrafica
 
 // --- the updates
 
-bool TDMIGeneraDocumenti::AggiornaDettagliDoc(int, TDataSet *, TDataSet *, TDataSet *) { return true; }
+bool TDMIGeneraDocumenti::AggiornaDettagliDoc(int, TDataSet *, TDataSet *, TDataSet *)
+{
+    return true;
+}
 
 bool TDMIGeneraDocumenti::AggiornaRigheDoc(int TipoDocumento, TDataSet *dsTesta, TDataSet *dsRigo)
 {
@@ -921,8 +976,10 @@ bool TDMIGeneraDocumenti::AggiornaRigheDoc(int TipoDocumento, TDataSet *dsTesta,
             return true;
         dsRigo->Edit();
         ValorizzaRigoGen(TipoDocumento, dsTesta, dsRigo);
-        if ((TipoDocumento == 0 || TipoDocumento == 1 || TipoDocumento == 2 || TipoDocumento == 4 || TipoDocumento == 6) &&
-            TestoGen(dsTesta, QStringLiteral("IdClienteTp")).compare(QLatin1String("CL"), Qt::CaseInsensitive) == 0) {
+        if ((TipoDocumento == 0 || TipoDocumento == 1 || TipoDocumento == 2 || TipoDocumento == 4 ||
+             TipoDocumento == 6) &&
+            TestoGen(dsTesta, QStringLiteral("IdClienteTp"))
+                    .compare(QLatin1String("CL"), Qt::CaseInsensitive) == 0) {
             TDataSet *agenti = ProvvInfo.FlAgentiRigo ? dsRigo : dsTesta;
             if (IDMIBPra *pra = PraGen()) {
                 pra->InizializzaProvvAgente(1, TestoGen(agenti, QStringLiteral("IdAgente1")), ProvvInfo);
@@ -957,7 +1014,8 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
         {0, "BolleCliRighe", "KBolleCliT", "KBolleCliR", "TRSBolleTotC", TMsgGen::LetturaTestaDDT},
         {1, "FattureCliRighe", "KFattCliT", "KFattCliR", "TRSFattureTotC", TMsgGen::LetturaTestaFattura},
         {2, "OrdiniCliRighe", "KOrdiniCliT", "KOrdiniCliR", "TRSOrdiniTotC", TMsgGen::LetturaTestaOrdine},
-        {4, "OfferteCliRighe", "KOfferteCliT", "KOfferteCliR", "TRSOfferteTotC", TMsgGen::LetturaTestaOfferta},
+        {4, "OfferteCliRighe", "KOfferteCliT", "KOfferteCliR", "TRSOfferteTotC",
+         TMsgGen::LetturaTestaOfferta},
     };
     const TTotaliTipo *k = nullptr;
     for (const TTotaliTipo &t : tipi)
@@ -971,10 +1029,11 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
         const int kTesta = InteroGen(dsTesta, chiave);
         auto *righe = static_cast<TXQuery *>(DataSetModulo(QStringLiteral("qRigheDoc")));
         righe->Close();
-        righe->SetSQL(QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM ") + QLatin1String(k->Righe),
-                                  QStringLiteral("WHERE ") + chiave + QStringLiteral(" = ") + QString::number(kTesta),
-                                  QStringLiteral("ORDER BY ") + chiave + QStringLiteral(", NumOrdine, ") +
-                                      QLatin1String(k->ChiaveRigo)});
+        righe->SetSQL(
+            QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM ") + QLatin1String(k->Righe),
+                        QStringLiteral("WHERE ") + chiave + QStringLiteral(" = ") + QString::number(kTesta),
+                        QStringLiteral("ORDER BY ") + chiave + QStringLiteral(", NumOrdine, ") +
+                            QLatin1String(k->ChiaveRigo)});
 
         const QString clienteTp = TestoGen(dsTesta, QStringLiteral("IdClienteTp"));
         const QString cliente = TestoGen(dsTesta, QStringLiteral("IdCliente"));
@@ -1007,7 +1066,8 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
             dsTesta->Edit();
         documenti->CalcolaTotaliDocs(p, false);
 
-        if (IServiziRegistri *reg = ServiziRegistri(); reg && !reg->AggiornaSaldiCF(clienteTp, cliente, TipoDocumento)) {
+        if (IServiziRegistri *reg = ServiziRegistri();
+            reg && !reg->AggiornaSaldiCF(clienteTp, cliente, TipoDocumento)) {
             AvvisoGen(TestoGen(TMsgGen::Progressivi));
             ok = false;
         }
@@ -1016,14 +1076,16 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
             TField *f = CampoGen(dsTesta, QLatin1String(nome));
             return f && ConfrontaValori(decimali, f->AsFloat(), 0) == 0;
         };
-        if (zero("NumeroColli", 0) || zero("PesoLordo", 3) || zero("PesoNetto", 3) || zero("TotaleVolume", 6)) {
+        if (zero("NumeroColli", 0) || zero("PesoLordo", 3) || zero("PesoNetto", 3) ||
+            zero("TotaleVolume", 6)) {
             double colli = 0, lordo = 0, netto = 0, volumeMC = 0, volumeAltro = 0;
             for (righe->First(); !righe->Eof(); righe->Next()) {
                 colli += RealeGen(righe, QStringLiteral("NumeroImballi"));
                 lordo += RealeGen(righe, QStringLiteral("PesoLordo"));
                 netto += RealeGen(righe, QStringLiteral("PesoNetto"));
                 const double volume = RealeGen(righe, QStringLiteral("Volume"));
-                if (TestoGen(righe, QStringLiteral("UmVolume")).compare(QLatin1String("MC"), Qt::CaseInsensitive) == 0)
+                if (TestoGen(righe, QStringLiteral("UmVolume"))
+                        .compare(QLatin1String("MC"), Qt::CaseInsensitive) == 0)
                     volumeMC = Arrotonda(6, volumeMC + volume);
                 else
                     volumeAltro = Arrotonda(6, volumeAltro + volume);
@@ -1056,8 +1118,8 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
 
 // --- analytic accounting of a row
 
-bool ControllaAnaliticaRigo(TDataSet *dsRigo, bool AccettaVuotoCCR, bool MostraMessaggi, TDataSet *dsDettaglio,
-                            int KRigoDoc, double Importo)
+bool ControllaAnaliticaRigo(TDataSet *dsRigo, bool AccettaVuotoCCR, bool MostraMessaggi,
+                            TDataSet *dsDettaglio, int KRigoDoc, double Importo)
 {
     if (TField *conto = CampoGen(dsRigo, QStringLiteral("IdConto"))) {
         TXlkTable *conti = LkGen("lkConti");
@@ -1077,7 +1139,8 @@ bool ControllaAnaliticaRigo(TDataSet *dsRigo, bool AccettaVuotoCCR, bool MostraM
         return true;
     };
     if ((gesCommesse == 1 || gesCommesse == 3) &&
-        rifiuto(can ? can->lkContiCCR() : nullptr, QStringLiteral("IdContoCCR"), AccettaVuotoCCR, TMsgGen::CentroCosto))
+        rifiuto(can ? can->lkContiCCR() : nullptr, QStringLiteral("IdContoCCR"), AccettaVuotoCCR,
+                TMsgGen::CentroCosto))
         return false;
     if ((gesCommesse == 2 || gesCommesse == 3) &&
         rifiuto(can ? can->lkCommesse() : nullptr, QStringLiteral("IdCommessa"), true, TMsgGen::Commessa))
@@ -1114,7 +1177,8 @@ bool ControllaDettaglioAnalitica(TDataSet *dsDettaglio, bool MostraMessaggi, int
         return true;
     if (MostraMessaggi) {
         const QString formato = Formati().GetDisplay(fnValoreIT);
-        AvvisoGen(TestoGen(TMsgGen::DettaglioAnalitica).arg(FormatFloat(formato, somma), FormatFloat(formato, Importo)));
+        AvvisoGen(TestoGen(TMsgGen::DettaglioAnalitica)
+                      .arg(FormatFloat(formato, somma), FormatFloat(formato, Importo)));
     }
     return quadratura < 2;
 }
