@@ -89,6 +89,13 @@ public:
         }
         return true;
     }
+    // The OSS regime from a date on: customer C001 is then a private customer of another EU country.
+    TDateTime InizioOSS = 0;
+    bool IsDataValidaOSS(TDateTime AData) override { return InizioOSS != 0 && AData >= InizioOSS; }
+    int CalcolaTipoRegimeOSSDocumento(const QString &AIdCliente, int, TDateTime) override
+    {
+        return AIdCliente == QLatin1String("C001") ? 1 : 0;
+    }
     void AssegnaMagazzinoRigo(int, int, const QString &, int, int IdMagCausale, int IdMagProdotto,
                               TField *CampoMagazzino) override
     {

@@ -364,3 +364,47 @@ TEST_F(GeneratoreFatture, AvvisoAliquoteIvaIncoerenti)
     EXPECT_EQ(Fat->FatChiamate, QStringList({QStringLiteral("AggiornaTestaDoc 1")}));
     t->Cancel();
 }
+
+// A note's row: the product's notes, the row type of goods loaded by kit, the causal's shipping
+// warehouse; a warehouse the causal does not ship from is refused.
+TEST_F(GeneratoreFatture, RigoBollaDalProdottoEDallaCausale)
+{
+    Esegui(QStringLiteral("UPDATE Articoli SET Note = 'Zincata a caldo', FlTipoCarico = 10 WHERE IdProdotto = 'VITE'"));
+    Esegui(QStringLiteral("INSERT INTO MagSpedizione (FlTipoDoc, IdCausale, IdMagazzino) VALUES (0, 'BV', 1)"));
+    Config(QStringLiteral("SVEN"), QStringLiteral("01"), QStringLiteral("FlImportaDsEstesa=1"));
+    Config(QStringLiteral("SBAS"), QStringLiteral("01"), QStringLiteral("TipoRigoPS=9"));
+    Fat->InitVariabiliCFG();
+    TDataSet *t = TestaFat("TRSBolleTC", TestaDdt(QStringLiteral("CL"), QStringLiteral("C001"), QStringLiteral("BV"), 5));
+    TDataSet *r = Fat->DataSetModulo(QStringLiteral("TRSBolleRC"));
+    ApriAggiornaDataSet(*r);
+    r->Append();
+    r->FieldByName(QStringLiteral("IdProdotto"))->SetAsString(QStringLiteral("VITE"));
+    r->FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(1);
+    r->FieldByName(QStringLiteral("Quantita"))->SetAsFloat(2);
+    ASSERT_TRUE(Fat->CompletaRigoDDT(t, r, false)) << TestiFat();
+    EXPECT_EQ(CampiFat(r, {QStringLiteral("Note01"), QStringLiteral("TipoRigo"), QStringLiteral("IdMagazzino")}),
+              QStringLiteral("Zincata a caldo|9|1"));
+    EXPECT_TRUE(Fat->ControllaRigoDDT(t, r)) << TestiFat();
+    r->FieldByName(QStringLiteral("IdMagazzino"))->SetAsInteger(2);
+    EXPECT_FALSE(Fat->ControllaRigoDDT(t, r));
+    EXPECT_EQ(TestiFat(), "Codice magazzino <2> non ammesso per la causale <BV>");
+    EXPECT_EQ(Ui.MessaggiPersonalizzati.first().tipo, TTipoMessaggio::Informazione);
+    r->Cancel();
+    t->Cancel();
+}
+
+TEST_F(GeneratoreFatture, RegimeOSSDellaFattura)
+{
+    const auto regime = [&](TDateTime data) {
+        TDataSet *t = TestaFat("TRSFattureTC", {{QStringLiteral("IdCliente"), QStringLiteral("C001")}, {QStringLiteral("IdCausale"), QStringLiteral("FV")},
+                                                 {QStringLiteral("Anno"), 2024}, {QStringLiteral("DataDocumento"), data}});
+        QString rif;
+        EXPECT_TRUE(Fat->CompletaTestaFAT(t, Fat->DataSetModulo(QStringLiteral("TRSProtIVA")), rif, false)) << TestiFat();
+        const int r = t->FieldByName(QStringLiteral("FlTipoRegimeOSS"))->AsInteger();
+        t->Cancel();
+        return r;
+    };
+    Registri.InizioOSS = EncodeDate(2024, 3, 4);
+    EXPECT_EQ(regime(EncodeDate(2024, 3, 3)), 0);
+    EXPECT_EQ(regime(EncodeDate(2024, 3, 5)), 1);
+}
