@@ -158,7 +158,7 @@ void BM_GeneratoreFatture_ElaboraControTabelle(benchmark::State &st)
     {
         TDatiBenchGen prima(prodotti, UtenteCorrente().Data);
         if (!generatore->ElaboraDocumenti(&prima.T, &prima.R, &prima.D))
-            throw std::runtime_error(("generazione fallita: " + MessaggiRaccolti()).toStdString());
+            throw std::runtime_error(QString(QStringLiteral("generazione fallita: ") + MessaggiRaccolti()).toStdString());
         rileggi(prima);
     }
     int numero = 900000;
@@ -198,7 +198,7 @@ void BM_GeneratoreFatture_ElaboraControTabelle(benchmark::State &st)
         };
         tempi.Misura(st, motore, riferimento);
         if (!ok)
-            throw std::runtime_error(("generazione fallita: " + MessaggiRaccolti()).toStdString());
+            throw std::runtime_error(QString(QStringLiteral("generazione fallita: ") + MessaggiRaccolti()).toStdString());
         rileggi(dati);
     }
     tempi.Pubblica(st, FattureBenchGen * RigheBenchGen);
