@@ -154,30 +154,26 @@ TEST_F(GeneratoreComune, ControlloTestaAnnoETrasporto)
         QStringList Avvisi;
         QString TrasportoFinale, SpedizioniereFinale, PortoFinale;
     };
+    const auto anno = [](int a) { return QStringLiteral("Anno documento <%1> non valido").arg(a); };
+    const auto inutile = [](const char *cosa, const char *codice) {
+        return QStringLiteral("%1 <%2> non valido o non utilizzabile")
+            .arg(QLatin1String(cosa), QLatin1String(codice));
+    };
     const QList<Caso> casi = {
-        {1979, 1, "BRT", "FR", false, {QStringLiteral("Anno documento <1979> non valido")}, "1", "BRT", "FR"},
+        {1979, 1, "BRT", "FR", false, {anno(1979)}, "1", "BRT", "FR"},
         {1980, 1, "", "", true, {}, "1", "", ""},
         {2050, 1, "", "", true, {}, "1", "", ""},
-        {2051, 1, "", "", false, {QStringLiteral("Anno documento <2051> non valido")}, "1", "", ""},
-        {0, 1, "", "", false, {QStringLiteral("Anno documento <0> non valido")}, "1", "", ""},
+        {2051, 1, "", "", false, {anno(2051)}, "1", "", ""},
+        {0, 1, "", "", false, {anno(0)}, "1", "", ""},
         // Codes that cannot be used are replaced or dropped with a warning; the head stays valid.
-        {2024,
-         9,
-         "",
-         "",
-         true,
-         {QStringLiteral("Tipo trasporto <9> non valido o non utilizzabile")},
-         "1",
-         "",
-         ""},
+        {2024, 9, "", "", true, {inutile("Tipo trasporto", "9")}, "1", "", ""},
+        {2024, QVariant(), "", "", true, {inutile("Tipo trasporto", "0")}, "1", "", ""},
         {2024,
          2,
          "OLD",
          "XX",
          true,
-         {QStringLiteral("Tipo trasporto <2> non valido o non utilizzabile"),
-          QStringLiteral("Spedizioniere 1 <OLD> non valido o non utilizzabile"),
-          QStringLiteral("Porto <XX> non valido o non utilizzabile")},
+         {inutile("Tipo trasporto", "2"), inutile("Spedizioniere 1", "OLD"), inutile("Porto", "XX")},
          "1",
          "",
          ""},
@@ -634,4 +630,27 @@ TEST_F(GeneratoreComune, DivisaEsteraSenzaCambioRifiutata)
     EXPECT_EQ(QStringList({t.Leggi("Cambio"), t.Leggi("DataCambio")}), QStringList({"0", ""}));
     EXPECT_FALSE(Comune.ControllaTestaDoc(0, &t.Ds));
     EXPECT_EQ(Avvisi(), QStringList({QStringLiteral("Data cambio non presente")}));
+}
+
+// A head of a table without carriage, agents or exchange date of its own, as the prepared data
+// bring it: a rate of 1 and no exchange date.
+TEST_F(GeneratoreComune, TestaConLeSoleColonneDellaSuaTabella)
+{
+    TXCustomClientDataSet t;
+    t.FieldDefs.Add(QStringLiteral("Anno"), ftInteger);
+    for (const char *c : {"IdClienteTp", "IdCliente", "IdDivisa", "IdPagamento"})
+        t.FieldDefs.Add(QLatin1String(c), ftWideString, 8);
+    t.FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+    t.FieldDefs.Add(QStringLiteral("DataCambio"), ftDateTime);
+    t.FieldDefs.Add(QStringLiteral("Cambio"), ftFloat);
+    t.CreateDataSet();
+    t.AppendRecord({0, QString(), QStringLiteral("C001"), QString(), QString(), EncodeDate(2024, 3, 8),
+                    QVariant(), 1.0});
+    t.Edit();
+    ASSERT_TRUE(Comune.CompletaTestaDoc(0, &t, true, true)) << Avvisi().join('\n').toStdString();
+    EXPECT_TRUE(Comune.ControllaTestaDoc(0, &t)) << Avvisi().join('\n').toStdString();
+    QStringList valori;
+    for (const char *c : {"Anno", "IdDivisa", "IdPagamento", "Cambio", "DataCambio"})
+        valori << t.FieldByName(QLatin1String(c))->AsString();
+    EXPECT_EQ(valori, QStringList({"2024", "EUR", "RB", "1", "08/03/2024"}));
 }

@@ -201,8 +201,9 @@ void ScriviGen(TDataSet *ds, const QString &nome, const QVariant &valore)
 // Empty by the field's data type: a text "", a number 0 (reals at 6 decimals), a date not after 0.
 bool VuotoGen(TField *f)
 {
+    // A column the table does not carry is empty: nothing to fill from it, nothing written into it.
     if (!f)
-        return false;
+        return true;
     const TFieldType t = f->DataType();
     if (IsTipoData(t))
         return f->IsNull() || f->AsFloat() <= 0;
@@ -211,6 +212,16 @@ bool VuotoGen(TField *f)
     if (IsTipoNumerico(t) || t == ftBoolean)
         return f->AsInteger() == 0;
     return f->AsString().isEmpty();
+}
+
+// A code as its lookup's key wants it: a number field (NULL as 0) as a number, any other as text.
+QVariant ChiaveGen(TField *f)
+{
+    if (!f)
+        return QString();
+    if (IsTipoNumerico(f->DataType()))
+        return f->IsNull() ? 0 : f->AsInteger();
+    return f->AsString();
 }
 
 // Clears a field by its data type.
@@ -511,7 +522,7 @@ bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta
         if (!VuotoGen(campo(QStringLiteral("IdTipoTrasporto")))) {
             TXlkTable *trasporti = LkGen("lkTipiTrasporto");
             if (TrovaGen(trasporti, QStringLiteral("IdTipoTrasporto"),
-                         testo(QStringLiteral("IdTipoTrasporto"))) &&
+                         ChiaveGen(campo(QStringLiteral("IdTipoTrasporto")))) &&
                 InteroGen(trasporti, QStringLiteral("FlSpedizione")) == 0) {
                 PulisciGen(dsTesta, QStringLiteral("IdSpedizione1"));
                 PulisciGen(dsTesta, QStringLiteral("IdSpedizione2"));
@@ -538,6 +549,11 @@ bool TDMIGeneraDocumenti::CompletaTestaDoc(int TipoAnagrafica, TDataSet *dsTesta
                 ScriviGen(dsTesta, QStringLiteral("DataCambio"), dataDoc);
                 ScriviGen(dsTesta, QStringLiteral("Cambio"), 1.0);
             }
+        } else if (VuotoGen(campo(QStringLiteral("DataCambio"))) &&
+                   !IsDivisaEstera(testo(QStringLiteral("IdDivisa")), dataDoc)) {
+            // A head in the company's own currency that comes with its rate (the tables' default
+            // 1) and no exchange date takes the document's date, as a rate of 0 would have.
+            ScriviGen(dsTesta, QStringLiteral("DataCambio"), dataDoc);
         }
         if (intero(QStringLiteral("Anno")) == 0)
             ScriviGen(dsTesta, QStringLiteral("Anno"), AnnoData(dataDoc));
@@ -624,13 +640,13 @@ bool TDMIGeneraDocumenti::ControllaTestaDoc(int TipoAnagrafica, TDataSet *dsTest
         }
 
         // Codes that cannot be used are repaired, never refused.
-        const auto nonUtilizzabile = [](TDataSet *lk, const QString &campo, const QString &valore) {
+        const auto nonUtilizzabile = [](TDataSet *lk, const QString &campo, const QVariant &valore) {
             return !TrovaGen(lk, campo, valore) || InteroGen(lk, QStringLiteral("FlUtilizzo")) == 1;
         };
         if (CampoGen(dsTesta, QStringLiteral("IdTipoTrasporto"))) {
-            const QString trasporto = testo(QStringLiteral("IdTipoTrasporto"));
+            const QVariant trasporto = ChiaveGen(CampoGen(dsTesta, QStringLiteral("IdTipoTrasporto")));
             if (nonUtilizzabile(LkGen("lkTipiTrasporto"), QStringLiteral("IdTipoTrasporto"), trasporto)) {
-                AvvisoGen(TestoGen(TMsgGen::TipoTrasporto).arg(trasporto));
+                AvvisoGen(TestoGen(TMsgGen::TipoTrasporto).arg(trasporto.toString()));
                 ScriviGen(dsTesta, QStringLiteral("IdTipoTrasporto"), QStringLiteral("1"));
             }
         }
