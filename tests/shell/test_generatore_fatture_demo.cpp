@@ -118,7 +118,6 @@ struct TDatiGeneratoreDemo {
         for (const char *c : {"IdClienteTp", "IdCliente", "IdCausale"})
             T.FieldDefs.Add(QLatin1String(c), ftWideString, 8);
         T.FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
-        T.FieldDefs.Add(QStringLiteral("Cambio"), ftFloat);
         T.CreateDataSet();
         for (const char *c : {"KBolleCliT", "KBolleCliR", "KFattCliT", "KFattCliR", "Esercizio", "Protocollo", "KMovMag",
                               "TipoRigo", "IdMagazzino", "KRiga"})
@@ -140,7 +139,7 @@ struct TDatiGeneratoreDemo {
         const QVariant nulla;
         T.AppendRecord({tipo, 1, 0, tipo == 0 ? QVariant(chiave) : nulla, tipo == 1 ? QVariant(chiave) : nulla,
                         tipo == 99 ? QVariant(QDate::currentDate().year()) : nulla, tipo == 99 ? QVariant(chiave) : nulla,
-                        tipo == 99 ? QVariant(1) : nulla, tipo == 99 ? QVariant(2) : nulla, nulla, tp, conto, causale, data, 0.0});
+                        tipo == 99 ? QVariant(1) : nulla, tipo == 99 ? QVariant(2) : nulla, nulla, tp, conto, causale, data});
     }
     void Rigo(int tipo, int testa, int chiave, const QString &prodotto, double quantita, double prezzo)
     {
