@@ -390,6 +390,12 @@ TEST_F(GeneratoreFatture, RigoBollaDalProdottoEDallaCausale)
     EXPECT_EQ(TestiFat(), "Codice magazzino <2> non ammesso per la causale <BV>");
     EXPECT_EQ(Ui.MessaggiPersonalizzati.first().tipo, TTipoMessaggio::Informazione);
     r->Cancel();
+    // A description row ships nothing.
+    r->Append();
+    r->FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(5);
+    Ui.MessaggiPersonalizzati.clear();
+    EXPECT_TRUE(Fat->ControllaRigoDDT(t, r)) << TestiFat();
+    r->Cancel();
     t->Cancel();
 }
 

@@ -418,7 +418,9 @@ bool TDMIGeneraDocumenti::ControllaRigoDDT(TDataSet *dsTesta, TDataSet *dsRigo)
     try {
         const bool fornitore = FornitoreFat(dsRigo) || FornitoreFat(dsTesta);
         ok = ControllaRigoDoc(0, fornitore ? 2 : 0, dsTesta, dsRigo);
-        if (!SenzaMagazziniFat() &&
+        // As for invoices, only a row with a product ships from a warehouse: a description row
+        // carries none.
+        if (!SenzaMagazziniFat() && !TestoFat(dsRigo, "IdProdotto").isEmpty() &&
             !MagazzinoAmmessoFat(static_cast<TXQuery *>(DataSetModulo(QStringLiteral("TRSQAppo"))), 0, dsTesta, dsRigo))
             ok = false;
         TXlkTable *causali = LookupFatture("lkCausBolleCli");
