@@ -559,6 +559,16 @@ CREATE TABLE BolleCliTeste (
     DataInizioComp   DATETIME,
     DataFineComp     DATETIME,
     FlStato          SMALLINT NOT NULL DEFAULT 0,
+    -- The month, the invoicing customer, the arrival warehouse of a transfer, the transport start
+    -- (time as hh.mm), the date the down payment was taken, and whether the note is still to print.
+    Mese             SMALLINT NOT NULL DEFAULT 0,
+    IdClienteFattTp  VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
+    IdClienteFatt    VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagArrivo      INTEGER NOT NULL DEFAULT 0,
+    DataTrasporto    DATETIME,
+    OraTrasporto     FLOAT NOT NULL DEFAULT 0,
+    DataAcconto      DATETIME,
+    FlStampa         SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX BolleCliTeste_Conto ON BolleCliTeste (IdClienteTp, IdCliente, Anno);
@@ -639,6 +649,15 @@ CREATE TABLE FattureCliTeste (
     TotaleManodopera  FLOAT NOT NULL DEFAULT 0,
     DataInizioComp    DATETIME,
     DataFineComp      DATETIME,
+    -- The month, the VAT competence period, the transport start (time as hh.mm), the OSS regime
+    -- (1 OSS, 2 IOSS), and whether the invoice is still to print.
+    Mese              SMALLINT NOT NULL DEFAULT 0,
+    AnnoCompIVA       SMALLINT NOT NULL DEFAULT 0,
+    MeseCompIVA       SMALLINT NOT NULL DEFAULT 0,
+    DataTrasporto     DATETIME,
+    OraTrasporto      FLOAT NOT NULL DEFAULT 0,
+    FlTipoRegimeOSS   SMALLINT NOT NULL DEFAULT 0,
+    FlStampa          SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX FattureCliTeste_Conto ON FattureCliTeste (IdClienteTp, IdCliente, Anno);
@@ -1058,6 +1077,9 @@ CREATE TABLE BolleCliRighe (
     KPrelieviR         INTEGER NOT NULL DEFAULT 0,
     KOrdineRifR        INTEGER NOT NULL DEFAULT 0,
     FlSaldoRigo        SMALLINT NOT NULL DEFAULT 0,
+    -- The product's notes carried on the row, and the stock batch the row moves.
+    Note01             TEXT,
+    Partita            VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
@@ -1135,6 +1157,8 @@ CREATE TABLE FattureCliRighe (
     KPrelieviR         INTEGER NOT NULL DEFAULT 0,
     KOrdineRifR        INTEGER NOT NULL DEFAULT 0,
     FlSaldoRigo        SMALLINT NOT NULL DEFAULT 0,
+    -- The stock batch the row moves.
+    Partita            VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -1794,7 +1818,10 @@ CREATE TABLE CausaliFattCli (
     IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoCCR      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdCommessa      VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdVoceCR        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdVoceCR        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The warehouse the goods leave from, and whether the transport starts on the document's date.
+    IdMagSpedizione INTEGER NOT NULL DEFAULT 0,
+    FlDataPartenza  SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliBolleCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -1812,7 +1839,18 @@ CREATE TABLE CausaliBolleCli (
     IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoCCR      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdCommessa      VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdVoceCR        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdVoceCR        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The warehouses the goods leave from and arrive at, a transfer between warehouses (to a
+    -- processor's own with FlLavorazione), the transport starting on the document's date, whether
+    -- a supplier's note is priced (with FlGeneraFattura), and the account kind (0 customers,
+    -- otherwise suppliers).
+    IdMagSpedizione INTEGER NOT NULL DEFAULT 0,
+    IdMagDestino    INTEGER NOT NULL DEFAULT 0,
+    FlTrasferimento SMALLINT NOT NULL DEFAULT 0,
+    FlLavorazione   SMALLINT NOT NULL DEFAULT 0,
+    FlDataPartenza  SMALLINT NOT NULL DEFAULT 0,
+    FlGesPrezzo     SMALLINT NOT NULL DEFAULT 1,
+    TipoAnagrafica  SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliOrdCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

@@ -25,7 +25,19 @@ CREATE TABLE Magazzini (
     FlUbicazioni      SMALLINT NOT NULL DEFAULT 0,
     FlTipoMagazzino   SMALLINT NOT NULL DEFAULT 0,
     FlEscludiGiacDisp SMALLINT NOT NULL DEFAULT 0,
-    FlEscludiScorta   SMALLINT NOT NULL DEFAULT 0
+    FlEscludiScorta   SMALLINT NOT NULL DEFAULT 0,
+    -- The customer or supplier whose premises the warehouse is (goods sent for processing).
+    IdCliente         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFornitore       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
+-- The warehouses a delivery note (FlTipoDoc 0) or invoice (1) of a causal may ship from; a causal
+-- without rows here ships from any.
+CREATE TABLE MagSpedizione (
+    FlTipoDoc   SMALLINT NOT NULL DEFAULT 0,
+    IdCausale   VARCHAR(3) COLLATE NOCASE NOT NULL,
+    IdMagazzino INTEGER NOT NULL,
+    PRIMARY KEY (FlTipoDoc, IdCausale, IdMagazzino)
 );
 
 -- Storage locations (the Gruppo of details and lot balances), each in its warehouse; FlPriorita

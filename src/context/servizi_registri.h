@@ -356,6 +356,16 @@ public:
     {
         return true;
     }
+    // Whether the company's OSS (IOSS) start date is set and not after the date; false without
+    // registries.
+    virtual bool IsDataValidaOSS(TDateTime /*AData*/) { return false; }
+    virtual bool IsDataValidaIOSS(TDateTime /*AData*/) { return false; }
+    // The OSS regime of a document to the customer at the date (1 OSS, 2 IOSS); 0 without registries.
+    virtual int CalcolaTipoRegimeOSSDocumento(const QString & /*AIdCliente*/, int /*AIdDestinazione*/,
+                                              TDateTime /*ADataDocumento*/)
+    {
+        return 0;
+    }
 };
 
 // Not owned; null removes them.

@@ -87,6 +87,12 @@ public:
     {
         return !FDMIBbas || FDMIBbas->TestContoTp(TConti, TStato, Codice, CodiceTp, FlagTest, DataDoc);
     }
+    bool IsDataValidaOSS(TDateTime AData) override { return FDMIBbas && FDMIBbas->IsDataValidaOSS(AData); }
+    bool IsDataValidaIOSS(TDateTime AData) override { return FDMIBbas && FDMIBbas->IsDataValidaIOSS(AData); }
+    int CalcolaTipoRegimeOSSDocumento(const QString &AIdCliente, int AIdDestinazione, TDateTime ADataDocumento) override
+    {
+        return FDMIBbas ? FDMIBbas->CalcolaTipoRegimeOSSDocumento(AIdCliente, AIdDestinazione, ADataDocumento) : 0;
+    }
     void SvuotaListaTRRitDocs() override
     {
         if (FDMIBbas)

@@ -1058,6 +1058,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/vendite_dettaglio.sql"),
                             QStringLiteral("demo/generatore_ordini.sql"),
                             QStringLiteral("demo/evasione_demo.sql"),
+                            QStringLiteral("demo/generatore_fatture.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -73,18 +73,6 @@ TEST_F(GeneratoreDriver, TestaCheFallisceAnnullataLePrecedentiRestano)
     EXPECT_FALSE(Db.InTransaction());
 }
 
-TEST_F(GeneratoreDriver, TipoSenzaPassiRifiutatoSenzaScrivereNulla)
-{
-    TDatiPreparati fat{QStringLiteral("KFattCliT"), QStringLiteral("KFattCliR")};
-    fat.Testa(1, 25, 15);
-    fat.Rigo(15, 1, QStringLiteral("VITE"), 1);
-    EXPECT_FALSE(Modulo->ElaboraDocumenti(fat.T.get(), fat.R.get(), fat.D.get()));
-    EXPECT_EQ(Mostrati(), QStringList({QStringLiteral("La generazione di documenti di tipo Fattura non è disponibile"),
-                                       QStringLiteral("Elaborazione Documenti: Errore in generazione testa fattura da fattura <1/25>")}));
-    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM FattureCliTeste")).toInt(), 0);
-    EXPECT_FALSE(Db.InTransaction());
-}
-
 TEST_F(GeneratoreDriver, DatiPreparatiSenzaCampoDiRitornoAnnullati)
 {
     auto t = std::make_unique<TXCustomClientDataSet>();

@@ -127,37 +127,6 @@ void TDMIGeneraDocumenti::InitVariabiliCFG()
     GesDateComp = ConfigIntero("SVEN", "01", "FlDateComp");
 }
 
-bool TDMIGeneraDocumenti::TipoNonGestito(const QString &tipo)
-{
-    MostraMessaggio(QStringLiteral("La generazione di documenti di tipo %1 non è disponibile").arg(tipo), mtWarning,
-                    mbOK);
-    return false;
-}
-
-// --- the kinds' steps this build does not carry yet: a clean refusal, nothing written
-
-#define KP7_STEPS_NON_GESTITI(X, NOME)                                                                      \
-    bool TDMIGeneraDocumenti::CompletaTesta##X(TDataSet *, TDataSet *, QString &RifDoc, bool)                \
-    {                                                                                                       \
-        RifDoc.clear();                                                                                     \
-        return TipoNonGestito(QStringLiteral(NOME));                                                        \
-    }                                                                                                       \
-    bool TDMIGeneraDocumenti::CompletaRigo##X(TDataSet *, TDataSet *, bool) { return TipoNonGestito(QStringLiteral(NOME)); } \
-    bool TDMIGeneraDocumenti::ControllaRigo##X(TDataSet *, TDataSet *) { return TipoNonGestito(QStringLiteral(NOME)); } \
-    bool TDMIGeneraDocumenti::AggiornaDatiTesta##X(TDataSet *) { return TipoNonGestito(QStringLiteral(NOME)); } \
-    bool TDMIGeneraDocumenti::AggiornaDatiRighe##X(TDataSet *, TDataSet *) { return TipoNonGestito(QStringLiteral(NOME)); } \
-    bool TDMIGeneraDocumenti::AggiornaDatiDettagli##X(TDataSet *, TDataSet *, TDataSet *)                    \
-    {                                                                                                       \
-        return TipoNonGestito(QStringLiteral(NOME));                                                        \
-    }
-
-KP7_STEPS_NON_GESTITI(DDT, "Ddt")
-KP7_STEPS_NON_GESTITI(FAT, "Fattura")
-#undef KP7_STEPS_NON_GESTITI
-
-bool TDMIGeneraDocumenti::ControllaTestaDDT(TDataSet *) { return TipoNonGestito(QStringLiteral("Ddt")); }
-bool TDMIGeneraDocumenti::ControllaTestaFAT(TDataSet *, bool) { return TipoNonGestito(QStringLiteral("Fattura")); }
-
 // --- the movement steps
 
 // Nothing of the head is left to do once its rows are written.

@@ -112,10 +112,12 @@ protected:
     virtual bool AggiornaRigheDoc(int TipoDocumento, TDataSet *dsTesta, TDataSet *dsRigo);
     virtual bool AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta);
 
-    // A kind whose steps this build does not carry: the warning that says so, and false.
-    bool TipoNonGestito(const QString &tipo);
-
 private:
+    // The rows of delivery notes (0) and invoices (1): the common update and the stock movement.
+    bool AggiornaRigheMagazzinoFat(int tipo, TDataSet *dsTesta, TDataSet *dsRigo);
+    // The invoice's number on the VAT register of its causal (positioned in causale).
+    int AssegnaNumeroFattura(TDataSet *dsTesta, TDataSet *dsProto, TDataSet *causale, int Numero);
+
     struct TTipoElab;
     void ElaboraTesta(const TTipoElab &k, TDataSet *cdsT, TDataSet *cdsR, TDataSet *cdsD, bool agentiRigo);
     void ScriviLotti(const TTipoElab &k, TDataSet *testa, TDataSet *rigo, TDataSet *cdsR, TDataSet *cdsD,
