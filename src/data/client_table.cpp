@@ -524,11 +524,34 @@ void TXClientDataSet::InternalDelete()
 
 // ================================================================ TXClientTable
 
-// One prepared INSERT of a set of columns on one connection's handle, with the row bound last.
-struct TXClientTable::TInsertLegato {
-    const TXDatabase *Db = nullptr;  // the connection that finalizes the statement if it closes first
+namespace
+{
+// A statement prepared on one connection's handle: finalized by its holder, or by the connection
+// if that closes its handle first.
+struct TIstruzioneLegata {
+    const TXDatabase *Db = nullptr;
     sqlite3 *Handle = nullptr;
     sqlite3_stmt *Q = nullptr;
+
+    TIstruzioneLegata() = default;
+    TIstruzioneLegata(const TIstruzioneLegata &) = delete;
+    TIstruzioneLegata &operator=(const TIstruzioneLegata &) = delete;
+    ~TIstruzioneLegata() { Libera(); }
+    void Libera()
+    {
+        if (Db)
+            RimuoviIstruzioneSQLite(Db, &Q);
+        if (Q)
+            sqlite3_finalize(Q);
+        Q = nullptr;
+        Handle = nullptr;
+        Db = nullptr;
+    }
+};
+} // namespace
+
+// One prepared INSERT of a set of columns on one connection's handle, with the row bound last.
+struct TXClientTable::TInsertLegato : TIstruzioneLegata {
     QVector<const TField *> Campi;  // the columns it was prepared for
     QStringList Nomi;
     QString Tabella;
@@ -543,25 +566,11 @@ struct TXClientTable::TInsertLegato {
     QVector<QVariant> Nuovi;  // the next row's, worked out before it goes
     QVector<QString> NuoviLetterali;
 
-    ~TInsertLegato() { Libera(); }
-    void Libera()
-    {
-        if (Db)
-            RimuoviIstruzioneSQLite(Db, &Q);
-        if (Q)
-            sqlite3_finalize(Q);
-        Q = nullptr;
-        Handle = nullptr;
-        Db = nullptr;
-    }
 };
 
 // One prepared UPDATE of a set of columns by a set of key columns on one connection's handle, with
 // what its last row wrote, for the statement's text.
-struct TXClientTable::TUpdateLegato {
-    const TXDatabase *Db = nullptr;
-    sqlite3 *Handle = nullptr;
-    sqlite3_stmt *Q = nullptr;
+struct TXClientTable::TUpdateLegato : TIstruzioneLegata {
     QString Tabella;
     QStringList Nomi;           // the columns it sets
     QStringList ColonneChiave;  // the columns of its condition
@@ -572,25 +581,11 @@ struct TXClientTable::TUpdateLegato {
     TChiaveScritta Chiave;
     bool TestoPendente = false;  // UltimaIstruzione has still to be written from the values
 
-    ~TUpdateLegato() { Libera(); }
-    void Libera()
-    {
-        if (Db)
-            RimuoviIstruzioneSQLite(Db, &Q);
-        if (Q)
-            sqlite3_finalize(Q);
-        Q = nullptr;
-        Handle = nullptr;
-        Db = nullptr;
-    }
 };
 
 // The prepared SELECT of a keyed Locate, for one set of key columns over the table's columns as the
 // open table has them.
-struct TXClientTable::TLetturaChiave {
-    const TXDatabase *Db = nullptr;
-    sqlite3 *Handle = nullptr;
-    sqlite3_stmt *Q = nullptr;
+struct TXClientTable::TLetturaChiave : TIstruzioneLegata {
     QString Tabella;
     QStringList Colonne;   // the located columns, in the order bound
     QStringList NomiDefs;  // the definitions it reads into
@@ -598,17 +593,6 @@ struct TXClientTable::TLetturaChiave {
     bool NonChiave = false;  // the located columns are not the primary key: the general way
     int Ripreparazioni = 0;  // the engine's count when the columns were last checked
 
-    ~TLetturaChiave() { Libera(); }
-    void Libera()
-    {
-        if (Db)
-            RimuoviIstruzioneSQLite(Db, &Q);
-        if (Q)
-            sqlite3_finalize(Q);
-        Q = nullptr;
-        Handle = nullptr;
-        Db = nullptr;
-    }
 };
 
 TXClientTable::TXClientTable(QObject *owner) : TXClientDataSet(owner) {}
