@@ -15,6 +15,7 @@
 #include "data/lookup_table.h"
 #include "data/parametri.h"
 #include "data/utente_corrente.h"
+#include "data/valori_campo.h"
 #include "data/xdataset.h"
 #include "platform/connessione_ado.h"
 
@@ -33,26 +34,6 @@ constexpr TGenereDatasetModulo VedCT = TGenereDatasetModulo::TabellaClient;
 
 // The parts of a connection string the rewrite keeps at most.
 constexpr int MaxPartiDBVellum = 50;
-
-// A column of the caller's dataset as a number or a text; a missing column or a null reads as 0 or
-// empty.
-double VedNumero(TDataSet *ds, const QString &nome)
-{
-    TField *f = ds ? ds->FindField(nome) : nullptr;
-    return f && !f->IsNull() ? f->AsFloat() : 0;
-}
-
-int VedIntero(TDataSet *ds, const QString &nome)
-{
-    TField *f = ds ? ds->FindField(nome) : nullptr;
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-QString VedTesto(TDataSet *ds, const QString &nome)
-{
-    TField *f = ds ? ds->FindField(nome) : nullptr;
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
 
 void VedScrivi(TDataSet *ds, const char *nome, double valore)
 {
@@ -341,11 +322,11 @@ int TDMISVed::TestVoucherValido(const TTestVoucherParam &AParam, QString &ErrMsg
 
 bool TDMISVed::TesseraScalabile(TDataSet *ADsTesta)
 {
-    const int tipo = VedIntero(ADsTesta, QStringLiteral("_TipoTessera"));
-    const double puntiXEuro = VedNumero(ADsTesta, QStringLiteral("_PuntiXUnEuro"));
-    const double punti = VedNumero(ADsTesta, QStringLiteral("_TotTesseraP"));
-    const bool usaValore = VedIntero(ADsTesta, QStringLiteral("_FlUsaValore")) == 1;
-    const double valore = VedNumero(ADsTesta, QStringLiteral("_TotTesseraV"));
+    const int tipo = InteroCampo(ADsTesta, QStringLiteral("_TipoTessera"));
+    const double puntiXEuro = NumeroCampo(ADsTesta, QStringLiteral("_PuntiXUnEuro"));
+    const double punti = NumeroCampo(ADsTesta, QStringLiteral("_TotTesseraP"));
+    const bool usaValore = InteroCampo(ADsTesta, QStringLiteral("_FlUsaValore")) == 1;
+    const double valore = NumeroCampo(ADsTesta, QStringLiteral("_TotTesseraV"));
     if (tipo == 0 && puntiXEuro != 0 && ConfrontaValori(-1, punti, 0) > 0)
         return true;
     if (tipo == 1 && usaValore && ConfrontaValori(-1, valore, 0) > 0)
@@ -366,10 +347,10 @@ void TDMISVed::CalcoliTessera(TDataSet *ADsTesta, TDataSet *ADsRighe, double ATo
     const TKFormati &formati = AFormati ? *AFormati : Formati();
     const int decQta = formati.GetDecimali(fnQuantita);
     const int decVal = formati.GetDecimali(fnValoreES);
-    const QString tessera = VedTesto(ADsTesta, QStringLiteral("_IdTessera"));
+    const QString tessera = TestoCampo(ADsTesta, QStringLiteral("_IdTessera"));
     TField *campoData = ADsTesta->FindField(QStringLiteral("DataDocumento"));
     const TDateTime data = campoData && !campoData->IsNull() ? campoData->AsDateTime() : 0;
-    const int tipoTessera = VedIntero(ADsTesta, QStringLiteral("_TipoTessera"));
+    const int tipoTessera = InteroCampo(ADsTesta, QStringLiteral("_TipoTessera"));
 
     // The quantities by product; a product of several rows sums them all.
     std::map<QString, double> quantita;
@@ -387,9 +368,9 @@ void TDMISVed::CalcoliTessera(TDataSet *ADsTesta, TDataSet *ADsRighe, double ATo
     } else if (ADsRighe) {
         ADsRighe->First();
         while (!ADsRighe->Eof()) {
-            const QString prodotto = VedTesto(ADsRighe, QStringLiteral("IdProdotto"));
+            const QString prodotto = TestoCampo(ADsRighe, QStringLiteral("IdProdotto"));
             if (!prodotto.isEmpty())
-                quantita[prodotto.toUpper()] += VedNumero(ADsRighe, QStringLiteral("Quantita"));
+                quantita[prodotto.toUpper()] += NumeroCampo(ADsRighe, QStringLiteral("Quantita"));
             ADsRighe->Next();
         }
     }
@@ -405,17 +386,17 @@ void TDMISVed::CalcoliTessera(TDataSet *ADsTesta, TDataSet *ADsRighe, double ATo
         QString ultimoProdotto;
         bool primo = true;
         while (!q->Eof()) {
-            const QString prodotto = VedTesto(q, QStringLiteral("IdProdotto"));
-            const int tipoBonus = VedIntero(q, QStringLiteral("FlTipoBonus"));
-            const double valoreBonus = VedNumero(q, QStringLiteral("ValoreBonus"));
-            const bool proporzionale = VedIntero(q, QStringLiteral("FlBonusFisso")) == 1;
-            const int tipoCalcolo = VedIntero(q, QStringLiteral("FlTipoCalcolo"));
-            const double minimo = VedNumero(q, QStringLiteral("ImpMinVendita"));
+            const QString prodotto = TestoCampo(q, QStringLiteral("IdProdotto"));
+            const int tipoBonus = InteroCampo(q, QStringLiteral("FlTipoBonus"));
+            const double valoreBonus = NumeroCampo(q, QStringLiteral("ValoreBonus"));
+            const bool proporzionale = InteroCampo(q, QStringLiteral("FlBonusFisso")) == 1;
+            const int tipoCalcolo = InteroCampo(q, QStringLiteral("FlTipoCalcolo"));
+            const double minimo = NumeroCampo(q, QStringLiteral("ImpMinVendita"));
             if (ConfrontaValori(decVal, minimo, 0) > 0 && proporzionale && ConfrontaValori(decVal, ATotDocumento, minimo) < 0) {
                 q->Next();
                 continue;
             }
-            double scaglione = VedNumero(q, QStringLiteral("ScaglioneBonus"));
+            double scaglione = NumeroCampo(q, QStringLiteral("ScaglioneBonus"));
             if (ConfrontaValori(-1, scaglione, 0) == 0)
                 scaglione = 1;
             double punti = 0, valore = 0;
@@ -457,23 +438,23 @@ void TDMISVed::CalcoliTessera(TDataSet *ADsTesta, TDataSet *ADsRighe, double ATo
                 if (AAssegnaBonus && !scalabile) {
                     if (tipoCalcolo == 0) {
                         VedScrivi(ADsTesta, "Abbuono",
-                                  VedNumero(ADsTesta, QStringLiteral("Abbuono")) + Arrotonda(decVal, valore));
+                                  NumeroCampo(ADsTesta, QStringLiteral("Abbuono")) + Arrotonda(decVal, valore));
                         assegnatoAllaVendita = true;
                     } else if (tipoCalcolo == 1) {
                         VedScrivi(ADsTesta, "ScontoPagamento",
-                                  VedNumero(ADsTesta, QStringLiteral("ScontoPagamento")) + Arrotonda(2, valore));
+                                  NumeroCampo(ADsTesta, QStringLiteral("ScontoPagamento")) + Arrotonda(2, valore));
                         assegnatoAllaVendita = true;
                     }
                 }
                 if (tipoTessera == 0 || tipoTessera == 2)
-                    VedScrivi(ADsTesta, "IncBonusP", VedNumero(ADsTesta, QStringLiteral("IncBonusP")) + punti);
+                    VedScrivi(ADsTesta, "IncBonusP", NumeroCampo(ADsTesta, QStringLiteral("IncBonusP")) + punti);
                 if ((scalabile || !assegnatoAllaVendita) && (tipoTessera == 1 || tipoTessera == 2)) {
-                    const double inc = VedNumero(ADsTesta, QStringLiteral("IncBonusV"));
+                    const double inc = NumeroCampo(ADsTesta, QStringLiteral("IncBonusV"));
                     if (tipoCalcolo == 0)
                         VedScrivi(ADsTesta, "IncBonusV", inc + valore);
                     else
                         VedScrivi(ADsTesta, "IncBonusV",
-                                  inc + Arrotonda(decVal, (ATotDocumento - VedNumero(ADsTesta, QStringLiteral("Abbuono"))) *
+                                  inc + Arrotonda(decVal, (ATotDocumento - NumeroCampo(ADsTesta, QStringLiteral("Abbuono"))) *
                                                               valore / 100));
                 }
             }
@@ -490,28 +471,28 @@ void TDMISVed::CalcoliTessera(TDataSet *ADsTesta, TDataSet *ADsRighe, double ATo
     if (q->Eof() || data == 0)
         return;
     const int giorno = QDateDaData(data).dayOfWeek();
-    const double incremento = VedNumero(q, QStringLiteral("ValoreInc%1").arg(giorno));
-    const int tipoInc = VedIntero(q, QStringLiteral("FlTipoInc%1").arg(giorno));
+    const double incremento = NumeroCampo(q, QStringLiteral("ValoreInc%1").arg(giorno));
+    const int tipoInc = InteroCampo(q, QStringLiteral("FlTipoInc%1").arg(giorno));
     const bool scalabile = TesseraScalabile(ADsTesta);
     if (tipoInc == 1) {
         if (tipoTessera == 0) {
-            VedScrivi(ADsTesta, "IncBonusP", VedNumero(ADsTesta, QStringLiteral("IncBonusP")) + incremento);
+            VedScrivi(ADsTesta, "IncBonusP", NumeroCampo(ADsTesta, QStringLiteral("IncBonusP")) + incremento);
         } else {
             if (AAssegnaBonus && !scalabile)
-                VedScrivi(ADsTesta, "Abbuono", VedNumero(ADsTesta, QStringLiteral("Abbuono")) + incremento);
+                VedScrivi(ADsTesta, "Abbuono", NumeroCampo(ADsTesta, QStringLiteral("Abbuono")) + incremento);
             if (scalabile)
-                VedScrivi(ADsTesta, "IncBonusV", VedNumero(ADsTesta, QStringLiteral("IncBonusV")) + incremento);
+                VedScrivi(ADsTesta, "IncBonusV", NumeroCampo(ADsTesta, QStringLiteral("IncBonusV")) + incremento);
         }
     } else if (tipoInc == 2) {
         if (tipoTessera == 0) {
-            const double p = VedNumero(ADsTesta, QStringLiteral("IncBonusP"));
+            const double p = NumeroCampo(ADsTesta, QStringLiteral("IncBonusP"));
             VedScrivi(ADsTesta, "IncBonusP", std::trunc(p + std::trunc(p * incremento / 100)));
         } else {
-            const double extra = Arrotonda(decVal, VedNumero(ADsTesta, QStringLiteral("Abbuono")) * incremento / 100);
+            const double extra = Arrotonda(decVal, NumeroCampo(ADsTesta, QStringLiteral("Abbuono")) * incremento / 100);
             if (AAssegnaBonus && !scalabile)
-                VedScrivi(ADsTesta, "Abbuono", VedNumero(ADsTesta, QStringLiteral("Abbuono")) + extra);
+                VedScrivi(ADsTesta, "Abbuono", NumeroCampo(ADsTesta, QStringLiteral("Abbuono")) + extra);
             if (scalabile)
-                VedScrivi(ADsTesta, "IncBonusV", VedNumero(ADsTesta, QStringLiteral("IncBonusV")) + extra);
+                VedScrivi(ADsTesta, "IncBonusV", NumeroCampo(ADsTesta, QStringLiteral("IncBonusV")) + extra);
         }
     }
 }

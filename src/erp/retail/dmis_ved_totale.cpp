@@ -15,6 +15,7 @@
 #include "data/dataset.h"
 #include "data/formati.h"
 #include "data/lookup_table.h"
+#include "data/valori_campo.h"
 #include "ui/forms/messaggi.h"
 
 #include <QVariantList>
@@ -25,21 +26,6 @@ namespace
 {
 constexpr int TipoDocVendita = 6;
 
-double Num(TDataSet *ds, const QString &nome)
-{
-    TField *f = ds ? ds->FindField(nome) : nullptr;
-    return f && !f->IsNull() ? f->AsFloat() : 0;
-}
-QString Testo(TDataSet *ds, const QString &nome)
-{
-    TField *f = ds ? ds->FindField(nome) : nullptr;
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-int Intero(TDataSet *ds, const QString &nome)
-{
-    TField *f = ds ? ds->FindField(nome) : nullptr;
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
 void Scrivi(TDataSet *ds, const QString &nome, const QVariant &v)
 {
     if (TField *f = ds->FindField(nome))
@@ -63,7 +49,7 @@ bool Aliquota(const QString &idIva, double &aliquota)
     TXlkTable *lk = LkContesto("lkAliquoteIva");
     if (idIva.isEmpty() || !Trova(lk, "IdIva", {idIva}))
         return false;
-    aliquota = Num(lk, QStringLiteral("Aliquota"));
+    aliquota = NumeroCampo(lk, QStringLiteral("Aliquota"));
     return true;
 }
 
@@ -117,16 +103,16 @@ TPrezzoRidotto PrezzoRidotto(TDataSet *r, int tipoProdotto, int tipoBuono, bool 
                              double totDocumento, int decPrezzo, int decValore)
 {
     TPrezzoRidotto p;
-    const int tipo = Intero(r, QStringLiteral("TipoRigo"));
+    const int tipo = InteroCampo(r, QStringLiteral("TipoRigo"));
     if (tipo != tipoProdotto && tipo != tipoBuono)
         return p;
-    const double quantita = Num(r, QStringLiteral("Quantita"));
+    const double quantita = NumeroCampo(r, QStringLiteral("Quantita"));
     if (ConfrontaValori(-1, quantita, 0) == 0)
         return p;
-    const double nn = Num(r, QStringLiteral("ImportoNN"));
+    const double nn = NumeroCampo(r, QStringLiteral("ImportoNN"));
     double importo = nn * nuovoTotale / totDocumento;
     double aliquota = 0;
-    if (!scorporo && Aliquota(Testo(r, QStringLiteral("IdIva")), aliquota)) {
+    if (!scorporo && Aliquota(TestoCampo(r, QStringLiteral("IdIva")), aliquota)) {
         double iva = 0;
         CalcolaPercentuale(iva, decValore, nn, aliquota);
         double netto = 0, ivaNuova = 0;
@@ -157,14 +143,14 @@ bool TDMISVed::ModificaTotaleVendita(double TotIncasso, TDataSet *dsTesta, TData
     const int decValore = formati.GetDecimali(fnValoreES);
     const QString prodottoBuono = ConfigDitta ? ConfigDitta->SVED01().IdProdottoBuono() : QString();
     const int tipoBuono = ConfigDitta ? ConfigDitta->SVED01().TipoRigoBuono() : 0;
-    const double totDocumento = Num(dsTotali, QStringLiteral("TotDocumento"));
-    const double nuovoTotale = TotIncasso - Num(dsTesta, QStringLiteral("Arrotondamento"));
+    const double totDocumento = NumeroCampo(dsTotali, QStringLiteral("TotDocumento"));
+    const double nuovoTotale = TotIncasso - NumeroCampo(dsTesta, QStringLiteral("Arrotondamento"));
     const double riduzione = totDocumento - nuovoTotale;
-    const QString causale = Testo(dsTesta, QStringLiteral("IdCausale"));
+    const QString causale = TestoCampo(dsTesta, QStringLiteral("IdCausale"));
     TXlkTable *lkCausali = LkContesto("lkCausaliVendita");
     const bool causaleTrovata = !causale.isEmpty() && Trova(lkCausali, "IdCausale", {causale});
-    const bool scorporo = causaleTrovata && Intero(lkCausali, QStringLiteral("FlScorporo")) == 1;
-    const int magCausale = causaleTrovata ? Intero(lkCausali, QStringLiteral("IdMagazzino")) : 0;
+    const bool scorporo = causaleTrovata && InteroCampo(lkCausali, QStringLiteral("FlScorporo")) == 1;
+    const int magCausale = causaleTrovata ? InteroCampo(lkCausali, QStringLiteral("IdMagazzino")) : 0;
     QString lista;
     const int tipoProdotto = TipoRigoProdotto(TipoDocVendita, causale, lista);
 
@@ -235,7 +221,7 @@ bool TDMISVed::ModificaTotaleVendita(double TotIncasso, TDataSet *dsTesta, TData
             annulla.TestaPrima[QLatin1String(c)] = f->Value();
     try {
         Scrivi(dsTesta, QStringLiteral("Acconto"),
-               nuovoTotale - Num(dsTesta, QStringLiteral("ValoreVoucher")) - Num(dsTesta, QStringLiteral("ScontoAPagare")));
+               nuovoTotale - NumeroCampo(dsTesta, QStringLiteral("ValoreVoucher")) - NumeroCampo(dsTesta, QStringLiteral("ScontoAPagare")));
         for (const char *c : {"Resto", "Abbuono", "Sconto1", "Sconto2", "Sconto3", "Sconto4", "Sconto5",
                               "Scontopagamento", "Arrotondamento"})
             Scrivi(dsTesta, QLatin1String(c), 0.0);
@@ -267,7 +253,7 @@ bool TDMISVed::ModificaTotaleVendita(double TotIncasso, TDataSet *dsTesta, TData
                     annulla.Modificate.emplace_back(dsRighe->GetBookmark(), std::move(prima));
                     dsRighe->Edit();
                     Scrivi(dsRighe, QStringLiteral("Prezzo"), p.Prezzo);
-                    const double lordo = Arrotonda(decValore, Num(dsRighe, QStringLiteral("Quantita")) * p.Prezzo);
+                    const double lordo = Arrotonda(decValore, NumeroCampo(dsRighe, QStringLiteral("Quantita")) * p.Prezzo);
                     Scrivi(dsRighe, QStringLiteral("ImportoLordo"), lordo);
                     Scrivi(dsRighe, QStringLiteral("ImportoNetto"), lordo);
                     Scrivi(dsRighe, QStringLiteral("ImportoNN"), lordo);
@@ -275,7 +261,7 @@ bool TDMISVed::ModificaTotaleVendita(double TotIncasso, TDataSet *dsTesta, TData
                         Scrivi(dsRighe, QLatin1String(c), 0.0);
                     valutaRigo(4);
                     dsRighe->Post();
-                    const double nn = Num(dsRighe, QStringLiteral("ImportoNN"));
+                    const double nn = NumeroCampo(dsRighe, QStringLiteral("ImportoNN"));
                     somma += nn;
                     if (!scorporo)
                         somma += Arrotonda(decValore, nn * p.Aliquota / 100);
@@ -291,7 +277,7 @@ bool TDMISVed::ModificaTotaleVendita(double TotIncasso, TDataSet *dsTesta, TData
         double somma = 0;
         for (int i = 1; i <= 10; ++i) {
             const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-            const QString idIva = Testo(dsTotali, QStringLiteral("IdIva") + n).trimmed();
+            const QString idIva = TestoCampo(dsTotali, QStringLiteral("IdIva") + n).trimmed();
             if (idIva.isEmpty())
                 break;
             dsRighe->Append();
@@ -301,40 +287,40 @@ bool TDMISVed::ModificaTotaleVendita(double TotIncasso, TDataSet *dsTesta, TData
             if (!Trova(lkArticoli, "IdProdotto", {prodottoBuono}))
                 throw EXError(QStringLiteral("Codice prodotto <%1> non valido").arg(prodottoBuono));
             if (IServiziRegistri *registri = ServiziRegistri())
-                registri->AssegnaMagazzinoRigo(TipoDocVendita, Intero(dsTesta, QStringLiteral("IdOperatore")), causale, 0,
-                                               magCausale, Intero(lkArticoli, QStringLiteral("IdMagazzino")),
+                registri->AssegnaMagazzinoRigo(TipoDocVendita, InteroCampo(dsTesta, QStringLiteral("IdOperatore")), causale, 0,
+                                               magCausale, InteroCampo(lkArticoli, QStringLiteral("IdMagazzino")),
                                                dsRighe->FindField(QStringLiteral("IdMagazzino")));
-            Scrivi(dsRighe, QStringLiteral("Descrizione"), Testo(lkArticoli, QStringLiteral("DsProdotto")));
+            Scrivi(dsRighe, QStringLiteral("Descrizione"), TestoCampo(lkArticoli, QStringLiteral("DsProdotto")));
             if (IServiziMagazzino *magazzino = ServiziMagazzino()) {
                 const QString um = magazzino->ProponiIdUmPref(TipoDocVendita, prodottoBuono, lkArticoli);
                 Scrivi(dsRighe, QStringLiteral("IdUM"), um);
                 Scrivi(dsRighe, QStringLiteral("FattConvProd"), magazzino->ProponiFattConvProd(prodottoBuono, um));
             }
-            const int lingua = Intero(dsTesta, QStringLiteral("IdLingua"));
+            const int lingua = InteroCampo(dsTesta, QStringLiteral("IdLingua"));
             TXlkTable *lkLingua = lingua > 0 ? LkContesto("lkDescrLingua") : nullptr;
             if (lkLingua && Trova(lkLingua, "Tabella;Codice;IdLingua", {QStringLiteral("Articoli"), prodottoBuono, lingua}) &&
-                !Testo(lkLingua, QStringLiteral("Descrizione")).isEmpty())
-                Scrivi(dsRighe, QStringLiteral("Descrizione"), Testo(lkLingua, QStringLiteral("Descrizione")));
+                !TestoCampo(lkLingua, QStringLiteral("Descrizione")).isEmpty())
+                Scrivi(dsRighe, QStringLiteral("Descrizione"), TestoCampo(lkLingua, QStringLiteral("Descrizione")));
             TXlkTable *lkCF = LkContesto("lkArticoliCF");
             if (Trova(lkCF, "IdProdotto;IdContoTp;IdConto;FlUtilizzo",
-                      {prodottoBuono, Testo(dsTesta, QStringLiteral("IdClienteTp")), Testo(dsTesta, QStringLiteral("IdCliente")), 0})) {
-                Scrivi(dsRighe, QStringLiteral("DsCodProdotto"), Testo(lkCF, QStringLiteral("DsCodProdotto")));
+                      {prodottoBuono, TestoCampo(dsTesta, QStringLiteral("IdClienteTp")), TestoCampo(dsTesta, QStringLiteral("IdCliente")), 0})) {
+                Scrivi(dsRighe, QStringLiteral("DsCodProdotto"), TestoCampo(lkCF, QStringLiteral("DsCodProdotto")));
                 // The company schema names the account's description DsProdottoCF.
                 Scrivi(dsRighe, QStringLiteral("Descrizione"),
-                       Testo(lkCF, lkCF->FindField(QStringLiteral("DsProdottoCF")) ? QStringLiteral("DsProdottoCF")
+                       TestoCampo(lkCF, lkCF->FindField(QStringLiteral("DsProdottoCF")) ? QStringLiteral("DsProdottoCF")
                                                                                    : QStringLiteral("DsProdotto")));
             } else {
                 Scrivi(dsRighe, QStringLiteral("DsCodProdotto"), prodottoBuono);
             }
             Scrivi(dsRighe, QStringLiteral("IdIva"), idIva);
-            Scrivi(dsRighe, QStringLiteral("IdTipoRicavo"), Testo(lkArticoli, QStringLiteral("IdTipoRicavo")));
+            Scrivi(dsRighe, QStringLiteral("IdTipoRicavo"), TestoCampo(lkArticoli, QStringLiteral("IdTipoRicavo")));
             if (IServiziDocumenti *documenti = ServiziDocumenti())
                 documenti->ImpostaContiRigoDoc(TipoDocVendita, dsTesta, dsRighe);
             Scrivi(dsRighe, QStringLiteral("Quantita"), 1.0);
             for (const char *c : {"Sconto1", "Sconto2", "Sconto3", "Sconto4", "Sconto5"})
                 Scrivi(dsRighe, QLatin1String(c), 0.0);
-            double prezzo = Arrotonda(decPrezzo, (Num(dsTotali, QStringLiteral("Imponibile") + n) +
-                                                  Num(dsTotali, QStringLiteral("Iva") + n)) *
+            double prezzo = Arrotonda(decPrezzo, (NumeroCampo(dsTotali, QStringLiteral("Imponibile") + n) +
+                                                  NumeroCampo(dsTotali, QStringLiteral("Iva") + n)) *
                                                      riduzione / totDocumento);
             double aliquota = 0;
             if (!scorporo && Aliquota(idIva, aliquota)) {
