@@ -865,7 +865,9 @@ bool ValoreChiaveLegato(const QString &colonna, TFieldType tipo, const QVariant 
 }
 
 // Binds a value as ValoreLegato and ValoreChiaveLegato give them: an integer, a double, a text or null.
-void LegaValoreTabella(sqlite3_stmt *q, int indice, const QVariant &v)
+// copia false: the statement reads a text where the value holds it, which must then outlive the
+// statement's next step.
+void LegaValoreTabella(sqlite3_stmt *q, int indice, const QVariant &v, bool copia = true)
 {
     switch (v.typeId()) {
     case QMetaType::LongLong: sqlite3_bind_int64(q, indice, v.toLongLong()); break;
@@ -873,7 +875,7 @@ void LegaValoreTabella(sqlite3_stmt *q, int indice, const QVariant &v)
     case QMetaType::QString: {
         const QString &t = *static_cast<const QString *>(v.constData());
         sqlite3_bind_text16(q, indice, t.isEmpty() ? static_cast<const void *>(u"") : t.constData(),
-                            int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+                            int(t.size() * sizeof(char16_t)), copia ? SQLITE_TRANSIENT : SQLITE_STATIC);
         break;
     }
     default: sqlite3_bind_null(q, indice); break;
@@ -1458,22 +1460,8 @@ bool TXClientTable::InserisciLegato()
         db->StartTransaction();
     try {
         // The statement reads the texts where the values hold them, until the next row's binding.
-        for (int i = 0; i < ins.Legati.size(); ++i) {
-            const QVariant &v = ins.Legati[i];
-            switch (v.typeId()) {
-            case QMetaType::LongLong: sqlite3_bind_int64(ins.Q, i + 1, v.toLongLong()); break;
-            case QMetaType::Double: sqlite3_bind_double(ins.Q, i + 1, v.toDouble()); break;
-            case QMetaType::QString: {
-                const QString &t = *static_cast<const QString *>(v.constData());
-                if (t.isEmpty())
-                    sqlite3_bind_text16(ins.Q, i + 1, u"", 0, SQLITE_STATIC);
-                else
-                    sqlite3_bind_text16(ins.Q, i + 1, t.constData(), int(t.size() * sizeof(char16_t)), SQLITE_STATIC);
-                break;
-            }
-            default: sqlite3_bind_null(ins.Q, i + 1); break;
-            }
-        }
+        for (int i = 0; i < ins.Legati.size(); ++i)
+            LegaValoreTabella(ins.Q, i + 1, ins.Legati[i], false);
         const int esito = sqlite3_step(ins.Q);
         int n = esito == SQLITE_DONE ? sqlite3_changes(h) : -1;
         sqlite3_reset(ins.Q);
