@@ -20,14 +20,27 @@
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace
 {
 
-const char *const TabelleTotaliBenchDemo[] = {"BolleCliTot",   "FattureCliTot", "OrdiniCliTot",
-                                              "OfferteCliTot", "BolleForTot",   "FattureForTot",
-                                              "OrdiniForTot",  "OfferteForTot", "FattureAutTot"};
+const char *const TabelleTotaliBenchDemo[] = {"BolleCliTot",   "FattureCliTot", "OrdiniCliTot",  "OfferteCliTot",
+                                              "VenditeDettTot", "BolleForTot",  "FattureForTot", "OrdiniForTot",
+                                              "OfferteForTot", "FattureAutTot"};
+
+// The instalments a user changed by hand are what the step reads, not what it writes: they stay.
+QString RateVariateBench(const QString &tabella)
+{
+    for (const auto &[tot, testa, chiave] : {std::tuple{"BolleCliTot", "BolleCliTeste", "KBolleCliT"},
+                                             std::tuple{"FattureCliTot", "FattureCliTeste", "KFattCliT"},
+                                             std::tuple{"OrdiniCliTot", "OrdiniCliTeste", "KOrdiniCliT"}})
+        if (tabella == QLatin1String(tot))
+            return QStringLiteral("TipoRecord = 'SCD' AND %1 IN (SELECT %1 FROM %2 WHERE FlScadVariate <> 0)")
+                .arg(QLatin1String(chiave), QLatin1String(testa));
+    return QStringLiteral("0 = 1");
+}
 
 struct TRecordTabellaBench {
     QString Tabella;
@@ -74,7 +87,8 @@ void BM_TotaliDemo_CreazioneControInsert(benchmark::State &st)
             r.Tabella = QLatin1String(t);
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            if (!q.exec(QStringLiteral("SELECT * FROM ") + r.Tabella))
+            const QString restano = RateVariateBench(r.Tabella);
+            if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE NOT (%2)").arg(r.Tabella, restano)))
                 throw std::runtime_error(q.lastError().text().toStdString());
             const QSqlRecord rec = q.record();
             for (int i = 0; i < rec.count(); ++i)
@@ -87,7 +101,7 @@ void BM_TotaliDemo_CreazioneControInsert(benchmark::State &st)
             }
             totaleRecord += int(r.Righe.size());
             records.push_back(std::move(r));
-            Esegui(db, QStringLiteral("DELETE FROM ") + QLatin1String(t));
+            Esegui(db, QStringLiteral("DELETE FROM %1 WHERE NOT (%2)").arg(QLatin1String(t), restano));
         }
         Esegui(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     });
