@@ -19,6 +19,8 @@ QString TestoPulsante(TModalResult r)
     case mrIgnore: return QStringLiteral("&Ignora");
     case mrYes: return QStringLiteral("&Sì");
     case mrNo: return QStringLiteral("&No");
+    case mrNoToAll: return QStringLiteral("N&o a tutti");
+    case mrYesToAll: return QStringLiteral("Sì a &tutti");
     case mrNone: break;
     }
     return {};
@@ -53,7 +55,10 @@ TAspettoMessaggio AspettoMessaggio(int tipo, TMsgDlgButtons b, int pulsanteDefau
             a.Pulsanti[a.NumPulsanti++] = r;
     };
     // The first rule that matches wins; other members of the set add nothing.
-    if (tutti(mbYes | mbNo | mbCancel))
+    // The question asked of a run over many items: this one, or every one from here on.
+    if (tutti(mbYes | mbNo | mbNoToAll | mbYesToAll))
+        metti({mrYes, mrNo, mrNoToAll, mrYesToAll});
+    else if (tutti(mbYes | mbNo | mbCancel))
         metti({mrYes, mrNo, mrCancel});
     else if (tutti(mbYes | mbNo))
         metti({mrYes, mrNo});
@@ -66,7 +71,7 @@ TAspettoMessaggio AspettoMessaggio(int tipo, TMsgDlgButtons b, int pulsanteDefau
     else
         metti({mrOk});
     // A position beyond the buttons shown leaves the first as default, as the platform box does.
-    a.Predefinito = pulsanteDefault >= 1 && pulsanteDefault <= 3 && pulsanteDefault < a.NumPulsanti
+    a.Predefinito = pulsanteDefault >= 1 && pulsanteDefault < a.NumPulsanti
                         ? pulsanteDefault
                         : 0;
     return a;

@@ -24,13 +24,24 @@ enum TMsgDlgBtn : unsigned {
 using TMsgDlgButtons = unsigned;
 
 // The answers: 0 for anything else (the box closed without a choice it can stand for).
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TModalResult {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrNoToAll = 9,
+    mrYesToAll = 10
+};
 
 // What the box shows for a call: its caption, the buttons in order (as results) and the default's
 // position. Separate from the showing so that the choice can be checked without a box.
 struct TAspettoMessaggio {
     QString Didascalia;
-    TModalResult Pulsanti[3] = {mrNone, mrNone, mrNone};
+    TModalResult Pulsanti[4] = {mrNone, mrNone, mrNone, mrNone};
     int NumPulsanti = 0;
     int Predefinito = 0;
 };

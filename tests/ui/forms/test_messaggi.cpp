@@ -54,6 +54,15 @@ TEST(MostraMessaggio, ButtonSetsDefaultsAndResults)
         {"riprova annulla chiuso: annulla", mtWarning, mbRetry | mbCancel, 0, -1, {QStringLiteral("&Riprova"), ann},
          0, mrCancel, "Attenzione", TTipoMessaggio::Avviso},
         {"solo OK chiuso: OK", mtWarning, mbOK, 0, -1, {ok}, 0, mrOk, "Attenzione", TTipoMessaggio::Avviso},
+        // A run over many items: the four buttons, "to all" answered by its own result, the default by position.
+        {"si no a tutti", mtConfirmation, mbYes | mbNo | mbNoToAll | mbYesToAll, 1, 3,
+         {si, no, QStringLiteral("N&o a tutti"), QStringLiteral("Sì a &tutti")}, 1, mrYesToAll, "Conferma",
+         TTipoMessaggio::Conferma},
+        {"no a tutti, quarto predefinito", mtConfirmation, mbYes | mbNo | mbNoToAll | mbYesToAll | mbCancel, 3, 2,
+         {si, no, QStringLiteral("N&o a tutti"), QStringLiteral("Sì a &tutti")}, 3, mrNoToAll, "Conferma",
+         TTipoMessaggio::Conferma},
+        {"solo si a tutti: si/no", mtConfirmation, mbYes | mbNo | mbYesToAll, 0, 0, {si, no}, 0, mrYes, "Conferma",
+         TTipoMessaggio::Conferma},
     };
     // The custom kind takes the application's title.
     const QString titolo = TitoloApplicazioneImpostato();
