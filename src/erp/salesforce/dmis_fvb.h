@@ -1,0 +1,106 @@
+#pragma once
+// The sales-force import module (the suite's "DMISFvb"): what the agents' mobile devices recorded
+// (customers, documents, collected payments, vehicle inventories) arrives in the FVTMP staging
+// tables, one row set per device code; the module brings those rows into the company's own tables.
+// Its operations are the module's interface, replaceable by a class registered under "TDMISFvb".
+
+#include "context/dataset_modulo.h"
+#include "ui/forms/registri_classi.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TDataSet;
+class TXDatabase;
+
+// What the declared fields of the staged customers are for: the device's own keys, the registry
+// fields of the customer or destination, the sales-force fields of FVClienti.
+enum class TUsoCampoClienteFvb { ChiaveDispositivo = -1, Anagrafica = 0, ForzaVendita = 1 };
+
+struct TCampoClienteFvb {
+    const char *Nome = "";
+    int Lunghezza = 0; // text length; 0 a number, -1 a memo
+    TUsoCampoClienteFvb Uso = TUsoCampoClienteFvb::Anagrafica;
+};
+
+// The settings the imports read, with their defaults when a company has not set them.
+struct TImpostazioniFvb {
+    // SFVB 01
+    QString IdMastro;
+    int IdTipoTrasporto = 0;
+    bool FlCreaDestinazione = false;
+    bool FlVariaPrezzi = false;
+    bool FlVariaSconti = false;
+    int FlDocAbituale = 0;
+    QString IdCausaleDDT;
+    QString IdCausaleFAT;
+    QString IdDivisa;
+    double MaxAbbuono = 0;
+    QString IdTipoRicavo;
+    QString IdContoRicavo;
+    int TipoRigoResoScarto = 0;
+    QString IdCausaleRegInc;
+    // SFVT 01 (van sales)
+    int IdMagazzinoVendita = 0;
+    int IdMagazzinoScarti = 0;
+    bool FlUsaNumDocVendita = true;
+    bool FlImportaNoteFATVendita = true;
+    // SFVR 01 (order collection)
+    int IdMagazzinoOrdini = 0;
+    bool FlUsaNumDocOrdini = true;
+    bool FlIImportaNoteDDTOrdini = false;
+    bool FlImportaNoteFATOrdini = false;
+    // SLOT 01, BPRA 01, BBAS 00, BBAS 04, SPAR 01
+    QString IdLottoBase;
+    bool FlAgentiRigo = false;
+    bool FlProvvRigo = false;
+    bool FlNormativaArt62 = false;
+    int NumCopieBolla = 0;
+    int NumCopieOrdCli = 0;
+    int NumCopieFattura = 0;
+    int NumCopiePacking = 0;
+    int NumCopieOffCli = 0;
+    QString IdCausaleProFormaPref;
+    int NumCopieProFormaPref = 0;
+};
+
+// The settings of the company in force (the defaults without one).
+TImpostazioniFvb LeggiImpostazioniFvb();
+
+class TDMISFvb : public TXDataModule {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDMISFvb(QObject *owner = nullptr);
+    ~TDMISFvb() override;
+
+    // The company connection: the one given (the tests'), else the company's.
+    TXDatabase *Database() const;
+    void SetDatabase(TXDatabase *db) { FDatabase = db; }
+    TDataSet *DataSetModulo(const QString &nome) { return FDataSet->DataSet(nome); }
+    TDatasetModulo &Datasets() { return *FDataSet; }
+
+private:
+    TXDatabase *FDatabase = nullptr;
+    std::unique_ptr<TDatasetModulo> FDataSet;
+};
+
+// The module made at start-up; null before and after.
+TDMISFvb *DMISFvb();
+
+// The table of the module's datasets.
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetFvb();
+// The declared fields of the staged customers (cdsClienti), in their order.
+const std::vector<TCampoClienteFvb> &CampiClientiFvb();
+
+// Copies one field of the current record of origine into the current record of destinazione (an
+// empty nomeDestinazione: the same name) when the target exists and is still empty for its type:
+// a text empty, an integer 0, a date 0 or before, anything else null. The row version is never
+// copied; a copy that fails leaves the target as it was.
+void CopiaCampoSeVuoto(const QString &nomeOrigine, const QString &nomeDestinazione, TDataSet &origine,
+                       TDataSet &destinazione);
+// Drops the time of day of the date-time and time-stamp fields of the current record.
+void TroncaDate(TDataSet &tabella);
+// The text padded with blanks to larghezza characters, in front when aDestra; never cut.
+QString AllineaTesto(const QString &testo, int larghezza, bool aDestra);
