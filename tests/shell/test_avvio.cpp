@@ -126,8 +126,9 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMISCom"), QStringLiteral("DMISPkg"),
                                                QStringLiteral("DMISOfc"), QStringLiteral("DMISVed"),
                                                QStringLiteral("DMIEBAS"),
-                                               QStringLiteral("DMISClv"), QStringLiteral("DMISCon")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 20);
+                                               QStringLiteral("DMISClv"), QStringLiteral("DMISFvb"),
+                                               QStringLiteral("DMISCon")}));
+    EXPECT_EQ(ModuliDatiSaltati().size(), 19);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
