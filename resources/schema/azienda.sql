@@ -2544,3 +2544,221 @@ CREATE TABLE CausaliPacking (
     FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
     FlImpegnatoDoc SMALLINT NOT NULL DEFAULT 0
 );
+
+-- The sales force: the agents' mobile devices (PrefissoNuoviClienti: the code prefix of customers
+-- created on the device), the agents with their vehicle, cash account and collections causal, the
+-- vehicles and their warehouses, the document causal of an agent per document type.
+CREATE TABLE FVDispositivi (
+    IdDispositivo        VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsDispositivo        VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente             VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    PrefissoNuoviClienti VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE FVAgenti (
+    IdAgente        VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    IdAutomezzo     VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoIncassi  VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCausaleRegInc VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE FVAutomezzi (
+    IdAutomezzo VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsAutomezzo VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE FVAgentiCausali (
+    IdAgente        VARCHAR(3) COLLATE NOCASE NOT NULL,
+    FlTipoDocumento SMALLINT NOT NULL,
+    IdCausale       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    PRIMARY KEY (IdAgente, FlTipoDocumento)
+);
+
+-- The sales-force data of a customer (IdDestinazione 0) or of one of its destinations; IdUG is the
+-- device's own identifier of the customer, through which the device's documents find it.
+CREATE TABLE FVClienti (
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL,
+    IdDestinazione  INTEGER NOT NULL DEFAULT 0,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 0,
+    IdCausale       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoStampaDoc VARCHAR(1) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlContoCessioni SMALLINT NOT NULL DEFAULT 0,
+    FlVariaPrezzi   SMALLINT NOT NULL DEFAULT 0,
+    FlVariaSconti   SMALLINT NOT NULL DEFAULT 0,
+    FlDocAbituale   SMALLINT NOT NULL DEFAULT 0,
+    OraVisita01Da   INTEGER NOT NULL DEFAULT 0,
+    OraVisita01A    INTEGER NOT NULL DEFAULT 0,
+    OraVisita02Da   INTEGER NOT NULL DEFAULT 0,
+    OraVisita02A    INTEGER NOT NULL DEFAULT 0,
+    FlChiusura      VARCHAR(7) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlStLotti       SMALLINT NOT NULL DEFAULT 0,
+    IdUG            VARCHAR(36) COLLATE NOCASE NOT NULL DEFAULT '',
+    PRIMARY KEY (IdConto, IdDestinazione)
+);
+-- The device numbers of the documents and movements generated from a device.
+CREATE TABLE FVDocumentiElab (
+    IdDispositivo   VARCHAR(3) COLLATE NOCASE NOT NULL,
+    FlTipoDocumento INTEGER NOT NULL,
+    Anno            INTEGER NOT NULL,
+    Serie           INTEGER NOT NULL,
+    Numero          INTEGER NOT NULL,
+    PRIMARY KEY (IdDispositivo, FlTipoDocumento, Anno, Serie, Numero)
+);
+
+-- What the devices staged for the import, one row set per device (IdDispositivo), filled by the
+-- transfer from the devices and emptied by the import as it goes: the values are the device's, so
+-- every column but the device code may be null.
+CREATE TABLE FVTMPClienti (
+    IdDispositivo   VARCHAR(3) COLLATE NOCASE NOT NULL,
+    IdContoTp       VARCHAR(2) COLLATE NOCASE,
+    IdConto         VARCHAR(8) COLLATE NOCASE,
+    IdDestinazione  INTEGER,
+    RagioneSociale  VARCHAR(50) COLLATE NOCASE,
+    DatiAggiuntivi  VARCHAR(50) COLLATE NOCASE,
+    Indirizzo       VARCHAR(50) COLLATE NOCASE,
+    Indirizzo2      VARCHAR(50) COLLATE NOCASE,
+    IdCap           VARCHAR(10) COLLATE NOCASE,
+    Localita        VARCHAR(50) COLLATE NOCASE,
+    IdProvincia     VARCHAR(2) COLLATE NOCASE,
+    IdNazione       VARCHAR(3) COLLATE NOCASE,
+    IdIso           VARCHAR(2) COLLATE NOCASE,
+    PartitaIVA      VARCHAR(30) COLLATE NOCASE,
+    CodiceFiscale   VARCHAR(16) COLLATE NOCASE,
+    IdStato         INTEGER,
+    Telefono1       VARCHAR(25) COLLATE NOCASE,
+    Telefono2       VARCHAR(25) COLLATE NOCASE,
+    TelCellulare    VARCHAR(25) COLLATE NOCASE,
+    TelFax          VARCHAR(25) COLLATE NOCASE,
+    EMail           VARCHAR(50) COLLATE NOCASE,
+    Referente       VARCHAR(50) COLLATE NOCASE,
+    IdLingua        INTEGER,
+    IdPagamento     VARCHAR(3) COLLATE NOCASE,
+    IdDivisa        VARCHAR(3) COLLATE NOCASE,
+    IdZona          VARCHAR(3) COLLATE NOCASE,
+    IdListino       VARCHAR(3) COLLATE NOCASE,
+    FlStPrezzoBolla SMALLINT,
+    FlStProdotto    SMALLINT,
+    IdEsenzione     VARCHAR(3) COLLATE NOCASE,
+    Sconto1         FLOAT,
+    Sconto2         FLOAT,
+    Sconto3         FLOAT,
+    Sconto4         FLOAT,
+    Sconto5         FLOAT,
+    ScontoRigo1     FLOAT,
+    ScontoRigo2     FLOAT,
+    ScontoRigo3     FLOAT,
+    ScontoRigo4     FLOAT,
+    ScontoRigo5     FLOAT,
+    Note01          TEXT,
+    FlTipoDocumento SMALLINT,
+    IdCausale       VARCHAR(3) COLLATE NOCASE,
+    FlTipoStampaDoc VARCHAR(1) COLLATE NOCASE,
+    FlContoCessioni SMALLINT,
+    FlVariaPrezzi   SMALLINT,
+    FlVariaSconti   SMALLINT,
+    OraVisita01Da   INTEGER,
+    OraVisita01A    INTEGER,
+    OraVisita02Da   INTEGER,
+    OraVisita02A    INTEGER,
+    FlChiusura      VARCHAR(7) COLLATE NOCASE,
+    FlStLotti       SMALLINT,
+    IdUG            VARCHAR(36) COLLATE NOCASE
+);
+CREATE TABLE FVTMPDocumentiT (
+    IdDispositivo      VARCHAR(3) COLLATE NOCASE NOT NULL,
+    KDocumentoT        INTEGER NOT NULL,
+    FlTipoDocumento    INTEGER,
+    Anno               VARCHAR(4) COLLATE NOCASE,
+    Serie              VARCHAR(3) COLLATE NOCASE,
+    Numero             VARCHAR(10) COLLATE NOCASE,
+    DataDocumento      DATETIME,
+    IdCausale          VARCHAR(3) COLLATE NOCASE,
+    IdCliente          VARCHAR(36) COLLATE NOCASE,
+    IdClienteTp        VARCHAR(2) COLLATE NOCASE,
+    IdClienteFatt      VARCHAR(36) COLLATE NOCASE,
+    IdDestinazione     VARCHAR(36) COLLATE NOCASE,
+    FlTipoDest         SMALLINT,
+    ConsegnaMerce      VARCHAR(255) COLLATE NOCASE,
+    IdDivisa           VARCHAR(3) COLLATE NOCASE,
+    IdPagamento        VARCHAR(3) COLLATE NOCASE,
+    ScontoPagamento    FLOAT,
+    IdEsenzione        VARCHAR(3) COLLATE NOCASE,
+    Sconto1            FLOAT,
+    Sconto2            FLOAT,
+    Sconto3            FLOAT,
+    Sconto4            FLOAT,
+    Sconto5            FLOAT,
+    DataConsegna       DATETIME,
+    Note               TEXT,
+    SpeseTrasporto     FLOAT,
+    SpeseImballo       FLOAT,
+    SpeseVarie         FLOAT,
+    SpeseIncasso       FLOAT,
+    Acconto            FLOAT,
+    NumDocAcconto      VARCHAR(20) COLLATE NOCASE,
+    TotImponibile      FLOAT,
+    TotIva             FLOAT,
+    TotDocumento       FLOAT,
+    IdUGCN             VARCHAR(36) COLLATE NOCASE,
+    Targa              VARCHAR(10) COLLATE NOCASE,
+    IdMagazzino        INTEGER,
+    TargaOrigine       VARCHAR(10) COLLATE NOCASE,
+    IdMagazzinoOrigine INTEGER,
+    DataTrasporto      DATETIME,
+    OraTrasporto       VARCHAR(5) COLLATE NOCASE,
+    PRIMARY KEY (IdDispositivo, KDocumentoT)
+);
+CREATE TABLE FVTMPDocumentiR (
+    IdDispositivo VARCHAR(3) COLLATE NOCASE NOT NULL,
+    KDocumentoR   INTEGER NOT NULL,
+    KDocumentoT   INTEGER NOT NULL,
+    NumRiga       INTEGER,
+    TipoRigo      INTEGER,
+    IdProdotto    VARCHAR(22) COLLATE NOCASE,
+    Descrizione   VARCHAR(255) COLLATE NOCASE,
+    IdUm          VARCHAR(3) COLLATE NOCASE,
+    Quantita      FLOAT,
+    Prezzo        FLOAT,
+    Sconto1       FLOAT,
+    Sconto2       FLOAT,
+    Sconto3       FLOAT,
+    Sconto4       FLOAT,
+    Sconto5       FLOAT,
+    ImportoNN     FLOAT,
+    ImportoNetto  FLOAT,
+    IdIva         VARCHAR(3) COLLATE NOCASE,
+    DataConsegna  DATETIME,
+    Note01        TEXT,
+    IdVariante    VARCHAR(20) COLLATE NOCASE,
+    QuantitaDoc   FLOAT,
+    PRIMARY KEY (IdDispositivo, KDocumentoR)
+);
+CREATE TABLE FVTMPDocumentiD (
+    IdDispositivo VARCHAR(3) COLLATE NOCASE NOT NULL,
+    KDocumentoD   INTEGER NOT NULL,
+    KDocumentoR   INTEGER NOT NULL,
+    IdLotto       VARCHAR(20) COLLATE NOCASE,
+    Quantita      FLOAT,
+    QuantitaDoc   FLOAT,
+    PRIMARY KEY (IdDispositivo, KDocumentoD)
+);
+CREATE TABLE FVTMPIncassi (
+    IdDispositivo   VARCHAR(3) COLLATE NOCASE NOT NULL,
+    KIncasso        INTEGER NOT NULL,
+    KIncassoDoc     INTEGER,
+    FlTipoOrigine   SMALLINT,
+    KRigo           INTEGER,
+    DataDocumento   DATETIME,
+    DataScadenza    DATETIME,
+    ImportoIncasso  FLOAT,
+    IdTipoMovimento INTEGER,
+    PRIMARY KEY (IdDispositivo, KIncasso)
+);
+CREATE TABLE FVTMPIncassiDoc (
+    IdDispositivo  VARCHAR(3) COLLATE NOCASE NOT NULL,
+    KIncassoDoc    INTEGER NOT NULL,
+    IdConto        VARCHAR(8) COLLATE NOCASE,
+    NumDocIncasso  VARCHAR(20) COLLATE NOCASE,
+    DataIncasso    DATETIME,
+    ImportoAssegno FLOAT,
+    Note           TEXT,
+    PRIMARY KEY (IdDispositivo, KIncassoDoc)
+);

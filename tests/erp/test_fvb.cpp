@@ -79,6 +79,25 @@ TEST_F(FvbModulo, DatasetDelModulo)
         EXPECT_NE(Modulo->Datasets().DatasetClient(QLatin1String(n)), nullptr) << n;
 }
 
+// The staged customers of one device, with every declared field among the staged table's columns.
+TEST_F(FvbModulo, ClientiDelDispositivo)
+{
+    Esegui(QStringLiteral("INSERT INTO FVTMPClienti (IdDispositivo, IdConto, RagioneSociale, IdUG) VALUES "
+                          "('D01', 'D0100001', 'Bar Centrale', 'u-1'), ('D02', 'D0200001', 'Altro', 'u-2'), "
+                          "('D01', NULL, NULL, 'u-3')"));
+    TXClientDataSet *cds = Modulo->Datasets().DatasetClient(QStringLiteral("cdsClienti"));
+    cds->Params().ParamByName(QStringLiteral("IdDispositivo")).SetAsString(QStringLiteral("D01"));
+    cds->Open();
+    for (const TCampoClienteFvb &c : CampiClientiFvb())
+        EXPECT_NE(cds->FindField(QLatin1String(c.Nome)), nullptr) << c.Nome;
+    QStringList ug;
+    for (cds->First(); !cds->Eof(); cds->Next())
+        ug << cds->FieldByName(QStringLiteral("IdUG"))->AsString();
+    ug.sort();
+    EXPECT_EQ(ug, (QStringList{QStringLiteral("u-1"), QStringLiteral("u-3")}));
+    cds->Close();
+}
+
 // The staged customers' fields route by their use: the device's keys, the registry, FVClienti.
 TEST(FvbCampiClienti, UsoDeiCampi)
 {
