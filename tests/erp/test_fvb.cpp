@@ -222,3 +222,75 @@ TEST(FvbHelper, AllineaTesto)
         EXPECT_EQ(AllineaTesto(QLatin1String(c.testo), c.larghezza, c.aDestra), QLatin1String(c.atteso))
             << c.testo << ' ' << c.larghezza;
 }
+
+namespace
+{
+// A module whose three imports record their calls and answer as told; the customers' import may
+// fail while opening its staged rows.
+class TDMISFvbProva : public TDMISFvb {
+public:
+    QStringList Chiamate;
+    bool EsitoClienti = true, EsitoDocumenti = true, EsitoIncassi = true;
+    bool ErroreApertura = false;
+
+    bool EseguiImportazioneClienti(const QString &d, const QString &a) override
+    {
+        Chiamate << QStringLiteral("clienti ") + d + QLatin1Char(' ') + a;
+        if (ErroreApertura)
+            throw EXError(QStringLiteral("Tabella FVTMPClienti non trovata"));
+        return EsitoClienti;
+    }
+    bool EseguiImportazioneDocumenti(const QString &d, const QString &a) override
+    {
+        Chiamate << QStringLiteral("documenti ") + d + QLatin1Char(' ') + a;
+        return EsitoDocumenti;
+    }
+    bool EseguiImportazioneIncassi(const QString &d, const QString &a) override
+    {
+        Chiamate << QStringLiteral("incassi ") + d + QLatin1Char(' ') + a;
+        return EsitoIncassi;
+    }
+};
+}  // namespace
+
+// The three imports run in order whatever the earlier ones answered; the run is true only when
+// all three were; an error opening the staged rows ends it at the caller.
+TEST(FvbDriver, OrdineEdEsito)
+{
+    struct Caso {
+        bool clienti, documenti, incassi, atteso;
+    };
+    const Caso casi[] = {{true, true, true, true},
+                         {false, true, true, false},
+                         {true, false, true, false},
+                         {true, true, false, false},
+                         {false, false, false, false}};
+    const QStringList ordine{QStringLiteral("clienti D01 A01"), QStringLiteral("documenti D01 A01"),
+                             QStringLiteral("incassi D01 A01")};
+    for (const Caso &c : casi) {
+        TDMISFvbProva m;
+        m.EsitoClienti = c.clienti;
+        m.EsitoDocumenti = c.documenti;
+        m.EsitoIncassi = c.incassi;
+        TDMISFvb &base = m;
+        EXPECT_EQ(base.EseguiImportazione(QStringLiteral("D01"), QStringLiteral("A01")), c.atteso)
+            << c.clienti << c.documenti << c.incassi;
+        EXPECT_EQ(m.Chiamate, ordine);
+    }
+    TDMISFvbProva m;
+    m.ErroreApertura = true;
+    EXPECT_THROW(m.EseguiImportazione(QStringLiteral("D01"), QStringLiteral("A01")), EXError);
+    EXPECT_EQ(m.Chiamate, QStringList{QStringLiteral("clienti D01 A01")});
+}
+
+// A build without the imports says so for each kind and answers false; the messages have OK alone.
+TEST_F(FvbModulo, ImportazioniAssenti)
+{
+    EXPECT_FALSE(Modulo->EseguiImportazione(QStringLiteral("D01"), QStringLiteral("A01")));
+    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 3);
+    for (const auto &msg : Ui.MessaggiPersonalizzati)
+    {
+        EXPECT_TRUE(msg.testo.startsWith(QStringLiteral("Importazione "))) << msg.testo.toStdString();
+        EXPECT_EQ(msg.pulsanti.size(), 1);
+    }
+}

@@ -13,6 +13,7 @@
 #include "data/campi.h"
 #include "data/dataset.h"
 #include "data/lookup_table.h"
+#include "ui/forms/messaggi.h"
 
 #include <QPointer>
 
@@ -397,4 +398,41 @@ QString AllineaTesto(const QString &testo, int larghezza, bool aDestra)
     if (testo.size() >= larghezza)
         return testo;
     return aDestra ? testo.rightJustified(larghezza, QLatin1Char(' ')) : testo.leftJustified(larghezza, QLatin1Char(' '));
+}
+
+bool TDMISFvb::EseguiImportazione(const QString &IdDispositivo, const QString &IdAgente)
+{
+    // Customers first, so that the documents of a customer made on the device find it; documents
+    // before collections, so that a collection on a document of the same run finds it. A failed
+    // step does not stop the following ones.
+    const bool clienti = EseguiImportazioneClienti(IdDispositivo, IdAgente);
+    const bool documenti = EseguiImportazioneDocumenti(IdDispositivo, IdAgente);
+    const bool incassi = EseguiImportazioneIncassi(IdDispositivo, IdAgente);
+    return clienti && documenti && incassi;
+}
+
+namespace
+{
+// This build imports none of the staged kinds yet: the caller is told and the rows stay staged.
+bool FvbImportazioneAssente(const QString &tipo)
+{
+    MostraMessaggio(QStringLiteral("Importazione ") + tipo + QStringLiteral(" non disponibile: i dati restano da importare"),
+                    mtWarning, mbOK);
+    return false;
+}
+}  // namespace
+
+bool TDMISFvb::EseguiImportazioneClienti(const QString &, const QString &)
+{
+    return FvbImportazioneAssente(QStringLiteral("clienti"));
+}
+
+bool TDMISFvb::EseguiImportazioneDocumenti(const QString &, const QString &)
+{
+    return FvbImportazioneAssente(QStringLiteral("documenti"));
+}
+
+bool TDMISFvb::EseguiImportazioneIncassi(const QString &, const QString &)
+{
+    return FvbImportazioneAssente(QStringLiteral("incassi"));
 }

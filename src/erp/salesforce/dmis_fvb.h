@@ -81,6 +81,15 @@ public:
     TDataSet *DataSetModulo(const QString &nome) { return FDataSet->DataSet(nome); }
     TDatasetModulo &Datasets() { return *FDataSet; }
 
+    // Imports everything the device of the agent staged: customers, documents, collections, always
+    // all three and in that order, each through its virtual operation; true only when all three
+    // were. An error while an import opens its staged rows reaches the caller and ends the run.
+    virtual bool EseguiImportazione(const QString &IdDispositivo, const QString &IdAgente);
+    // Each imports one kind of staged rows, alone or from the driver; false after its message.
+    virtual bool EseguiImportazioneClienti(const QString &IdDispositivo, const QString &IdAgente);
+    virtual bool EseguiImportazioneDocumenti(const QString &IdDispositivo, const QString &IdAgente);
+    virtual bool EseguiImportazioneIncassi(const QString &IdDispositivo, const QString &IdAgente);
+
 private:
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
