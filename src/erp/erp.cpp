@@ -1,9 +1,11 @@
 #include "erp/erp.h"
 
+#include "erp/purchasing/dmis_acq.h"
 #include "erp/retail/dmis_ved.h"
 #include "ui/forms/registri_classi.h"
 
 void RegistraModuliErp()
 {
+    RegistraClasseDataModule(QStringLiteral("TDMISAcq"), TDMISAcq::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISVed"), TDMISVed::staticMetaObject, false, false);
 }
