@@ -41,6 +41,11 @@ TEST_F(DittaContabileAcq, IlModuloLeggeLaDitta)
 {
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM ProtContabili WHERE Esercizio IN (2024, 2025)")).toInt(), 2);
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Divise WHERE IdDivisa IN ('EUR', 'USD')")).toInt(), 2);
+    // Every series starts with its counters of the purchase, EU and receipts registers at zero.
+    EXPECT_EQ(Valore(QStringLiteral("SELECT SUM(NumUltFatturaA + NumUltFattureF + NUltFTRegistroV + NumUltCorr) "
+                                    "FROM ProtIva WHERE Anno IN (2024, 2025)"))
+                  .toInt(),
+              0);
     Esegui(QStringLiteral("INSERT INTO FattureForTeste (KFattForT, Anno, Serie, Numero, IdCausale, IdFornitore) "
                           "VALUES (960, 2025, 1, 7, 'FA', 'F001')"));
     TXlkTable *lk = Modulo->Datasets().Lookup(QStringLiteral("lkFattureForTeste"));
