@@ -46,6 +46,11 @@ TEST_F(DittaContabileAcq, IlModuloLeggeLaDitta)
                                     "FROM ProtIva WHERE Anno IN (2024, 2025)"))
                   .toInt(),
               0);
+    // The fixed accounts: the company's, and the EU causals' own.
+    EXPECT_EQ(LeggiContoFisso(QStringLiteral("IdIvaAcquisti")), QStringLiteral("0201"));
+    EXPECT_EQ(LeggiContoFisso(QStringLiteral("IdIvaAcquistiC"), QStringLiteral("FE")), QStringLiteral("0206"));
+    EXPECT_EQ(LeggiContoFisso(QStringLiteral("IdIvaAcquistiC"), QStringLiteral("FA")), QString());
+    EXPECT_EQ(LeggiContoFisso(QStringLiteral("IdRiscontiA"), QStringLiteral("FA")), QStringLiteral("0801"));
     Esegui(QStringLiteral("INSERT INTO FattureForTeste (KFattForT, Anno, Serie, Numero, IdCausale, IdFornitore) "
                           "VALUES (960, 2025, 1, 7, 'FA', 'F001')"));
     TXlkTable *lk = Modulo->Datasets().Lookup(QStringLiteral("lkFattureForTeste"));

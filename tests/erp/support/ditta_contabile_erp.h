@@ -53,11 +53,15 @@ INSERT INTO ProtContabili (Esercizio, DataStGiornale, DataInizio, DataFine, Nume
     (2025, NULL, '2025-01-01 00:00:00', '2025-12-31 00:00:00', 12, 2024, 0, 0, 0, 0, 0);
 INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, IdStato, FlTipoConto, FlContAnalitica) VALUES
     ('SC', '0101', 'Cassa', 0, 1, 0),
+    ('SC', '0102', 'Cassa assegni', 0, 1, 0),
     ('SC', '0201', 'Iva su acquisti', 0, 1, 0),
     ('SC', '0202', 'Iva su vendite', 0, 2, 0),
     ('SC', '0203', 'Iva su acquisti in sospensione', 0, 1, 0),
     ('SC', '0204', 'Iva indetraibile', 0, 3, 0),
     ('SC', '0205', 'Iva split payment', 0, 2, 0),
+    ('SC', '0206', 'Iva su acquisti CEE', 0, 1, 0),
+    ('SC', '0207', 'Iva su vendite CEE', 0, 2, 0),
+    ('SC', '0208', 'Iva su acquisti split payment', 0, 1, 0),
     ('SC', '0301', 'Fornitori c/anticipi', 0, 1, 0),
     ('SC', '0501', 'Acquisto merci', 0, 3, 1),
     ('SC', '0502', 'Servizi e consulenze', 0, 3, 1),
@@ -67,6 +71,8 @@ INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, IdStato, FlTipoConto
     ('SC', '0702', 'Abbuoni attivi', 0, 4, 0),
     ('SC', '0801', 'Risconti attivi', 0, 1, 0),
     ('SC', '0802', 'Ratei passivi', 0, 2, 0),
+    ('SC', '0803', 'Ratei attivi', 0, 1, 0),
+    ('SC', '0804', 'Risconti passivi', 0, 2, 0),
     ('SC', '0901', 'Conto obsoleto', 2, 3, 0),
     ('CL', 'C001', 'Bianchi Forniture S.r.l.', 0, 0, 0),
     ('FO', 'F001', 'Rossi Componenti S.p.A.', 0, 0, 0),
@@ -76,17 +82,24 @@ INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, IdStato, FlTipoConto
     ('FO', 'F005', 'Officina Neri Lavorazioni', 0, 0, 0);
 INSERT INTO CausaliContab (IdCausale, DsCausale, FlTipoRegistro, Opzioni, Segno, FlPartite, FlEsercizioPrec,
                            FlTipoDocumento, FlFatturaCEE) VALUES
-    ('FA', 'Fattura di acquisto', 4, 'IdIvaAcquisti=0201' || char(13) || char(10) || 'IdIvaAcquistiInd=0204' ||
-        char(13) || char(10) || 'IdAbbuoniPas=0701' || char(13) || char(10) || 'IdAnticipi=0301', 'A', 2, 0, 1, 0),
-    ('NA', 'Nota di credito da fornitore', 4, 'IdIvaAcquisti=0201' || char(13) || char(10) ||
-        'IdIvaAcquistiInd=0204', 'D', 2, 0, 2, 0),
-    ('FE', 'Fattura acquisto CEE', 4, 'IdIvaAcquisti=0201' || char(13) || char(10) || 'IdIvaAcquistiC=0201' ||
-        char(13) || char(10) || 'IdIvaVenditeC=0202', 'A', 2, 0, 1, 1),
-    ('FR', 'Fattura acquisto reverse charge', 5, 'IdIvaAcquisti=0201' || char(13) || char(10) ||
-        'IdIvaVenditeC=0202', 'A', 2, 0, 1, 2),
-    ('FP', 'Fattura acquisto esercizio precedente', 4, 'IdIvaAcquisti=0201', 'A', 2, 1, 1, 0),
-    ('CO', 'Corrispettivi', 3, 'IdIvaVendite=0202', 'D', 0, 0, 3, 0),
+    ('FA', 'Fattura di acquisto', 4, '', 'A', 2, 0, 1, 0),
+    ('NA', 'Nota di credito da fornitore', 4, '', 'D', 2, 0, 2, 0),
+    ('FE', 'Fattura acquisto CEE', 4, '', 'A', 2, 0, 1, 1),
+    ('FR', 'Fattura acquisto reverse charge', 5, '', 'A', 2, 0, 1, 2),
+    ('FP', 'Fattura acquisto esercizio precedente', 4, '', 'A', 2, 1, 1, 0),
+    ('CO', 'Corrispettivi', 3, '', 'D', 0, 0, 3, 0),
     ('GI', 'Giroconto', 0, '', 'D', 0, 0, 0, 0);
+INSERT INTO CausaliContabCF (IdCausale, NomeCampo, ValoreCampo) VALUES
+    ('FE', 'IdIvaAcquistiC', '0206'), ('FE', 'IdIvaVenditeC', '0207'),
+    ('FR', 'IdIvaAcquistiC', '0206'), ('FR', 'IdIvaVenditeC', '0207');
+INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BBAS', '03',
+    'IdCassa=0101' || char(13) || char(10) || 'IdCassaAssegni=0102' || char(13) || char(10) ||
+    'IdIvaAcquisti=0201' || char(13) || char(10) || 'IdIvaVendite=0202' || char(13) || char(10) ||
+    'IdIvaAcquistiProvv=0203' || char(13) || char(10) || 'IdIvaAcquistiInd=0204' || char(13) || char(10) ||
+    'IdIvaVenditeSP=0205' || char(13) || char(10) || 'IdIvaAcquistiS=0208' || char(13) || char(10) ||
+    'IdAbbuoniPas=0701' || char(13) || char(10) || 'IdAbbuoniAtt=0702' || char(13) || char(10) ||
+    'IdRiscontiA=0801' || char(13) || char(10) || 'IdRateiP=0802' || char(13) || char(10) ||
+    'IdRateiA=0803' || char(13) || char(10) || 'IdRiscontiP=0804');
 INSERT INTO CausaliFattFor (IdCausale, DsCausale, FlTipoDocumento, SerieRegistro, FlUtilizzo, IdIva, FlScorporo,
                             IdCausaleCont) VALUES
     ('FA', 'Fattura fornitore', 11, 1, 0, '22', 0, 'FA'),
@@ -184,6 +197,7 @@ struct DittaContabileErp : ::testing::Test {
         Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
         Db.Open();
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
+        Contesto->LeggiContiFissi(nullptr);
     }
     ~DittaContabileErp() override
     {
