@@ -342,6 +342,17 @@ CREATE TABLE ProtIva (
     NumUltFatturaC  INTEGER NOT NULL DEFAULT 0,
     NUltFTRegistroV INTEGER NOT NULL DEFAULT 0,
     NumUltCorr      INTEGER NOT NULL DEFAULT 0,
+    -- The last protocols of the two purchase registers (kinds 4 and 5), raised by the postings to the
+    -- number used and never lowered.
+    NumUltFatturaA  INTEGER NOT NULL DEFAULT 0,
+    NumUltFattureF  INTEGER NOT NULL DEFAULT 0,
+    -- The dates each register (sales, second kind, receipts, the two purchase ones) has been
+    -- printed up to.
+    DataStRegistroV DATETIME,
+    DataStRegistroS DATETIME,
+    DataStRegistroC DATETIME,
+    DataStRegistroA DATETIME,
+    DataStRegistroF DATETIME,
     -- The dates of the last invoice of each register kind and of the last receipt: a new invoice
     -- is not dated before them.
     DataUltFatturaV  DATETIME,

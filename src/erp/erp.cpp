@@ -1,11 +1,13 @@
 #include "erp/erp.h"
 
+#include "erp/purchasing/dmis_acq.h"
 #include "erp/retail/dmis_ved.h"
 #include "erp/salesforce/dmis_fvb.h"
 #include "ui/forms/registri_classi.h"
 
 void RegistraModuliErp()
 {
+    RegistraClasseDataModule(QStringLiteral("TDMISAcq"), TDMISAcq::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISVed"), TDMISVed::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISFvb"), TDMISFvb::staticMetaObject, false, false);
 }
