@@ -881,6 +881,38 @@ void LegaValoreTabella(sqlite3_stmt *q, int indice, const QVariant &v, bool copi
     default: sqlite3_bind_null(q, indice); break;
     }
 }
+
+// One row written by a bound statement, in the caller's transaction or, alone, in one of its own,
+// so that a wrong count leaves nothing behind. A row the engine refuses is run again as the
+// statement's text, which nothing has written yet, so that its refusal reads as the text's.
+template <class Lega, class Testo>
+void EseguiRigaLegata(TXDatabase *db, sqlite3 *h, sqlite3_stmt *q, Lega &&lega, Testo &&testo, const QString &errore,
+                      const QString &conteggio)
+{
+    const bool propria = !db->InTransaction();
+    if (propria)
+        db->StartTransaction();
+    try {
+        lega();
+        const int esito = sqlite3_step(q);
+        int n = esito == SQLITE_DONE ? sqlite3_changes(h) : -1;
+        sqlite3_reset(q);
+        if (esito != SQLITE_DONE)
+            n = db->ExecuteDirect(testo().join(QLatin1Char('\n')));
+        if (n != 1)
+            throw EXError(errore + QString::number(n) + conteggio);
+    } catch (...) {
+        if (propria && db->InTransaction()) {
+            try {
+                db->Rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (propria)
+        db->Commit();
+}
 }  // namespace
 
 // ---------------------------------------------------------------- Locate
@@ -1455,35 +1487,15 @@ bool TXClientTable::InserisciLegato()
     ins.TestoPendente = true;
     if (FUpdateLegato)
         FUpdateLegato->TestoPendente = false;
-    const bool propria = !db->InTransaction();
-    if (propria)
-        db->StartTransaction();
-    try {
-        // The statement reads the texts where the values hold them, until the next row's binding.
-        for (int i = 0; i < ins.Legati.size(); ++i)
-            LegaValoreTabella(ins.Q, i + 1, ins.Legati[i], false);
-        const int esito = sqlite3_step(ins.Q);
-        int n = esito == SQLITE_DONE ? sqlite3_changes(h) : -1;
-        sqlite3_reset(ins.Q);
-        if (esito != SQLITE_DONE) {
-            // A refused row is told as the statement's text tells it, which nothing has written yet.
-            const QStringList righe = UltimaIstruzione();
-            n = db->ExecuteDirect(righe.join(QLatin1Char('\n')));
-        }
-        if (n != 1)
-            throw EXError(QStringLiteral("Errore in inserimento dati: ") + QString::number(n) +
-                          QStringLiteral(" Record(s) inseriti!"));
-    } catch (...) {
-        if (propria && db->InTransaction()) {
-            try {
-                db->Rollback();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
-    if (propria)
-        db->Commit();
+    EseguiRigaLegata(
+        db, h, ins.Q,
+        [&ins] {
+            // The statement reads the texts where the values hold them, until the next row's binding.
+            for (int i = 0; i < ins.Legati.size(); ++i)
+                LegaValoreTabella(ins.Q, i + 1, ins.Legati[i], false);
+        },
+        [this] { return UltimaIstruzione(); }, QStringLiteral("Errore in inserimento dati: "),
+        QStringLiteral(" Record(s) inseriti!"));
     return true;
 }
 
@@ -1559,38 +1571,17 @@ TXClientTable::TEsitoAggiornamento TXClientTable::AggiornaLegato()
     u.TestoPendente = true;
     if (FInsertLegato)
         FInsertLegato->TestoPendente = false;
-    // Alone, the statement has a transaction of its own, so that a wrong count leaves nothing behind.
-    const bool propria = !db->InTransaction();
-    if (propria)
-        db->StartTransaction();
-    try {
-        for (int i = 0; i < legati.size(); ++i)
-            LegaValoreTabella(u.Q, i + 1, legati[i]);
-        for (int i = 0; i < chiave.size(); ++i)
-            LegaValoreTabella(u.Q, int(legati.size()) + i + 1, chiave[i]);
-        const int esito = sqlite3_step(u.Q);
-        int n = esito == SQLITE_DONE ? sqlite3_changes(h) : -1;
-        sqlite3_reset(u.Q);
-        sqlite3_clear_bindings(u.Q);
-        if (esito != SQLITE_DONE) {
-            // A refused row is told as the statement's text tells it, which nothing has written yet.
-            const QStringList righe = UltimaIstruzione();
-            n = db->ExecuteDirect(righe.join(QLatin1Char('\n')));
-        }
-        if (n != 1)
-            throw EXError(QStringLiteral("Errore in aggiornamento dati: ") + QString::number(n) +
-                          QStringLiteral(" Record(s) aggiornati!"));
-    } catch (...) {
-        if (propria && db->InTransaction()) {
-            try {
-                db->Rollback();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
-    if (propria)
-        db->Commit();
+    EseguiRigaLegata(
+        db, h, u.Q,
+        [&] {
+            for (int i = 0; i < legati.size(); ++i)
+                LegaValoreTabella(u.Q, i + 1, legati[i]);
+            for (int i = 0; i < chiave.size(); ++i)
+                LegaValoreTabella(u.Q, int(legati.size()) + i + 1, chiave[i]);
+        },
+        [this] { return UltimaIstruzione(); }, QStringLiteral("Errore in aggiornamento dati: "),
+        QStringLiteral(" Record(s) aggiornati!"));
+    sqlite3_clear_bindings(u.Q);
     return TEsitoAggiornamento::Scritto;
 }
 
