@@ -580,6 +580,13 @@ CREATE TABLE BolleCliTeste (
     OraTrasporto     FLOAT NOT NULL DEFAULT 0,
     DataAcconto      DATETIME,
     FlStampa         SMALLINT NOT NULL DEFAULT 0,
+    -- What the sales-force import brings from a device: the device's own reference and date,
+    -- the kind of its down payment and the cash account it was taken into.
+    Note01            TEXT,
+    NumDocEsterno     VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataDocEsterno    DATETIME,
+    FlTipoAcconto     SMALLINT NOT NULL DEFAULT 0,
+    IdContoIncasso    VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX BolleCliTeste_Conto ON BolleCliTeste (IdClienteTp, IdCliente, Anno);
@@ -669,6 +676,13 @@ CREATE TABLE FattureCliTeste (
     OraTrasporto      FLOAT NOT NULL DEFAULT 0,
     FlTipoRegimeOSS   SMALLINT NOT NULL DEFAULT 0,
     FlStampa          SMALLINT NOT NULL DEFAULT 0,
+    -- What the sales-force import brings from a device: the device's own reference and date,
+    -- the kind of its down payment and the cash account it was taken into.
+    Note01            TEXT,
+    NumDocEsterno     VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataDocEsterno    DATETIME,
+    FlTipoAcconto     SMALLINT NOT NULL DEFAULT 0,
+    IdContoIncasso    VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX FattureCliTeste_Conto ON FattureCliTeste (IdClienteTp, IdCliente, Anno);
@@ -761,6 +775,8 @@ CREATE TABLE OrdiniCliTeste (
     DataConsegna      DATETIME,
     Mese              SMALLINT NOT NULL DEFAULT 0,
     IdLingua          SMALLINT NOT NULL DEFAULT 0,
+    Note01            TEXT,
+    FlStampa          SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniCliTeste_Conto ON OrdiniCliTeste (IdClienteTp, IdCliente, Anno);
@@ -853,6 +869,8 @@ CREATE TABLE OfferteCliTeste (
     DataValidita      DATETIME,
     Mese              SMALLINT NOT NULL DEFAULT 0,
     IdLingua          SMALLINT NOT NULL DEFAULT 0,
+    Note01            TEXT,
+    FlStampa          SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OfferteCliTeste_Conto ON OfferteCliTeste (IdClienteTp, IdCliente, Anno);
@@ -1170,6 +1188,7 @@ CREATE TABLE FattureCliRighe (
     FlSaldoRigo        SMALLINT NOT NULL DEFAULT 0,
     -- The stock batch the row moves.
     Partita            VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note01             TEXT,
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -1255,6 +1274,7 @@ CREATE TABLE OrdiniCliRighe (
     NoteOrdine         TEXT,
     IdFornitore        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     FlImpegnato        SMALLINT NOT NULL DEFAULT 1,
+    Note01             TEXT,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -1330,6 +1350,8 @@ CREATE TABLE OfferteCliRighe (
     -- The row's notes and the supplier of its product.
     NoteVarie          TEXT,
     IdFornitore        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note01             TEXT,
+    NoteOrdine         TEXT,
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
 

@@ -659,6 +659,29 @@ CREATE TABLE DettScorteVar (
     PRIMARY KEY (IdProdotto, IdVariante, IdMagazzino)
 );
 
+-- Physical stock counts: a head per count code (FlChiusura 1 once closed; DataGenRet and OraGenRet,
+-- as hh.mm, when the adjustments were generated) and the counted stock of each warehouse, product,
+-- variant and lot.
+CREATE TABLE InventarioGiacT (
+    IdCodInventario VARCHAR(20) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCodInventario VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note            TEXT,
+    Data            DATETIME,
+    FlChiusura      SMALLINT NOT NULL DEFAULT 0,
+    DataGenRet      DATETIME,
+    OraGenRet       FLOAT NOT NULL DEFAULT 0
+);
+CREATE TABLE InventarioGiac (
+    IdCodInventario VARCHAR(20) COLLATE NOCASE NOT NULL,
+    Data            DATETIME,
+    IdMagazzino     INTEGER NOT NULL DEFAULT 0,
+    IdProdotto      VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdVariante      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto         VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Esistenza       FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdCodInventario, IdMagazzino, IdProdotto, IdVariante, IdLotto)
+);
+
 -- A product's alternative units, each with its factor to the primary unit (IdUm1 of Articoli);
 -- NumOrdine from 2, the primary unit being the first.
 CREATE TABLE ArticoliUm (

@@ -16,6 +16,7 @@ class TDataSet;
 class TStringList;
 class TXDatabase;
 class TXQuery;
+class TXlkTable;
 
 // The rates of one phase done inside, as the stock module's production-cost class computes them.
 struct TCostiFase {
@@ -132,6 +133,10 @@ public:
     virtual bool ConvQuantitaProdotto(const QString &IdProdotto, const QString &IdUM, double FattConvProd,
                                       double &Quantita, bool FlDivisore) = 0;
     virtual bool CheckCollocazioniMagazzino(int IdMagazzino, const QString &IdCollocazione) = 0;
+    // The one-row lookups of the lot registry (Lotti, by "IdProdotto;IdLotto") and of the movement
+    // rows (MovMagazzino, by KMovMag); null where the module has none.
+    virtual TXlkTable *LkLotti() { return nullptr; }
+    virtual TXlkTable *LkMovMag() { return nullptr; }
     virtual void InitInternalGetProgressivi(TInternalGetProgressivi &Dati) = 0;
     virtual void InternalGetProgressivi(TInternalGetProgressivi &Dati) = 0;
     virtual bool MagazzinoEsclusoDisp(int IdMagazzino, int TipoCheck) = 0;

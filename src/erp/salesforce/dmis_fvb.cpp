@@ -427,11 +427,6 @@ bool TDMISFvb::EseguiImportazioneClienti(const QString &, const QString &)
     return FvbImportazioneAssente(QStringLiteral("clienti"));
 }
 
-bool TDMISFvb::EseguiImportazioneDocumenti(const QString &, const QString &)
-{
-    return FvbImportazioneAssente(QStringLiteral("documenti"));
-}
-
 bool TDMISFvb::EseguiImportazioneIncassi(const QString &, const QString &)
 {
     return FvbImportazioneAssente(QStringLiteral("incassi"));

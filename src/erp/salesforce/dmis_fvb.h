@@ -5,9 +5,11 @@
 // Its operations are the module's interface, replaceable by a class registered under "TDMISFvb".
 
 #include "context/dataset_modulo.h"
+#include "data/tipi_database.h"
 #include "ui/forms/registri_classi.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -90,6 +92,18 @@ public:
     virtual bool EseguiImportazioneDocumenti(const QString &IdDispositivo, const QString &IdAgente);
     virtual bool EseguiImportazioneIncassi(const QString &IdDispositivo, const QString &IdAgente);
 
+    // --- documents, inventories and the staging clean-up
+    // The key of the delivery note (TipoDocumento 0) or invoice (1) generated from the device
+    // document of Riga (its customer, device type and number, date); Riga's KRigo when none.
+    virtual int CercaDocumentoGenerato(int TipoDocumento, TDataSet *Riga);
+    // The vehicle inventory of the device head Testa stands on, in a transaction of its own; false
+    // after its message. Descrizione is the device reference the messages name.
+    virtual bool GeneraInventario(const QString &IdDispositivo, const QString &IdAgente, TDataSet *Testa,
+                                  const QString &Descrizione);
+    // Deletes the staging rows of one device document, inside the caller's transaction; errors
+    // reach the caller.
+    virtual void EliminaDocumentoTemporaneo(const QString &IdDispositivo, int KDocumentoT);
+
 private:
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
@@ -102,6 +116,13 @@ TDMISFvb *DMISFvb();
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetFvb();
 // The declared fields of the staged customers (cdsClienti), in their order.
 const std::vector<TCampoClienteFvb> &CampiClientiFvb();
+
+// --- documents import: the statements that differ by server
+// The batch details of a device's rows: on SQL Server the batch with its variable as written, on
+// the embedded company the same SELECT with the parameter in each place of the variable.
+QString TestoDettagliDocumentiFvb(TTipoDataBase tipo);
+// The three deletions of a device document's staging rows, in their order.
+QStringList IstruzioniEliminaDocumentoFvb(TTipoDataBase tipo, const QString &IdDispositivo, int KDocumentoT);
 
 // Copies one field of the current record of origine into the current record of destinazione (an
 // empty nomeDestinazione: the same name) when the target exists and is still empty for its type:

@@ -336,6 +336,8 @@ public:
 
     TDataSet *DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
     TXlkTable *Lookup(const QString &nome) { return FDataSet->Lookup(nome); }
+    TXlkTable *LkLotti() override { return Lookup(QStringLiteral("lkLotti")); }
+    TXlkTable *LkMovMag() override { return Lookup(QStringLiteral("lkMovMag")); }
     TXQuery *Query(const QString &nome) { return FDataSet->Query(nome); }
     TXSQLDataSet *SQL(const QString &nome) { return FDataSet->SQL(nome); }
     TXClientTable *TabellaClient(const QString &nome) { return FDataSet->TabellaClient(nome); }

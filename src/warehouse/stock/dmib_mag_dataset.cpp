@@ -198,6 +198,7 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag()
          .Sql = "SELECT *\nFROM DettQtaDoc\nWHERE FlTipoDocumento = :TipoDoc\n AND KTestaDoc = :KTesta\n AND KRigoDoc = "
                 ":KRigo"},
         {.Nome = "lkLotti", .Genere = LK, .Tabella = "Lotti"},
+        {.Nome = "lkMovMag", .Genere = LK, .Tabella = "MovMagazzino"},
         {.Nome = "TRSLotti",
          .Genere = CT,
          .Tabella = "Lotti",
