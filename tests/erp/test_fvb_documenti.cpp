@@ -95,7 +95,13 @@ TEST_F(FvbDoc, AccontiDelleFatture)
                    QStringLiteral("NumDocAcconto='%1'").arg(QLatin1String(c.numAcconto))});
         RigoDisp(c.k * 10, c.k, QStringLiteral("ACQUA"), 1, 1);
     }
+    // The transport's day loses its time; its time as the device writes it (hh.mm) is a number.
+    Esegui(QStringLiteral("UPDATE FVTMPDocumentiT SET DataTrasporto = '2024-03-06 09:15:00', OraTrasporto = '9.15' WHERE "
+                          "KDocumentoT = 1"));
+    Esegui(QStringLiteral("UPDATE FVTMPDocumentiT SET OraTrasporto = '9:15' WHERE KDocumentoT = 2"));
     ASSERT_TRUE(Importa()) << Testi();
+    EXPECT_EQ(Righe(QStringLiteral("SELECT DataTrasporto, OraTrasporto FROM FattureCliTeste ORDER BY NumDocEsterno")),
+              (QStringList{QStringLiteral("2024-03-06 00:00:00|9.15"), QStringLiteral("|9.15"), QStringLiteral("|0")}));
     for (const Caso &c : casi)
         EXPECT_EQ(Righe(QStringLiteral("SELECT ROUND(Abbuono, 6), FlTipoAcconto, IdContoIncasso FROM FattureCliTeste WHERE "
                                        "NumDocEsterno = '1/%1'")
@@ -152,12 +158,16 @@ TEST_F(FvbDoc, TesteRifiutateETipiIgnoti)
     EXPECT_EQ(Staged(*this, "FVTMPDocumentiT", 1) + Staged(*this, "FVTMPDocumentiR", 1), 2);
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM FVDocumentiElab")).toInt(), 2);
 
-    Ui.MessaggiPersonalizzati.clear();
-    Esegui(QStringLiteral("DELETE FROM FVTMPDocumentiT"));
-    TestaDisp(7, 7, QStringLiteral("12"));
-    RigoDisp(70, 7, QStringLiteral("ACQUA"), 1, 1);
-    EXPECT_FALSE(Importa());
-    EXPECT_EQ(Mostrati(), QStringList{QStringLiteral("Elaborazione Documenti:  1/12: tipo movimento non definito <7>")});
+    for (int tipo : {7, 400, 999}) {
+        Ui.MessaggiPersonalizzati.clear();
+        Esegui(QStringLiteral("DELETE FROM FVTMPDocumentiT"));
+        Esegui(QStringLiteral("DELETE FROM FVTMPDocumentiR WHERE KDocumentoT = 7"));
+        TestaDisp(7, tipo, QStringLiteral("12"));
+        RigoDisp(70, 7, QStringLiteral("ACQUA"), 1, 1);
+        EXPECT_FALSE(Importa());
+        EXPECT_EQ(Mostrati(), QStringList{QStringLiteral("Elaborazione Documenti:  1/12: tipo movimento non definito <%1>").arg(tipo)});
+        EXPECT_EQ(Staged(*this, "FVTMPDocumentiR", 7), 1);
+    }
 
     Ui.MessaggiPersonalizzati.clear();
     Esegui(QStringLiteral("DELETE FROM FVTMPDocumentiT"));

@@ -93,6 +93,29 @@ int InteroFvb(const QString &testo)
     return ok ? n : 0;
 }
 
+// The device head's same-named fields into the generated head. A device keeps some numbers as text
+// (the transport time as "hh.mm" or "hh:mm"): they are read as numbers, 0 when they are none; a
+// value the head cannot take leaves the head's own.
+void CopiaTestaFvb(TDataSet &testa, TDataSet &dispositivo)
+{
+    for (TField *f : dispositivo.Fields()) {
+        TField *t = testa.FindField(f->FieldName());
+        if (!t)
+            continue;
+        const TFieldType tipo = t->DataType();
+        const bool numero = tipo == ftFloat || tipo == ftCurrency || tipo == ftBCD;
+        if (numero && (f->DataType() == ftString || f->DataType() == ftWideString)) {
+            QString testo = f->AsString().trimmed();
+            testo.replace(QLatin1Char(':'), QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+            bool ok = false;
+            const double v = testo.toDouble(&ok);
+            t->SetAsFloat(ok ? v : 0);
+        } else {
+            CopiaCampoDataSet(f->FieldName(), f->FieldName(), dispositivo, testa, false);
+        }
+    }
+}
+
 // The state of one run of the documents import, shared by the head, the rows and the handlers.
 struct TImportDocumentiFvb {
     TDMISFvb &M;
@@ -228,7 +251,7 @@ void TImportDocumentiFvb::PreparaTesta(const QString &causaleAgente, bool usaNum
 {
     const int tipo = K.Tipo;
     Testa->Append();
-    CopiaCampiDataSet(*Testa, *cdsT, 0, 0, false);
+    CopiaTestaFvb(*Testa, *cdsT);
     TroncaDate(*Testa);
     if (tipo < 400) {
         const QString nota = NotaFvb(cdsT);
