@@ -2773,6 +2773,9 @@ CREATE TABLE FVTMPDocumentiD (
     QuantitaDoc   FLOAT,
     PRIMARY KEY (IdDispositivo, KDocumentoD)
 );
+-- A document's rows and a row's details are read and deleted by their parent's key.
+CREATE INDEX FVTMPDocumentiR_Testa ON FVTMPDocumentiR (IdDispositivo, KDocumentoT);
+CREATE INDEX FVTMPDocumentiD_Rigo ON FVTMPDocumentiD (IdDispositivo, KDocumentoR);
 CREATE TABLE FVTMPIncassi (
     IdDispositivo   VARCHAR(3) COLLATE NOCASE NOT NULL,
     KIncasso        INTEGER NOT NULL,
