@@ -283,14 +283,15 @@ TEST(FvbDriver, OrdineEdEsito)
     EXPECT_EQ(m.Chiamate, QStringList{QStringLiteral("clienti D01 A01")});
 }
 
-// The imports not built yet say so and answer false; the messages have OK alone. The documents
-// import of a device with nothing staged says nothing.
+// The customers and documents imports with nothing staged answer true in silence; the import not
+// built yet says so and answers false; the message has OK alone.
 TEST_F(FvbModulo, ImportazioniAssenti)
 {
+    EXPECT_TRUE(Modulo->EseguiImportazioneClienti(QStringLiteral("D01"), QStringLiteral("A01")));
     EXPECT_TRUE(Modulo->EseguiImportazioneDocumenti(QStringLiteral("D01"), QStringLiteral("A01")));
     EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty());
     EXPECT_FALSE(Modulo->EseguiImportazione(QStringLiteral("D01"), QStringLiteral("A01")));
-    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 2);
+    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
     for (const auto &msg : Ui.MessaggiPersonalizzati)
     {
         EXPECT_TRUE(msg.testo.startsWith(QStringLiteral("Importazione "))) << msg.testo.toStdString();
