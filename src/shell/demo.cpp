@@ -1060,6 +1060,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/evasione_demo.sql"),
                             QStringLiteral("demo/generatore_fatture.sql"),
                             QStringLiteral("demo/forza_vendite.sql"),
+                            QStringLiteral("demo/forza_vendite_documenti.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -199,9 +199,9 @@ TEST_F(FvbDoc, RigheQuantitaEMagazzini)
               (QStringList{QStringLiteral("1024|12|3|R1|58001|Descrizione ACQUA"), QStringLiteral("2048|1|3|R1|58001|Descrizione ACQUA"),
                            QStringLiteral("3072|2|3|R1|58001|Descrizione ACQUA")}));
     EXPECT_EQ(Righe(QStringLiteral("SELECT QuantitaOrd, IdMagazzino FROM OrdiniCliRighe")), QStringList{QStringLiteral("6|2")});
-    EXPECT_EQ(Righe(QStringLiteral("SELECT NumOrdine, Quantita, RifDocumento, IdMagazzino1, IdMagazzino2, IdUmDoc, SubNumOrdine "
-                                   "FROM MovMagazzino")),
-              QStringList{QStringLiteral("1024|10|42|1|3|CT|0")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT NumOrdine, Quantita, RifDocumento, IdMagazzino1, IdMagazzino2, IdUmDoc, SubNumOrdine, "
+                                   "FlTipoDocum FROM MovMagazzino")),
+              QStringList{QStringLiteral("1024|10|42|1|3|CT|0|99")});
     EXPECT_EQ(Righe(QStringLiteral("SELECT RifDocumento, IdMagazzino1, IdMagazzino2, DataMovimento FROM MovMagazzinoT")),
               QStringList{QStringLiteral("42|1|3|2024-03-05 00:00:00")});
     EXPECT_TRUE(Mostrati().contains(QStringLiteral("Ddt 1/40: Il rigo del prodotto <ACQUA> ha prezzo zero"))) << Testi();

@@ -533,6 +533,10 @@ void TImportDocumentiFvb::GeneraRighe()
             }
             break;
         default:
+            // A row of a movement of its own, not of a document: the generator's movement steps
+            // leave its document type as the new record has it.
+            if (CampoFvb(Righe, "FlTipoDocum")->AsInteger() == 0)
+                CampoFvb(Righe, "FlTipoDocum")->SetAsInteger(99);
             CampoFvb(Righe, "IdUmDoc")->SetAsString(TestoFvb(cdsR, "IdUm"));
             CampoFvb(Righe, "IdMagazzino1")->SetAsInteger(CampoFvb(Testa, "IdMagazzino1")->AsInteger());
             CampoFvb(Righe, "IdMagazzino2")->SetAsInteger(CampoFvb(Testa, "IdMagazzino2")->AsInteger());
