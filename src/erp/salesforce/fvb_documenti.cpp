@@ -334,7 +334,8 @@ bool TImportDocumentiFvb::GeneraTesta()
             throw EXError(Messaggio(QStringLiteral("Errore in controllo testa ") + K.Parola));
         return true;
     } catch (const std::exception &e) {
-        AnnullaModificheDataSet(Testa);
+        for (TDataSet *ds : {Testa, Proto, Lotti})
+            AnnullaModificheDataSet(ds);
         Informa(QStringLiteral("Elaborazione Documenti: ") + TestoEccezione(e));
         if (Db->InTransaction())
             Db->Rollback();
