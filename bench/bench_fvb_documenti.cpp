@@ -5,8 +5,8 @@
 
 #include "coppia_tempi.h"
 
-#include "context/dmi_base.h"
 #include "context/config/config_ditta.h"
+#include "context/dmi_base.h"
 #include "context/routine_dataset.h"
 #include "data/campi.h"
 #include "data/connection.h"
@@ -26,10 +26,11 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-class TGeneraFvbBench : public TDMIGeneraDocumenti {
+class TGeneraFvbBench : public TDMIGeneraDocumenti
+{
     Q_OBJECT
 
-public:
+  public:
     Q_INVOKABLE explicit TGeneraFvbBench(QObject *owner = nullptr) : TDMIGeneraDocumenti(owner) {}
     int Prossimo = 1;
     bool CompletaTestaDDT(TDataSet *t, TDataSet *, QString &RifDoc, bool) override
@@ -41,7 +42,8 @@ public:
     bool ControllaTestaDDT(TDataSet *) override { return true; }
     bool CompletaRigoDDT(TDataSet *t, TDataSet *r, bool) override
     {
-        r->FieldByName(QStringLiteral("KBolleCliT"))->SetAsVariant(t->FieldByName(QStringLiteral("KBolleCliT"))->AsVariant());
+        r->FieldByName(QStringLiteral("KBolleCliT"))
+            ->SetAsVariant(t->FieldByName(QStringLiteral("KBolleCliT"))->AsVariant());
         return true;
     }
     bool ControllaRigoDDT(TDataSet *, TDataSet *) override { return true; }
@@ -65,8 +67,8 @@ struct TDittaFvbBench {
     QObject Proprietario;
     std::unique_ptr<TDMIBase> Contesto;
     std::unique_ptr<TDMISFvb> Modulo;
-    int Chiave = 0;  // staging keys and device numbers, never used twice
-    int Giorno = 0;  // inventories of days one after the other
+    int Chiave = 0; // staging keys and device numbers, never used twice
+    int Giorno = 0; // inventories of days one after the other
 
     TDittaFvbBench()
     {
@@ -74,14 +76,14 @@ struct TDittaFvbBench {
         QStringList prodotti;
         for (int i = 0; i < 20; ++i)
             prodotti << QStringLiteral("('P%1', 0, 0)").arg(i, 3, 10, QLatin1Char('0'));
-        CreaDatabaseSQLite(file, SchemaFvbBench("/schema/azienda.sql") + SchemaFvbBench("/schema/magazzino.sql") +
-                                     QStringLiteral(R"(
+        CreaDatabaseSQLite(file, SchemaFvbBench("/schema/azienda.sql") +
+                                     SchemaFvbBench("/schema/magazzino.sql") + QStringLiteral(R"(
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SFVT', '01', 'IdMagazzino=1' || char(13) || char(10) ||
     'FlUsaNumDoc=0');
 INSERT INTO FVAgenti (IdAgente, IdAutomezzo) VALUES ('A01', 'FURGONE1');
 INSERT INTO FVAutomezzi (IdAutomezzo, IdMagazzino) VALUES ('FURGONE1', 3);
-INSERT INTO Articoli (IdProdotto, FlGesLotti, FlGesVarianti) VALUES )") + prodotti.join(QLatin1Char(',')) +
-                                     QStringLiteral(";\n"));
+INSERT INTO Articoli (IdProdotto, FlGesLotti, FlGesVarianti) VALUES )") +
+                                     prodotti.join(QLatin1Char(',')) + QStringLiteral(";\n"));
         Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
@@ -104,7 +106,8 @@ INSERT INTO Articoli (IdProdotto, FlGesLotti, FlGesVarianti) VALUES )") + prodot
         Modulo.reset();
         qDeleteAll(Proprietario.children());
         TDMIGeneraDocumenti::RilasciaIstanza();
-        RegistraClasseKP7DataModule(QStringLiteral("TDMIGENERADOCUMENTI"), TDMIGeneraDocumenti::staticMetaObject);
+        RegistraClasseKP7DataModule(QStringLiteral("TDMIGENERADOCUMENTI"),
+                                    TDMIGeneraDocumenti::staticMetaObject);
         Contesto.reset();
         UtenteCorrente() = TUtenteCorrente();
     }
@@ -114,12 +117,14 @@ INSERT INTO Articoli (IdProdotto, FlGesLotti, FlGesVarianti) VALUES )") + prodot
     {
         Db.StartTransaction();
         QSqlQuery t(Db.Connessione()), r(Db.Connessione());
-        t.prepare(QStringLiteral("INSERT INTO FVTMPDocumentiT (IdDispositivo, KDocumentoT, FlTipoDocumento, Anno, Serie, "
-                                 "Numero, DataDocumento, IdCliente, IdClienteTp, Acconto, TotDocumento) VALUES (?, ?, 0, "
-                                 "'2024', '1', ?, '2024-03-05 00:00:00', 'C001', 'CL', 10, 100)"));
-        r.prepare(QStringLiteral("INSERT INTO FVTMPDocumentiR (IdDispositivo, KDocumentoR, KDocumentoT, IdProdotto, "
-                                 "Descrizione, IdUm, Quantita, QuantitaDoc, Prezzo) VALUES (?, ?, ?, ?, 'Prodotto', 'PZ', "
-                                 "2, 2, 1.5)"));
+        t.prepare(QStringLiteral(
+            "INSERT INTO FVTMPDocumentiT (IdDispositivo, KDocumentoT, FlTipoDocumento, Anno, Serie, "
+            "Numero, DataDocumento, IdCliente, IdClienteTp, Acconto, TotDocumento) VALUES (?, ?, 0, "
+            "'2024', '1', ?, '2024-03-05 00:00:00', 'C001', 'CL', 10, 100)"));
+        r.prepare(QStringLiteral(
+            "INSERT INTO FVTMPDocumentiR (IdDispositivo, KDocumentoR, KDocumentoT, IdProdotto, "
+            "Descrizione, IdUm, Quantita, QuantitaDoc, Prezzo) VALUES (?, ?, ?, ?, 'Prodotto', 'PZ', "
+            "2, 2, 1.5)"));
         for (int d = 0; d < documenti; ++d) {
             const int k = ++Chiave;
             t.addBindValue(disp);
@@ -143,17 +148,20 @@ INSERT INTO Articoli (IdProdotto, FlGesLotti, FlGesVarianti) VALUES )") + prodot
         const int k = ++Chiave;
         const QDate giorno = QDate(2024, 1, 1).addDays(Giorno++);
         QSqlQuery t(Db.Connessione()), r(Db.Connessione()), d(Db.Connessione());
-        t.prepare(QStringLiteral("INSERT INTO FVTMPDocumentiT (IdDispositivo, KDocumentoT, FlTipoDocumento, Anno, Serie, "
-                                 "Numero, DataDocumento) VALUES (?, ?, 406, '2024', '1', ?, ?)"));
+        t.prepare(QStringLiteral(
+            "INSERT INTO FVTMPDocumentiT (IdDispositivo, KDocumentoT, FlTipoDocumento, Anno, Serie, "
+            "Numero, DataDocumento) VALUES (?, ?, 406, '2024', '1', ?, ?)"));
         t.addBindValue(disp);
         t.addBindValue(k);
         t.addBindValue(QString::number(k));
         t.addBindValue(giorno.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
         t.exec();
-        r.prepare(QStringLiteral("INSERT INTO FVTMPDocumentiR (IdDispositivo, KDocumentoR, KDocumentoT, IdProdotto, IdUm, "
-                                 "Quantita) VALUES (?, ?, ?, ?, 'PZ', 5)"));
-        d.prepare(QStringLiteral("INSERT INTO FVTMPDocumentiD (IdDispositivo, KDocumentoD, KDocumentoR, IdLotto, Quantita) "
-                                 "VALUES (?, ?, ?, ?, 2)"));
+        r.prepare(QStringLiteral(
+            "INSERT INTO FVTMPDocumentiR (IdDispositivo, KDocumentoR, KDocumentoT, IdProdotto, IdUm, "
+            "Quantita) VALUES (?, ?, ?, ?, 'PZ', 5)"));
+        d.prepare(QStringLiteral(
+            "INSERT INTO FVTMPDocumentiD (IdDispositivo, KDocumentoD, KDocumentoR, IdLotto, Quantita) "
+            "VALUES (?, ?, ?, ?, 2)"));
         for (int i = 0; i < righe; ++i) {
             const int kr = k * 100000 + i;
             r.addBindValue(disp);
@@ -192,8 +200,10 @@ void BM_FvbDocumenti_Importazione(benchmark::State &st)
         auto importa = [&](const char *disp) {
             // The run's log is collected, as a caller of the import receives it.
             AvviaRaccoltaMessaggi();
-            const double t = Secondi(
-                [&] { ok = ditta.Modulo->EseguiImportazioneDocumenti(QLatin1String(disp), QStringLiteral("A01")) && ok; });
+            const double t = Secondi([&] {
+                ok = ditta.Modulo->EseguiImportazioneDocumenti(QLatin1String(disp), QStringLiteral("A01")) &&
+                     ok;
+            });
             FineRaccoltaMessaggi();
             return t;
         };
@@ -226,8 +236,10 @@ void BM_FvbDocumenti_Inventario(benchmark::State &st)
         auto importa = [&](const char *disp) {
             // The run's log is collected, as a caller of the import receives it.
             AvviaRaccoltaMessaggi();
-            const double t = Secondi(
-                [&] { ok = ditta.Modulo->EseguiImportazioneDocumenti(QLatin1String(disp), QStringLiteral("A01")) && ok; });
+            const double t = Secondi([&] {
+                ok = ditta.Modulo->EseguiImportazioneDocumenti(QLatin1String(disp), QStringLiteral("A01")) &&
+                     ok;
+            });
             FineRaccoltaMessaggi();
             return t;
         };

@@ -19,10 +19,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-class TGeneraFvbProva : public TDMIGeneraDocumenti {
+class TGeneraFvbProva : public TDMIGeneraDocumenti
+{
     Q_OBJECT
 
-public:
+  public:
     Q_INVOKABLE explicit TGeneraFvbProva(QObject *owner = nullptr) : TDMIGeneraDocumenti(owner) {}
 
     QStringList Passi;
@@ -43,7 +44,8 @@ public:
     }
     bool Rigo(TDataSet *t, TDataSet *r, const char *chiave)
     {
-        r->FieldByName(QLatin1String(chiave))->SetAsVariant(t->FieldByName(QLatin1String(chiave))->AsVariant());
+        r->FieldByName(QLatin1String(chiave))
+            ->SetAsVariant(t->FieldByName(QLatin1String(chiave))->AsVariant());
         return true;
     }
     bool Dettaglio(TDataSet *d)
@@ -61,7 +63,10 @@ public:
         return true;
     }
 
-    bool CompletaTestaDDT(TDataSet *t, TDataSet *, QString &RifDoc, bool) override { return Testa(t, RifDoc); }
+    bool CompletaTestaDDT(TDataSet *t, TDataSet *, QString &RifDoc, bool) override
+    {
+        return Testa(t, RifDoc);
+    }
     bool ControllaTestaDDT(TDataSet *) override { return true; }
     bool CompletaRigoDDT(TDataSet *t, TDataSet *r, bool) override { return Rigo(t, r, "KBolleCliT"); }
     bool ControllaRigoDDT(TDataSet *, TDataSet *) override { return true; }
@@ -69,7 +74,10 @@ public:
     bool AggiornaDatiRigheDDT(TDataSet *, TDataSet *) override { return true; }
     bool AggiornaDatiDettagliDDT(TDataSet *, TDataSet *, TDataSet *d) override { return Dettaglio(d); }
 
-    bool CompletaTestaFAT(TDataSet *t, TDataSet *, QString &RifDoc, bool) override { return Testa(t, RifDoc); }
+    bool CompletaTestaFAT(TDataSet *t, TDataSet *, QString &RifDoc, bool) override
+    {
+        return Testa(t, RifDoc);
+    }
     bool ControllaTestaFAT(TDataSet *, bool) override { return true; }
     bool CompletaRigoFAT(TDataSet *t, TDataSet *r, bool) override { return Rigo(t, r, "KFattCliT"); }
     bool ControllaRigoFAT(TDataSet *, TDataSet *) override { return true; }
@@ -77,7 +85,10 @@ public:
     bool AggiornaDatiRigheFAT(TDataSet *, TDataSet *) override { return true; }
     bool AggiornaDatiDettagliFAT(TDataSet *, TDataSet *, TDataSet *d) override { return Dettaglio(d); }
 
-    bool CompletaTestaORC(TDataSet *t, TDataSet *, QString &RifDoc, bool) override { return Testa(t, RifDoc); }
+    bool CompletaTestaORC(TDataSet *t, TDataSet *, QString &RifDoc, bool) override
+    {
+        return Testa(t, RifDoc);
+    }
     bool ControllaTestaORC(TDataSet *) override { return true; }
     bool CompletaRigoORC(TDataSet *t, TDataSet *r, bool) override { return Rigo(t, r, "KOrdiniCliT"); }
     bool ControllaRigoORC(TDataSet *, TDataSet *) override { return true; }
@@ -85,7 +96,10 @@ public:
     bool AggiornaDatiRigheORC(TDataSet *, TDataSet *) override { return true; }
     bool AggiornaDatiDettagliORC(TDataSet *, TDataSet *, TDataSet *d) override { return Dettaglio(d); }
 
-    bool CompletaTestaOFC(TDataSet *t, TDataSet *, QString &RifDoc, bool) override { return Testa(t, RifDoc); }
+    bool CompletaTestaOFC(TDataSet *t, TDataSet *, QString &RifDoc, bool) override
+    {
+        return Testa(t, RifDoc);
+    }
     bool ControllaTestaOFC(TDataSet *) override { return true; }
     bool CompletaRigoOFC(TDataSet *t, TDataSet *r, bool) override { return Rigo(t, r, "KOfferteCliT"); }
     bool ControllaRigoOFC(TDataSet *, TDataSet *) override { return true; }
@@ -110,8 +124,9 @@ public:
     }
     bool ControllaRigoMAG(TDataSet *, TDataSet *r) override
     {
-        Passi << QStringLiteral("controllo rigo %1 %2").arg(r->FieldByName(QStringLiteral("IdCausale"))->AsString(),
-                                                             r->FieldByName(QStringLiteral("IdProdotto"))->AsString());
+        Passi << QStringLiteral("controllo rigo %1 %2")
+                     .arg(r->FieldByName(QStringLiteral("IdCausale"))->AsString(),
+                          r->FieldByName(QStringLiteral("IdProdotto"))->AsString());
         return true;
     }
     bool AggiornaDatiTestaMAG(TDataSet *) override { return Aggiorna("MAG"); }
@@ -121,8 +136,9 @@ public:
 
 // The document services with the customer's subjection to the duration rules set by the test, and
 // the payment derivation recorded.
-class TBasFvbProva : public TDMISBas {
-public:
+class TBasFvbProva : public TDMISBas
+{
+  public:
     using TDMISBas::TDMISBas;
     bool Soggetto = true;
     QStringList Pagamenti;
@@ -138,11 +154,13 @@ public:
 
 // The stock module with the units' factors the test gives ("PRODOTTO|UM"); a unit without one
 // cannot be converted.
-class TMagFvbProva : public TDMIBMag {
-public:
+class TMagFvbProva : public TDMIBMag
+{
+  public:
     using TDMIBMag::TDMIBMag;
     QHash<QString, double> Fattori;
-    bool ConvQuantitaProdotto(const QString &IdProdotto, const QString &IdUM, double, double &Quantita, bool) override
+    bool ConvQuantitaProdotto(const QString &IdProdotto, const QString &IdUM, double, double &Quantita,
+                              bool) override
     {
         const auto f = Fattori.constFind(IdProdotto + QLatin1Char('|') + IdUM);
         if (f == Fattori.constEnd())
@@ -153,12 +171,14 @@ public:
 };
 
 // Lots made by the registries, posted into the table given; Rifiuta refuses them.
-class TRegistriFvb : public IServiziRegistri {
-public:
+class TRegistriFvb : public IServiziRegistri
+{
+  public:
     bool Rifiuta = false;
     bool MBASTestProdotto(int, const QString &) override { return true; }
     bool InserisciNuovoLotto(TDataSet *TabLotti, const QString &IdProdotto, const QString &IdLotto,
-                             const QString &FlTipoLotto, int FlTipoDocumento, TDateTime, TDateTime, bool) override
+                             const QString &FlTipoLotto, int FlTipoDocumento, TDateTime, TDateTime,
+                             bool) override
     {
         if (Rifiuta)
             return false;
@@ -195,23 +215,30 @@ struct DittaFvbDocumenti : DittaErp {
         Fvb->SetDatabase(&Db);
         UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("SFVT"), QStringLiteral("SFVR")});
         UtenteCorrente().Data = DataDaQDate(QDate(2024, 3, 8));
+        Esegui(QStringLiteral("INSERT INTO FVAgenti (IdAgente, IdAutomezzo, IdContoIncassi) VALUES ('A01', "
+                              "'FURGONE1', 'C5800'), "
+                              "('A02', 'FURGONE2', ''), ('A03', '', '')"));
         Esegui(QStringLiteral(
-            "INSERT INTO FVAgenti (IdAgente, IdAutomezzo, IdContoIncassi) VALUES ('A01', 'FURGONE1', 'C5800'), "
-            "('A02', 'FURGONE2', ''), ('A03', '', '')"));
-        Esegui(QStringLiteral("INSERT INTO FVAutomezzi (IdAutomezzo, IdMagazzino) VALUES ('FURGONE1', 3), ('FURGONE2', 4)"));
-        Esegui(QStringLiteral("INSERT INTO FVAgentiCausali (IdAgente, FlTipoDocumento, IdCausale) VALUES ('A01', 0, 'BV')"));
-        Esegui(QStringLiteral("INSERT INTO FVClienti (IdConto, IdDestinazione, IdUG) VALUES ('C0000077', 2, 'guid-77')"));
+            "INSERT INTO FVAutomezzi (IdAutomezzo, IdMagazzino) VALUES ('FURGONE1', 3), ('FURGONE2', 4)"));
         Esegui(QStringLiteral(
-            "INSERT INTO Articoli (IdProdotto, FlGesLotti, FlGesVarianti, FlDurata) VALUES ('ACQUA', 0, 0, 0), "
-            "('VINO', 1, 0, 0), ('OLIO', 1, 0, 0), ('MAGLIA', 0, 1, 0), ('D0', 0, 0, 0), ('D2', 0, 0, 2), ('D3', 0, 0, 3)"));
-        Esegui(QStringLiteral("INSERT INTO Lotti (IdProdotto, IdLotto) VALUES ('VINO', 'L1'), ('VINO', 'L2')"));
+            "INSERT INTO FVAgentiCausali (IdAgente, FlTipoDocumento, IdCausale) VALUES ('A01', 0, 'BV')"));
+        Esegui(QStringLiteral(
+            "INSERT INTO FVClienti (IdConto, IdDestinazione, IdUG) VALUES ('C0000077', 2, 'guid-77')"));
+        Esegui(QStringLiteral("INSERT INTO Articoli (IdProdotto, FlGesLotti, FlGesVarianti, FlDurata) VALUES "
+                              "('ACQUA', 0, 0, 0), "
+                              "('VINO', 1, 0, 0), ('OLIO', 1, 0, 0), ('MAGLIA', 0, 1, 0), ('D0', 0, 0, 0), "
+                              "('D2', 0, 0, 2), ('D3', 0, 0, 3)"));
+        Esegui(
+            QStringLiteral("INSERT INTO Lotti (IdProdotto, IdLotto) VALUES ('VINO', 'L1'), ('VINO', 'L2')"));
         Esegui(QStringLiteral(
             "INSERT INTO CausaliMagaz (IdCausale, FlClasse, IdContropartita) VALUES ('TRA', 4, 'TRB'), "
             "('TRB', 4, ''), ('CAR', 1, '')"));
         ConfigN(QStringLiteral("SFVB"), QStringLiteral("01"),
-                QStringLiteral("IdDivisa=EUR\nMaxAbbuono=1\nIdTipoRicavo=R1\nIdContoRicavo=58001\nTipoRigoResoScarto=7\n"
-                               "IdTipoTrasporto=2"));
-        ConfigN(QStringLiteral("SFVT"), QStringLiteral("01"), QStringLiteral("IdMagazzino=1\nIdMagazzinoScarti=9"));
+                QStringLiteral(
+                    "IdDivisa=EUR\nMaxAbbuono=1\nIdTipoRicavo=R1\nIdContoRicavo=58001\nTipoRigoResoScarto=7\n"
+                    "IdTipoTrasporto=2"));
+        ConfigN(QStringLiteral("SFVT"), QStringLiteral("01"),
+                QStringLiteral("IdMagazzino=1\nIdMagazzinoScarti=9"));
         ConfigN(QStringLiteral("SFVR"), QStringLiteral("01"), QStringLiteral("IdMagazzino=2"));
         ConfigN(QStringLiteral("SLOT"), QStringLiteral("01"), QStringLiteral("IdLottoBase=BASE"));
     }
@@ -222,13 +249,16 @@ struct DittaFvbDocumenti : DittaErp {
         delete Mag;
         delete Bas;
         TDMIGeneraDocumenti::RilasciaIstanza();
-        RegistraClasseKP7DataModule(QStringLiteral("TDMIGENERADOCUMENTI"), TDMIGeneraDocumenti::staticMetaObject);
+        RegistraClasseKP7DataModule(QStringLiteral("TDMIGENERADOCUMENTI"),
+                                    TDMIGeneraDocumenti::staticMetaObject);
     }
 
     void ConfigN(const QString &modulo, const QString &numero, const QString &opzioni)
     {
-        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '%2'").arg(modulo, numero));
-        Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '%2', '%3')")
+        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '%2'")
+                   .arg(modulo, numero));
+        Esegui(QStringLiteral(
+                   "INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '%2', '%3')")
                    .arg(modulo, numero, QString(opzioni).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
         if (ConfigDitta)
             ConfigDitta->Clear();
@@ -236,33 +266,52 @@ struct DittaFvbDocumenti : DittaErp {
 
     // A staged head of device D01 (series 1, year 2024, 5 March 2024 at 10.30, customer C001) with
     // the columns given ("Colonna=valore SQL" pairs).
-    void TestaDisp(int k, int tipo, const QString &numero, const QStringList &altre = {}, const QString &disp = QStringLiteral("D01"))
+    void TestaDisp(int k, int tipo, const QString &numero, const QStringList &altre = {},
+                   const QString &disp = QStringLiteral("D01"))
     {
-        QStringList colonne{QStringLiteral("IdDispositivo"), QStringLiteral("KDocumentoT"), QStringLiteral("FlTipoDocumento"),
-                            QStringLiteral("Anno"), QStringLiteral("Serie"), QStringLiteral("Numero"),
-                            QStringLiteral("DataDocumento"), QStringLiteral("IdCliente"), QStringLiteral("IdClienteTp")};
-        QStringList valori{QLatin1Char('\'') + disp + QLatin1Char('\''), QString::number(k), QString::number(tipo),
-                           QStringLiteral("'2024'"), QStringLiteral("'1'"), QLatin1Char('\'') + numero + QLatin1Char('\''),
-                           QStringLiteral("'2024-03-05 10:30:00'"), QStringLiteral("'C001'"), QStringLiteral("'CL'")};
+        QStringList colonne{
+            QStringLiteral("IdDispositivo"), QStringLiteral("KDocumentoT"), QStringLiteral("FlTipoDocumento"),
+            QStringLiteral("Anno"),          QStringLiteral("Serie"),       QStringLiteral("Numero"),
+            QStringLiteral("DataDocumento"), QStringLiteral("IdCliente"),   QStringLiteral("IdClienteTp")};
+        QStringList valori{QLatin1Char('\'') + disp + QLatin1Char('\''),
+                           QString::number(k),
+                           QString::number(tipo),
+                           QStringLiteral("'2024'"),
+                           QStringLiteral("'1'"),
+                           QLatin1Char('\'') + numero + QLatin1Char('\''),
+                           QStringLiteral("'2024-03-05 10:30:00'"),
+                           QStringLiteral("'C001'"),
+                           QStringLiteral("'CL'")};
         Aggiungi(colonne, valori, altre);
-        Esegui(QStringLiteral("INSERT INTO FVTMPDocumentiT (%1) VALUES (%2)").arg(colonne.join(QLatin1Char(',')), valori.join(QLatin1Char(','))));
+        Esegui(QStringLiteral("INSERT INTO FVTMPDocumentiT (%1) VALUES (%2)")
+                   .arg(colonne.join(QLatin1Char(',')), valori.join(QLatin1Char(','))));
     }
     void RigoDisp(int k, int testa, const QString &prodotto, double qta, double qtaDoc, double prezzo = 2.5,
                   const QStringList &altre = {}, const QString &disp = QStringLiteral("D01"))
     {
-        QStringList colonne{QStringLiteral("IdDispositivo"), QStringLiteral("KDocumentoR"), QStringLiteral("KDocumentoT"),
-                            QStringLiteral("IdProdotto"), QStringLiteral("Descrizione"), QStringLiteral("IdUm"),
-                            QStringLiteral("Quantita"), QStringLiteral("QuantitaDoc"), QStringLiteral("Prezzo")};
-        QStringList valori{QLatin1Char('\'') + disp + QLatin1Char('\''), QString::number(k), QString::number(testa),
-                           QLatin1Char('\'') + prodotto + QLatin1Char('\''), QStringLiteral("'Descrizione ") + prodotto + QLatin1Char('\''),
-                           QStringLiteral("'PZ'"), QString::number(qta), QString::number(qtaDoc), QString::number(prezzo)};
+        QStringList colonne{
+            QStringLiteral("IdDispositivo"), QStringLiteral("KDocumentoR"), QStringLiteral("KDocumentoT"),
+            QStringLiteral("IdProdotto"),    QStringLiteral("Descrizione"), QStringLiteral("IdUm"),
+            QStringLiteral("Quantita"),      QStringLiteral("QuantitaDoc"), QStringLiteral("Prezzo")};
+        QStringList valori{QLatin1Char('\'') + disp + QLatin1Char('\''),
+                           QString::number(k),
+                           QString::number(testa),
+                           QLatin1Char('\'') + prodotto + QLatin1Char('\''),
+                           QStringLiteral("'Descrizione ") + prodotto + QLatin1Char('\''),
+                           QStringLiteral("'PZ'"),
+                           QString::number(qta),
+                           QString::number(qtaDoc),
+                           QString::number(prezzo)};
         Aggiungi(colonne, valori, altre);
-        Esegui(QStringLiteral("INSERT INTO FVTMPDocumentiR (%1) VALUES (%2)").arg(colonne.join(QLatin1Char(',')), valori.join(QLatin1Char(','))));
+        Esegui(QStringLiteral("INSERT INTO FVTMPDocumentiR (%1) VALUES (%2)")
+                   .arg(colonne.join(QLatin1Char(',')), valori.join(QLatin1Char(','))));
     }
-    void DettDisp(int k, int rigo, const QString &lotto, double qta, double qtaDoc, const QString &disp = QStringLiteral("D01"))
+    void DettDisp(int k, int rigo, const QString &lotto, double qta, double qtaDoc,
+                  const QString &disp = QStringLiteral("D01"))
     {
-        Esegui(QStringLiteral("INSERT INTO FVTMPDocumentiD (IdDispositivo, KDocumentoD, KDocumentoR, IdLotto, Quantita, "
-                              "QuantitaDoc) VALUES ('%1', %2, %3, '%4', %5, %6)")
+        Esegui(QStringLiteral(
+                   "INSERT INTO FVTMPDocumentiD (IdDispositivo, KDocumentoD, KDocumentoR, IdLotto, Quantita, "
+                   "QuantitaDoc) VALUES ('%1', %2, %3, '%4', %5, %6)")
                    .arg(disp)
                    .arg(k)
                    .arg(rigo)

@@ -14,9 +14,18 @@
 
 namespace
 {
-TServerTDSFinto::TColonna ColTFvb(const char *nome) { return {QLatin1String(nome), TServerTDSFinto::tcTesto}; }
-TServerTDSFinto::TColonna ColIFvb(const char *nome) { return {QLatin1String(nome), TServerTDSFinto::tcIntero}; }
-TServerTDSFinto::TColonna ColDFvb(const char *nome) { return {QLatin1String(nome), TServerTDSFinto::tcDecimale, 20, 18, 4}; }
+TServerTDSFinto::TColonna ColTFvb(const char *nome)
+{
+    return {QLatin1String(nome), TServerTDSFinto::tcTesto};
+}
+TServerTDSFinto::TColonna ColIFvb(const char *nome)
+{
+    return {QLatin1String(nome), TServerTDSFinto::tcIntero};
+}
+TServerTDSFinto::TColonna ColDFvb(const char *nome)
+{
+    return {QLatin1String(nome), TServerTDSFinto::tcDecimale, 20, 18, 4};
+}
 
 struct FvbDocumentiSQLServer : ::testing::Test {
     UiScriptata Ui;
@@ -44,7 +53,9 @@ struct FvbDocumentiSQLServer : ::testing::Test {
             QStringList valori;
             for (const QVariant &v : q.Parametri)
                 valori << v.toString();
-            r << (valori.isEmpty() ? q.Testo : q.Testo + QStringLiteral(" [") + valori.join(QLatin1Char(',')) + QLatin1Char(']'));
+            r << (valori.isEmpty()
+                      ? q.Testo
+                      : q.Testo + QStringLiteral(" [") + valori.join(QLatin1Char(',')) + QLatin1Char(']'));
         }
         return r;
     }
@@ -54,24 +65,27 @@ struct FvbDocumentiSQLServer : ::testing::Test {
 // read past the SET; the embedded company gets the SELECT alone with the parameter in each place.
 TEST_F(FvbDocumentiSQLServer, DettagliConLaVariabileDelDispositivo)
 {
-    Server.Risultato(QStringLiteral("FROM FVTMPDocumentiT DT WHERE"), {{ColIFvb("KTesta"), ColIFvb("TipoDocumento")}, {}});
-    Server.Risultato(QStringLiteral("FROM FVTMPDocumentiR DR WHERE"), {{ColIFvb("KTesta"), ColIFvb("KRiga")}, {}});
-    Server.Risultato(QStringLiteral("DECLARE @IdDispositivo"),
-                     {{ColIFvb("KTesta"), ColIFvb("KRiga"), ColTFvb("IdVariante"), ColTFvb("IdLotto"), ColDFvb("Quantita"),
-                       ColIFvb("TipoDocumento"), ColDFvb("QuantitaDoc")},
-                      {{7, 71, QString(), QStringLiteral("L1"), QStringLiteral("4"), 0, QStringLiteral("4")},
-                       {7, 71, QString(), QStringLiteral("L2"), QStringLiteral("6"), 0, QStringLiteral("6")}}});
+    Server.Risultato(QStringLiteral("FROM FVTMPDocumentiT DT WHERE"),
+                     {{ColIFvb("KTesta"), ColIFvb("TipoDocumento")}, {}});
+    Server.Risultato(QStringLiteral("FROM FVTMPDocumentiR DR WHERE"),
+                     {{ColIFvb("KTesta"), ColIFvb("KRiga")}, {}});
+    Server.Risultato(
+        QStringLiteral("DECLARE @IdDispositivo"),
+        {{ColIFvb("KTesta"), ColIFvb("KRiga"), ColTFvb("IdVariante"), ColTFvb("IdLotto"), ColDFvb("Quantita"),
+          ColIFvb("TipoDocumento"), ColDFvb("QuantitaDoc")},
+         {{7, 71, QString(), QStringLiteral("L1"), QStringLiteral("4"), 0, QStringLiteral("4")},
+          {7, 71, QString(), QStringLiteral("L2"), QStringLiteral("6"), 0, QStringLiteral("6")}}});
     EXPECT_TRUE(Modulo->EseguiImportazioneDocumenti(QStringLiteral("D'1"), QStringLiteral("A01")));
-    const QString select =
-        QStringLiteral("SELECT DR.KDocumentoT AS KTesta, DD.KDocumentoR AS KRiga, DR.IdVariante, DD.IdLotto, DD.Quantita, "
-                       "DT.FlTipoDocumento AS TipoDocumento, DD.QuantitaDoc FROM FVTMPDocumentiD DD INNER JOIN "
-                       "FVTMPDocumentiR DR ON DR.KDocumentoR = DD.KDocumentoR AND DR.IdDispositivo = @IdDispositivo INNER "
-                       "JOIN FVTMPDocumentiT DT ON DT.KDocumentoT = DR.KDocumentoT AND DT.KDocumentoT = DR.KDocumentoT AND "
-                       "DT.IdDispositivo = @IdDispositivo WHERE DD.IdDispositivo = @IdDispositivo");
+    const QString select = QStringLiteral(
+        "SELECT DR.KDocumentoT AS KTesta, DD.KDocumentoR AS KRiga, DR.IdVariante, DD.IdLotto, DD.Quantita, "
+        "DT.FlTipoDocumento AS TipoDocumento, DD.QuantitaDoc FROM FVTMPDocumentiD DD INNER JOIN "
+        "FVTMPDocumentiR DR ON DR.KDocumentoR = DD.KDocumentoR AND DR.IdDispositivo = @IdDispositivo INNER "
+        "JOIN FVTMPDocumentiT DT ON DT.KDocumentoT = DR.KDocumentoT AND DT.KDocumentoT = DR.KDocumentoT AND "
+        "DT.IdDispositivo = @IdDispositivo WHERE DD.IdDispositivo = @IdDispositivo");
     const QStringList batch = Istruzioni(QStringLiteral("FROM FVTMPDocumentiD"));
     ASSERT_EQ(batch.size(), 1);
-    EXPECT_EQ(batch[0], QStringLiteral("DECLARE @IdDispositivo NVarchar(3) SET @IdDispositivo = ? ") + select +
-                            QStringLiteral(" [D'1]"));
+    EXPECT_EQ(batch[0], QStringLiteral("DECLARE @IdDispositivo NVarchar(3) SET @IdDispositivo = ? ") +
+                            select + QStringLiteral(" [D'1]"));
     TDataSet *dett = Modulo->DataSetModulo(QStringLiteral("cdsDocumentiRDett"));
     QStringList lotti;
     for (dett->First(); !dett->Eof(); dett->Next())
@@ -87,11 +101,14 @@ TEST_F(FvbDocumentiSQLServer, DettagliConLaVariabileDelDispositivo)
 TEST_F(FvbDocumentiSQLServer, EliminazioniDelDocumento)
 {
     Modulo->EliminaDocumentoTemporaneo(QStringLiteral("D'1"), 42);
-    EXPECT_EQ(Istruzioni(QStringLiteral("DELETE")),
-              (QStringList{QStringLiteral("DELETE DD FROM FVTMPDocumentiD DD INNER JOIN FVTMPDocumentiR DR ON DR.KDocumentoR = "
-                                          "DD.KDocumentoR AND DR.KDocumentoT = 42 AND DR.IdDispositivo = N'D''1' WHERE "
-                                          "DD.IdDispositivo = N'D''1'"),
-                           QStringLiteral("DELETE FVTMPDocumentiR WHERE KDocumentoT = 42 AND IdDispositivo = N'D''1'"),
-                           QStringLiteral("DELETE FVTMPDocumentiT WHERE KDocumentoT = 42 AND IdDispositivo = N'D''1'")}));
+    EXPECT_EQ(
+        Istruzioni(QStringLiteral("DELETE")),
+        (QStringList{
+            QStringLiteral(
+                "DELETE DD FROM FVTMPDocumentiD DD INNER JOIN FVTMPDocumentiR DR ON DR.KDocumentoR = "
+                "DD.KDocumentoR AND DR.KDocumentoT = 42 AND DR.IdDispositivo = N'D''1' WHERE "
+                "DD.IdDispositivo = N'D''1'"),
+            QStringLiteral("DELETE FVTMPDocumentiR WHERE KDocumentoT = 42 AND IdDispositivo = N'D''1'"),
+            QStringLiteral("DELETE FVTMPDocumentiT WHERE KDocumentoT = 42 AND IdDispositivo = N'D''1'")}));
 }
 } // namespace

@@ -36,8 +36,9 @@ TTipoDocFvb TipoDocFvb(int tipo)
 {
     TTipoDocFvb k;
     k.Tipo = tipo;
-    auto imposta = [&k](const char *label, const char *kind, const char *parola, const char *testa, const char *righe,
-                        const char *proto, const char *chiaveT, const char *chiaveR, const char *qta) {
+    auto imposta = [&k](const char *label, const char *kind, const char *parola, const char *testa,
+                        const char *righe, const char *proto, const char *chiaveT, const char *chiaveR,
+                        const char *qta) {
         k.Label = QString::fromUtf8(label);
         k.Kind = QString::fromUtf8(kind);
         k.Parola = QString::fromUtf8(parola);
@@ -49,15 +50,42 @@ TTipoDocFvb TipoDocFvb(int tipo)
         k.CampoQta = qta;
     };
     switch (tipo) {
-    case 0: imposta("Ddt", "Ddt", "DDT", "TRSBolleTC", "TRSBolleRC", "TRSProtDoc", "KBolleCliT", "KBolleCliR", "Quantita"); break;
-    case 1: imposta("Fattura", "Fattura", "fattura", "TRSFattureTC", "TRSFattureRC", "TRSProtIVA", "KFattCliT", "KFattCliR", "Quantita"); break;
-    case 2: imposta("Ordine", "Ordine", "ordine", "TRSOrdiniTC", "TRSOrdiniRC", "TRSProtDoc", "KOrdiniCliT", "KOrdiniCliR", "QuantitaOrd"); break;
-    case 4: imposta("Offerta", "Offerta", "offerta", "TRSOfferteTC", "TRSOfferteRC", "TRSProtDoc", "KOfferteCliT", "KOfferteCliR", "QuantitaOrd"); break;
-    case 401: imposta("Carico fiscale", "Mov. magazzino", "magazzino", "TRSMovMagT", "TRSMovMag", "TRSProtMagazzino", "", "KMovMag", "Quantita"); break;
-    case 402: imposta("Carico integrativo", "Mov. magazzino", "magazzino", "TRSMovMagT", "TRSMovMag", "TRSProtMagazzino", "", "KMovMag", "Quantita"); break;
-    case 403: imposta("Ricarico parziale", "Mov. magazzino", "magazzino", "TRSMovMagT", "TRSMovMag", "TRSProtMagazzino", "", "KMovMag", "Quantita"); break;
-    case 404: imposta("Reso parziale", "Mov. magazzino", "magazzino", "TRSMovMagT", "TRSMovMag", "TRSProtMagazzino", "", "KMovMag", "Quantita"); break;
-    case 405: imposta("Reso globale", "Mov. magazzino", "magazzino", "TRSMovMagT", "TRSMovMag", "TRSProtMagazzino", "", "KMovMag", "Quantita"); break;
+    case 0:
+        imposta("Ddt", "Ddt", "DDT", "TRSBolleTC", "TRSBolleRC", "TRSProtDoc", "KBolleCliT", "KBolleCliR",
+                "Quantita");
+        break;
+    case 1:
+        imposta("Fattura", "Fattura", "fattura", "TRSFattureTC", "TRSFattureRC", "TRSProtIVA", "KFattCliT",
+                "KFattCliR", "Quantita");
+        break;
+    case 2:
+        imposta("Ordine", "Ordine", "ordine", "TRSOrdiniTC", "TRSOrdiniRC", "TRSProtDoc", "KOrdiniCliT",
+                "KOrdiniCliR", "QuantitaOrd");
+        break;
+    case 4:
+        imposta("Offerta", "Offerta", "offerta", "TRSOfferteTC", "TRSOfferteRC", "TRSProtDoc", "KOfferteCliT",
+                "KOfferteCliR", "QuantitaOrd");
+        break;
+    case 401:
+        imposta("Carico fiscale", "Mov. magazzino", "magazzino", "TRSMovMagT", "TRSMovMag",
+                "TRSProtMagazzino", "", "KMovMag", "Quantita");
+        break;
+    case 402:
+        imposta("Carico integrativo", "Mov. magazzino", "magazzino", "TRSMovMagT", "TRSMovMag",
+                "TRSProtMagazzino", "", "KMovMag", "Quantita");
+        break;
+    case 403:
+        imposta("Ricarico parziale", "Mov. magazzino", "magazzino", "TRSMovMagT", "TRSMovMag",
+                "TRSProtMagazzino", "", "KMovMag", "Quantita");
+        break;
+    case 404:
+        imposta("Reso parziale", "Mov. magazzino", "magazzino", "TRSMovMagT", "TRSMovMag", "TRSProtMagazzino",
+                "", "KMovMag", "Quantita");
+        break;
+    case 405:
+        imposta("Reso globale", "Mov. magazzino", "magazzino", "TRSMovMagT", "TRSMovMag", "TRSProtMagazzino",
+                "", "KMovMag", "Quantita");
+        break;
     case 406:
         k.Label = QStringLiteral("Inventario");
         k.Kind = QStringLiteral("Inventario");
@@ -67,8 +95,14 @@ TTipoDocFvb TipoDocFvb(int tipo)
     return k;
 }
 
-TField *CampoFvb(TDataSet *ds, const char *nome) { return ds->FieldByName(QLatin1String(nome)); }
-QString TestoFvb(TDataSet *ds, const char *nome) { return CampoFvb(ds, nome)->AsString(); }
+TField *CampoFvb(TDataSet *ds, const char *nome)
+{
+    return ds->FieldByName(QLatin1String(nome));
+}
+QString TestoFvb(TDataSet *ds, const char *nome)
+{
+    return CampoFvb(ds, nome)->AsString();
+}
 
 void FiltraFvb(TDataSet *ds, const QString &filtro)
 {
@@ -133,7 +167,8 @@ struct TImportDocumentiFvb {
     int MagVeicolo = 0;
     bool FlDurata = false;
     int PrimaDurata = 0;
-    TDataSet *Testa = nullptr, *Righe = nullptr, *Dett = nullptr, *Proto = nullptr, *Lotti = nullptr, *Elab = nullptr;
+    TDataSet *Testa = nullptr, *Righe = nullptr, *Dett = nullptr, *Proto = nullptr, *Lotti = nullptr,
+             *Elab = nullptr;
 
     explicit TImportDocumentiFvb(TDMISFvb &m) : M(m) {}
 
@@ -142,14 +177,18 @@ struct TImportDocumentiFvb {
     {
         return K.Kind + QLatin1Char(' ') + RifDoc + QStringLiteral(": ") + testo + Coda();
     }
-    QString Coda() const { return QStringLiteral(" da ") + K.Label.toLower() + QStringLiteral(" <") + RifDisp + QLatin1Char('>'); }
+    QString Coda() const
+    {
+        return QStringLiteral(" da ") + K.Label.toLower() + QStringLiteral(" <") + RifDisp + QLatin1Char('>');
+    }
     void Informa(const QString &testo) const { MostraMessaggio(testo, mtInformation, mbOK); }
 
     TDataSet *TabellaGen(const char *nome) const
     {
         TDataSet *ds = Gen->DataSetModulo(QLatin1String(nome));
         if (!ds)
-            throw EXError(QStringLiteral("Tabella %1 del generatore dei documenti non disponibile").arg(QLatin1String(nome)));
+            throw EXError(QStringLiteral("Tabella %1 del generatore dei documenti non disponibile")
+                              .arg(QLatin1String(nome)));
         return ds;
     }
 
@@ -274,7 +313,8 @@ void TImportDocumentiFvb::PreparaTesta(const QString &causaleAgente, bool usaNum
     }
 
     if (TestoFvb(cdsT, "IdClienteTp") == QLatin1String("CN")) {
-        const QString cliente = K.Label + QLatin1Char(' ') + RifDisp + QStringLiteral(" - Cliente: <") + TestoFvb(cdsT, "IdCliente");
+        const QString cliente = K.Label + QLatin1Char(' ') + RifDisp + QStringLiteral(" - Cliente: <") +
+                                TestoFvb(cdsT, "IdCliente");
         const QString guid = TestoFvb(cdsT, "IdUGCN");
         if (guid.isEmpty())
             throw EXError(cliente + QStringLiteral("> manca di Guid"));
@@ -298,18 +338,22 @@ void TImportDocumentiFvb::PreparaTesta(const QString &causaleAgente, bool usaNum
 
     if (tipo == 0 || tipo == 1) {
         CampoFvb(Testa, "NumDocEsterno")->SetAsString(QString::number(tipo) + QLatin1Char('/') + numero);
-        CopiaCampoDataSet(QStringLiteral("DataDocumento"), QStringLiteral("DataDocEsterno"), *cdsT, *Testa, false);
+        CopiaCampoDataSet(QStringLiteral("DataDocumento"), QStringLiteral("DataDocEsterno"), *cdsT, *Testa,
+                          false);
         if (TField *d = CampoFvb(Testa, "DataDocEsterno"); !d->IsNull())
             d->SetAsDateTime(std::trunc(d->AsDateTime()));
         if (ConfrontaValori(6, CampoFvb(Testa, "Acconto")->AsFloat(), 0) != 0) {
-            const double resto =
-                std::round((CampoFvb(cdsT, "TotDocumento")->AsFloat() - CampoFvb(cdsT, "Acconto")->AsFloat()) * 1e6) / 1e6;
+            const double resto = std::round((CampoFvb(cdsT, "TotDocumento")->AsFloat() -
+                                             CampoFvb(cdsT, "Acconto")->AsFloat()) *
+                                            1e6) /
+                                 1e6;
             if (ConfrontaValori(6, resto, 0) != 0 && ConfrontaValori(6, resto, Imp.MaxAbbuono) < 0)
                 CampoFvb(Testa, "Abbuono")->SetAsFloat(resto);
             const QString numAcconto = TestoFvb(cdsT, "NumDocAcconto").trimmed();
             bool numerico = false;
             const double n = numAcconto.toDouble(&numerico);
-            CampoFvb(Testa, "FlTipoAcconto")->SetAsInteger(!numAcconto.isEmpty() && !(numerico && n == 0) ? 1 : 0);
+            CampoFvb(Testa, "FlTipoAcconto")
+                ->SetAsInteger(!numAcconto.isEmpty() && !(numerico && n == 0) ? 1 : 0);
             const QString conto = TestoFvb(agenti, "IdContoIncassi");
             if (!conto.isEmpty())
                 CampoFvb(Testa, "IdContoIncasso")->SetAsString(conto);
@@ -321,7 +365,8 @@ bool TImportDocumentiFvb::GeneraTesta()
 {
     try {
         if (K.Magazzino()) {
-            CopiaCampoDataSet(QStringLiteral("DataDocumento"), QStringLiteral("DataMovimento"), *cdsT, *Testa, false);
+            CopiaCampoDataSet(QStringLiteral("DataDocumento"), QStringLiteral("DataMovimento"), *cdsT, *Testa,
+                              false);
             if (TField *d = CampoFvb(Testa, "DataMovimento"); !d->IsNull())
                 d->SetAsDateTime(std::trunc(d->AsDateTime()));
             const bool carico = K.Tipo <= 403;
@@ -359,10 +404,12 @@ void TImportDocumentiFvb::ScriviLotti()
         for (cdsD->First(); !cdsD->Eof(); cdsD->Next()) {
             const QString lotto = TestoFvb(cdsD, "IdLotto");
             if (!lottoEsiste(lotto)) {
-                Informa(K.Kind + QLatin1Char(' ') + RifDoc + QStringLiteral(": Il rigo prodotto ") + idProdotto +
-                        QStringLiteral(" utilizza un lotto ") + lotto +
-                        QStringLiteral(" che è inesistente e non è stato importato; è necessario variare il documento per "
-                                       "attribuire i lotti"));
+                Informa(
+                    K.Kind + QLatin1Char(' ') + RifDoc + QStringLiteral(": Il rigo prodotto ") + idProdotto +
+                    QStringLiteral(" utilizza un lotto ") + lotto +
+                    QStringLiteral(
+                        " che è inesistente e non è stato importato; è necessario variare il documento per "
+                        "attribuire i lotti"));
                 continue;
             }
             Dett->Append();
@@ -372,9 +419,11 @@ void TImportDocumentiFvb::ScriviLotti()
             } else {
                 CampoFvb(Dett, "FlTipoDocumento")->SetAsInteger(K.Tipo);
                 CampoFvb(Dett, "Quantita")->SetAsFloat(CampoFvb(cdsD, "QuantitaDoc")->AsFloat());
-                CampoFvb(Dett, "KTestaDoc")->SetAsVariant(Righe->FieldByName(QLatin1String(K.ChiaveT))->AsVariant());
+                CampoFvb(Dett, "KTestaDoc")
+                    ->SetAsVariant(Righe->FieldByName(QLatin1String(K.ChiaveT))->AsVariant());
             }
-            CampoFvb(Dett, "KRigoDoc")->SetAsVariant(Righe->FieldByName(QLatin1String(K.ChiaveR))->AsVariant());
+            CampoFvb(Dett, "KRigoDoc")
+                ->SetAsVariant(Righe->FieldByName(QLatin1String(K.ChiaveR))->AsVariant());
             Dett->Post();
             if (!AggiornaDettagli())
                 throw EXError(erroreDett);
@@ -405,9 +454,11 @@ void TImportDocumentiFvb::ScriviLotti()
         if (!AggiornaDettagli())
             throw EXError(erroreDett);
     } else {
-        Informa(K.Kind + QLatin1Char(' ') + RifDoc + QStringLiteral(": Il rigo prodotto ") + idProdotto +
-                QStringLiteral(" è stato generato senza dettaglio lotti; è necessario variare il documento per attribuire "
-                               "i lotti"));
+        Informa(
+            K.Kind + QLatin1Char(' ') + RifDoc + QStringLiteral(": Il rigo prodotto ") + idProdotto +
+            QStringLiteral(
+                " è stato generato senza dettaglio lotti; è necessario variare il documento per attribuire "
+                "i lotti"));
     }
 }
 
@@ -423,7 +474,8 @@ void TImportDocumentiFvb::Contropartita(TDataSet *articolo)
         return;
     IServiziMagazzino *mag = ServiziMagazzino();
     TXlkTable *movimenti = mag ? mag->LkMovMag() : nullptr;
-    if (!movimenti || !movimenti->Locate(QStringLiteral("KMovMag"), CampoFvb(Righe, "KMovMag")->AsVariant(), {}))
+    if (!movimenti ||
+        !movimenti->Locate(QStringLiteral("KMovMag"), CampoFvb(Righe, "KMovMag")->AsVariant(), {}))
         throw EXError(Messaggio(QStringLiteral("Errore in lettura movimento magazzino per contropartita")));
     Righe->Append();
     CopiaCampiDataSet(*Righe, *movimenti, 0, 0, false);
@@ -447,7 +499,8 @@ void TImportDocumentiFvb::Contropartita(TDataSet *articolo)
             CampoFvb(Dett, "KRigoDoc")->SetAsVariant(CampoFvb(Righe, "KMovMag")->AsVariant());
             Dett->Post();
             if (!Gen->AggiornaDatiDettagliMAG(Testa, Righe, Dett))
-                throw EXError(Messaggio(QStringLiteral("Errore in aggiornamenti dettaglio magazzino in contropartita ")));
+                throw EXError(Messaggio(
+                    QStringLiteral("Errore in aggiornamenti dettaglio magazzino in contropartita ")));
         }
     } else if (!lotti && varianti && !conDettagli) {
         Dett->Append();
@@ -471,7 +524,8 @@ void TImportDocumentiFvb::GeneraRighe()
     if (tipo == 1 && Imp.FlNormativaArt62) {
         IServiziDocumenti *doc = ServiziDocumenti();
         FlDurata = doc && doc->ProdottiAA_ClienteSoggetto(TestoFvb(Testa, "IdCliente"),
-                                                         CampoFvb(Testa, "IdDestinazione")->AsInteger(), QStringLiteral("XX"));
+                                                          CampoFvb(Testa, "IdDestinazione")->AsInteger(),
+                                                          QStringLiteral("XX"));
     }
     TXlkTable *articoli = DMIBase ? DMIBase->Lookup(QStringLiteral("lkArticoli")) : nullptr;
     const QString qta = QLatin1String(K.CampoQta);
@@ -494,8 +548,8 @@ void TImportDocumentiFvb::GeneraRighe()
             CampoFvb(Righe, "IdTipoRicavo")->SetAsString(Imp.IdTipoRicavo);
             CampoFvb(Righe, "IdConto")->SetAsString(Imp.IdContoRicavo);
             if (ConfrontaValori(6, CampoFvb(cdsR, "Prezzo")->AsFloat(), 0) == 0)
-                Informa(K.Kind + QLatin1Char(' ') + RifDoc + QStringLiteral(": Il rigo del prodotto <") + idProdotto +
-                        QStringLiteral("> ha prezzo zero"));
+                Informa(K.Kind + QLatin1Char(' ') + RifDoc + QStringLiteral(": Il rigo del prodotto <") +
+                        idProdotto + QStringLiteral("> ha prezzo zero"));
         }
         const QString nota = NotaFvb(cdsR);
         const bool conNota = !nota.isNull();
@@ -517,8 +571,9 @@ void TImportDocumentiFvb::GeneraRighe()
                     PrimaDurata = durata;
                 else if (durata != PrimaDurata)
                     Informa(QStringLiteral("Attenzione: fattura: ") + RifDoc +
-                            QStringLiteral(" contiene prodotti con durata non coerente. Si prega di controllare il "
-                                           "documento al termine dell'importazione"));
+                            QStringLiteral(
+                                " contiene prodotti con durata non coerente. Si prega di controllare il "
+                                "documento al termine dell'importazione"));
             }
             break;
         case 2:
@@ -549,10 +604,11 @@ void TImportDocumentiFvb::GeneraRighe()
             throw EXError(Messaggio(QStringLiteral("Errore in controllo rigo ") + K.Parola));
         Righe->Post();
 
-        FiltraFvb(cdsD, QStringLiteral("KTesta = ") + TestoFvb(cdsT, "KTesta") + QStringLiteral(" AND KRiga = ") +
-                            TestoFvb(cdsR, "KRiga"));
+        FiltraFvb(cdsD, QStringLiteral("KTesta = ") + TestoFvb(cdsT, "KTesta") +
+                            QStringLiteral(" AND KRiga = ") + TestoFvb(cdsR, "KRiga"));
         TDataSet *articolo = nullptr;
-        if (articoli && !idProdotto.isEmpty() && articoli->Locate(QStringLiteral("IdProdotto"), idProdotto, {}))
+        if (articoli && !idProdotto.isEmpty() &&
+            articoli->Locate(QStringLiteral("IdProdotto"), idProdotto, {}))
             articolo = articoli;
         const bool lotti = articolo && CampoFvb(articolo, "FlGesLotti")->AsInteger() == 1;
         const bool varianti = articolo && CampoFvb(articolo, "FlGesVarianti")->AsInteger() == 1;
@@ -562,8 +618,10 @@ void TImportDocumentiFvb::GeneraRighe()
             Dett->Append();
             CampoFvb(Dett, "FlTipoDocumento")->SetAsInteger(K.Magazzino() ? 99 : tipo);
             if (!K.Magazzino())
-                CampoFvb(Dett, "KTestaDoc")->SetAsVariant(Righe->FieldByName(QLatin1String(K.ChiaveT))->AsVariant());
-            CampoFvb(Dett, "KRigoDoc")->SetAsVariant(Righe->FieldByName(QLatin1String(K.ChiaveR))->AsVariant());
+                CampoFvb(Dett, "KTestaDoc")
+                    ->SetAsVariant(Righe->FieldByName(QLatin1String(K.ChiaveT))->AsVariant());
+            CampoFvb(Dett, "KRigoDoc")
+                ->SetAsVariant(Righe->FieldByName(QLatin1String(K.ChiaveR))->AsVariant());
             CampoFvb(Dett, "IdVariante")->SetAsString(TestoFvb(cdsR, "IdVariante"));
             CampoFvb(Dett, "Quantita")->SetAsFloat(Righe->FieldByName(qta)->AsFloat());
             Dett->Post();
@@ -609,7 +667,8 @@ void TImportDocumentiFvb::Esegui()
                                                           : false;
         if (tipo == 406) {
             if (!M.GeneraInventario(IdDispositivo, IdAgente, cdsT, RifDisp))
-                throw EXError(QStringLiteral("Errore in importazione inventario <") + RifDisp + QLatin1Char('>'));
+                throw EXError(QStringLiteral("Errore in importazione inventario <") + RifDisp +
+                              QLatin1Char('>'));
             continue;
         }
         FiltraFvb(cdsR, QStringLiteral("KTesta = ") + TestoFvb(cdsT, "KTesta"));
@@ -623,8 +682,9 @@ void TImportDocumentiFvb::Esegui()
             causaleAgente = TestoFvb(causali, "IdCausale");
         Gen->InitVariabiliCFG();
         if (!K.Definito())
-            throw EXError(K.Label + QLatin1Char(' ') + RifDisp + QStringLiteral(": tipo movimento non definito <") +
-                          QString::number(tipo) + QLatin1Char('>'));
+            throw EXError(K.Label + QLatin1Char(' ') + RifDisp +
+                          QStringLiteral(": tipo movimento non definito <") + QString::number(tipo) +
+                          QLatin1Char('>'));
         Testa = TabellaGen(K.Testa);
         Righe = TabellaGen(K.Righe);
         Dett = TabellaGen("TRSDettQtaDoc");
@@ -650,31 +710,34 @@ void TImportDocumentiFvb::Esegui()
         }
         M.EliminaDocumentoTemporaneo(IdDispositivo, CampoFvb(cdsT, "KTesta")->AsInteger());
         Db->Commit();
-        Informa(QStringLiteral("Generato ") + K.Kind.toLower() + QStringLiteral(" <") + RifDoc + QStringLiteral("> da ") +
-                K.Label.toLower() + QStringLiteral(" <") + RifDisp + QLatin1Char('>'));
+        Informa(QStringLiteral("Generato ") + K.Kind.toLower() + QStringLiteral(" <") + RifDoc +
+                QStringLiteral("> da ") + K.Label.toLower() + QStringLiteral(" <") + RifDisp +
+                QLatin1Char('>'));
     }
 }
 } // namespace
 
 QString TestoDettagliDocumentiFvb(TTipoDataBase tipo)
 {
-    static const QString select = QStringLiteral(
-        "SELECT \n"
-        "DR.KDocumentoT AS KTesta,\n"
-        "DD.KDocumentoR AS KRiga,\n"
-        "DR.IdVariante,\n"
-        "DD.IdLotto,\n"
-        "DD.Quantita,\n"
-        "DT.FlTipoDocumento AS TipoDocumento,\n"
-        "DD.QuantitaDoc\n"
-        "FROM FVTMPDocumentiD DD\n"
-        "INNER JOIN FVTMPDocumentiR DR ON DR.KDocumentoR = DD.KDocumentoR AND DR.IdDispositivo = @IdDispositivo\n"
-        "INNER JOIN FVTMPDocumentiT DT ON DT.KDocumentoT = DR.KDocumentoT AND DT.KDocumentoT = DR.KDocumentoT AND "
-        "DT.IdDispositivo = @IdDispositivo\n"
-        "WHERE DD.IdDispositivo = @IdDispositivo");
+    static const QString select = QStringLiteral("SELECT \n"
+                                                 "DR.KDocumentoT AS KTesta,\n"
+                                                 "DD.KDocumentoR AS KRiga,\n"
+                                                 "DR.IdVariante,\n"
+                                                 "DD.IdLotto,\n"
+                                                 "DD.Quantita,\n"
+                                                 "DT.FlTipoDocumento AS TipoDocumento,\n"
+                                                 "DD.QuantitaDoc\n"
+                                                 "FROM FVTMPDocumentiD DD\n"
+                                                 "INNER JOIN FVTMPDocumentiR DR ON DR.KDocumentoR = "
+                                                 "DD.KDocumentoR AND DR.IdDispositivo = @IdDispositivo\n"
+                                                 "INNER JOIN FVTMPDocumentiT DT ON DT.KDocumentoT = "
+                                                 "DR.KDocumentoT AND DT.KDocumentoT = DR.KDocumentoT AND "
+                                                 "DT.IdDispositivo = @IdDispositivo\n"
+                                                 "WHERE DD.IdDispositivo = @IdDispositivo");
     if (IsSQLite(tipo))
         return QString(select).replace(QStringLiteral("@IdDispositivo"), QStringLiteral(":IdDispositivo"));
-    return QStringLiteral("DECLARE @IdDispositivo NVarchar(3)\nSET @IdDispositivo = :IdDispositivo\n\n") + select;
+    return QStringLiteral("DECLARE @IdDispositivo NVarchar(3)\nSET @IdDispositivo = :IdDispositivo\n\n") +
+           select;
 }
 
 QStringList IstruzioniEliminaDocumentoFvb(TTipoDataBase tipo, const QString &IdDispositivo, int KDocumentoT)
@@ -686,15 +749,19 @@ QStringList IstruzioniEliminaDocumentoFvb(TTipoDataBase tipo, const QString &IdD
     // must keep its details.
     if (IsSQLite(tipo))
         r << QStringLiteral("DELETE FROM FVTMPDocumentiD WHERE IdDispositivo = ") + disp +
-                 QStringLiteral(" AND KDocumentoR IN (SELECT KDocumentoR FROM FVTMPDocumentiR WHERE KDocumentoT = ") +
+                 QStringLiteral(
+                     " AND KDocumentoR IN (SELECT KDocumentoR FROM FVTMPDocumentiR WHERE KDocumentoT = ") +
                  chiave + QStringLiteral(" AND IdDispositivo = ") + disp + QLatin1Char(')');
     else
-        r << QStringLiteral("DELETE DD FROM FVTMPDocumentiD DD  INNER JOIN FVTMPDocumentiR DR ON DR.KDocumentoR = "
-                            "DD.KDocumentoR AND DR.KDocumentoT = ") +
+        r << QStringLiteral(
+                 "DELETE DD FROM FVTMPDocumentiD DD  INNER JOIN FVTMPDocumentiR DR ON DR.KDocumentoR = "
+                 "DD.KDocumentoR AND DR.KDocumentoT = ") +
                  chiave + QStringLiteral(" AND DR.IdDispositivo = ") + disp +
                  QStringLiteral(" WHERE DD.IdDispositivo = ") + disp;
-    r << QStringLiteral("DELETE FVTMPDocumentiR WHERE KDocumentoT = ") + chiave + QStringLiteral(" AND IdDispositivo = ") + disp;
-    r << QStringLiteral("DELETE FVTMPDocumentiT WHERE KDocumentoT = ") + chiave + QStringLiteral(" AND IdDispositivo = ") + disp;
+    r << QStringLiteral("DELETE FVTMPDocumentiR WHERE KDocumentoT = ") + chiave +
+             QStringLiteral(" AND IdDispositivo = ") + disp;
+    r << QStringLiteral("DELETE FVTMPDocumentiT WHERE KDocumentoT = ") + chiave +
+             QStringLiteral(" AND IdDispositivo = ") + disp;
     return r;
 }
 
@@ -709,11 +776,13 @@ bool TDMISFvb::EseguiImportazioneDocumenti(const QString &IdDispositivo, const Q
     run.MagScarti = run.Imp.IdMagazzinoScarti != 0 ? run.Imp.IdMagazzinoScarti : run.MagCentrale;
     run.AgentiRigo = run.Imp.FlAgentiRigo && run.Imp.FlProvvRigo;
     if (ModuloAttivo(QStringLiteral("SFVT")) && run.MagCentrale == 0) {
-        MostraMessaggio(QStringLiteral("Magazzino centrale non definito in configurazione tentata vendita"), mtWarning, mbOK);
+        MostraMessaggio(QStringLiteral("Magazzino centrale non definito in configurazione tentata vendita"),
+                        mtWarning, mbOK);
         return false;
     }
     if (ModuloAttivo(QStringLiteral("SFVR")) && run.MagOrdini == 0) {
-        MostraMessaggio(QStringLiteral("Magazzino centrale non definito in configurazione raccolta ordini"), mtWarning, mbOK);
+        MostraMessaggio(QStringLiteral("Magazzino centrale non definito in configurazione raccolta ordini"),
+                        mtWarning, mbOK);
         return false;
     }
 
@@ -757,12 +826,15 @@ int TDMISFvb::CercaDocumentoGenerato(int TipoDocumento, TDataSet *Riga)
     TXQuery q;
     q.UsaDizionario = false;
     q.SetDatabase(db);
-    q.SetSQL(QStringList{
-        bolla ? QStringLiteral("SELECT KBolleCliT") : QStringLiteral("SELECT KFattCliT"),
-        bolla ? QStringLiteral("FROM BolleCliTeste") : QStringLiteral("FROM FattureCliTeste"),
-        QStringLiteral("WHERE IdCliente = ") + QuotedStrN(TestoFvb(Riga, "IdConto")) + QStringLiteral(" AND NumDocEsterno = ") +
-            QuotedStrN(TestoFvb(Riga, "TipoDocumento") + QLatin1Char('/') + TestoFvb(Riga, "NumeroDocumento")),
-        QStringLiteral(" AND DataDocEsterno = ") + db->FormatDataSQL(CampoFvb(Riga, "DataDocumento")->AsDateTime())});
+    q.SetSQL(
+        QStringList{bolla ? QStringLiteral("SELECT KBolleCliT") : QStringLiteral("SELECT KFattCliT"),
+                    bolla ? QStringLiteral("FROM BolleCliTeste") : QStringLiteral("FROM FattureCliTeste"),
+                    QStringLiteral("WHERE IdCliente = ") + QuotedStrN(TestoFvb(Riga, "IdConto")) +
+                        QStringLiteral(" AND NumDocEsterno = ") +
+                        QuotedStrN(TestoFvb(Riga, "TipoDocumento") + QLatin1Char('/') +
+                                   TestoFvb(Riga, "NumeroDocumento")),
+                    QStringLiteral(" AND DataDocEsterno = ") +
+                        db->FormatDataSQL(CampoFvb(Riga, "DataDocumento")->AsDateTime())});
     q.Open();
     const int trovata = q.IsEmpty() ? 0 : q.Fields().at(0)->AsInteger();
     q.Close();

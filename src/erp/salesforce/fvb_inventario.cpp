@@ -22,8 +22,14 @@
 
 namespace
 {
-TField *CampoInv(TDataSet *ds, const char *nome) { return ds->FieldByName(QLatin1String(nome)); }
-QString GiornoInv(TDateTime d) { return QDateDaData(d).toString(QStringLiteral("dd/MM/yyyy")); }
+TField *CampoInv(TDataSet *ds, const char *nome)
+{
+    return ds->FieldByName(QLatin1String(nome));
+}
+QString GiornoInv(TDateTime d)
+{
+    return QDateDaData(d).toString(QStringLiteral("dd/MM/yyyy"));
+}
 } // namespace
 
 bool TDMISFvb::GeneraInventario(const QString &IdDispositivo, const QString &IdAgente, TDataSet *Testa,
@@ -53,18 +59,24 @@ bool TDMISFvb::GeneraInventario(const QString &IdDispositivo, const QString &IdA
         db->StartTransaction();
         TField *dataDoc = CampoInv(Testa, "DataDocumento");
         if (dataDoc->IsNull() || dataDoc->AsDateTime() <= 0)
-            throw EXError(QStringLiteral("Data dell'inventario <") + Descrizione + QStringLiteral("> non indicata"));
+            throw EXError(QStringLiteral("Data dell'inventario <") + Descrizione +
+                          QStringLiteral("> non indicata"));
         const TDateTime data = std::trunc(dataDoc->AsDateTime());
-        const QString codice = QStringLiteral("INVFV") + QDateDaData(data).toString(QStringLiteral("yyyyMMdd"));
+        const QString codice =
+            QStringLiteral("INVFV") + QDateDaData(data).toString(QStringLiteral("yyyyMMdd"));
         // A second vehicle counted on the same day adds its rows to that day's inventory.
         const bool esistente = giacT->Locate(QStringLiteral("IdCodInventario"), codice, {});
         if (!esistente) {
             giacT->Append();
             CampoInv(giacT, "IdCodInventario")->SetAsString(codice);
-            CampoInv(giacT, "DsCodInventario")->SetAsString(QStringLiteral("Inventario al ") + GiornoInv(data));
-            CampoInv(giacT, "Note")->SetAsString(
-                QStringLiteral("Inventario generato dalla procedura di Riallineamento dati KP7Mobile\nil ") +
-                GiornoInv(UtenteCorrente().Data) + QStringLiteral(" con data inventario ") + GiornoInv(data));
+            CampoInv(giacT, "DsCodInventario")
+                ->SetAsString(QStringLiteral("Inventario al ") + GiornoInv(data));
+            CampoInv(giacT, "Note")
+                ->SetAsString(
+                    QStringLiteral(
+                        "Inventario generato dalla procedura di Riallineamento dati KP7Mobile\nil ") +
+                    GiornoInv(UtenteCorrente().Data) + QStringLiteral(" con data inventario ") +
+                    GiornoInv(data));
             CampoInv(giacT, "Data")->SetAsDateTime(data);
             CampoInv(giacT, "FlChiusura")->SetAsInteger(1);
         }
@@ -72,7 +84,8 @@ bool TDMISFvb::GeneraInventario(const QString &IdDispositivo, const QString &IdA
         IServiziMagazzino *mag = ServiziMagazzino();
         if (!mag)
             throw EXError(QStringLiteral("Servizi di magazzino non disponibili"));
-        const QString chiaviRigo = QStringLiteral("IdCodInventario;IdMagazzino;IdProdotto;IdVariante;IdLotto");
+        const QString chiaviRigo =
+            QStringLiteral("IdCodInventario;IdMagazzino;IdProdotto;IdVariante;IdLotto");
         QSet<QString> scritte;
         for (q->First(); !q->Eof(); q->Next()) {
             const QString prodotto = CampoInv(q, "IdProdotto")->AsString();
@@ -81,7 +94,8 @@ bool TDMISFvb::GeneraInventario(const QString &IdDispositivo, const QString &IdA
             const QString lotto = CampoInv(q, "IdLotto")->AsString();
             double esistenza = CampoInv(q, "Esistenza")->AsFloat();
             if (!mag->ConvQuantitaProdotto(prodotto, um, 0, esistenza, false)) {
-                MostraMessaggio(QStringLiteral("Inventario ") + Descrizione + QStringLiteral(": Il prodotto <") + prodotto +
+                MostraMessaggio(QStringLiteral("Inventario ") + Descrizione +
+                                    QStringLiteral(": Il prodotto <") + prodotto +
                                     QStringLiteral("> non ha fattore di conversione per l'unità <") + um +
                                     QStringLiteral("> e non è stato inventariato"),
                                 mtInformation, mbOK);
@@ -89,7 +103,8 @@ bool TDMISFvb::GeneraInventario(const QString &IdDispositivo, const QString &IdA
             }
             // Counts of one product in two units add up; an earlier count of the same day for the
             // same warehouse, product, variant and lot is replaced.
-            const QString chiave = prodotto.toUpper() + QChar(1) + variante.toUpper() + QChar(1) + lotto.toUpper();
+            const QString chiave =
+                prodotto.toUpper() + QChar(1) + variante.toUpper() + QChar(1) + lotto.toUpper();
             const bool giaScritta = scritte.contains(chiave);
             const QVariantList valori{codice, magazzino, prodotto, variante, lotto};
             if ((giaScritta || esistente) && giac->Locate(chiaviRigo, valori, {})) {
@@ -117,7 +132,8 @@ bool TDMISFvb::GeneraInventario(const QString &IdDispositivo, const QString &IdA
         CampoInv(giacT, "OraGenRet")->SetAsFloat(OraCorrenteHHMM());
         giacT->Post();
         db->Commit();
-        MostraMessaggio(QStringLiteral("Generato inventario da <") + Descrizione + QStringLiteral(">\r\n"), mtInformation, mbOK);
+        MostraMessaggio(QStringLiteral("Generato inventario da <") + Descrizione + QStringLiteral(">\r\n"),
+                        mtInformation, mbOK);
         esito = true;
     } catch (const std::exception &e) {
         MostraMessaggio(QStringLiteral("Elaborazione inventario: ") + TestoEccezione(e), mtInformation, mbOK);
@@ -137,7 +153,8 @@ void TDMISFvb::EliminaDocumentoTemporaneo(const QString &IdDispositivo, int KDoc
 {
     TXDatabase *db = Database();
     TXQuery *q = Datasets().Query(QStringLiteral("QAggiornaKP7"));
-    for (const QString &istruzione : IstruzioniEliminaDocumentoFvb(db->TipoDataBase(), IdDispositivo, KDocumentoT)) {
+    for (const QString &istruzione :
+         IstruzioniEliminaDocumentoFvb(db->TipoDataBase(), IdDispositivo, KDocumentoT)) {
         q->Close();
         q->SetSQL(istruzione);
         q->ExecSQL();
