@@ -347,19 +347,22 @@ TEST_F(FvbDoc, ContropartitaDelReso)
     RigoDisp(11, 1, QStringLiteral("ACQUA"), 4, 4, 2.5, {QStringLiteral("TipoRigo=1")});
     RigoDisp(12, 1, QStringLiteral("VINO"), 2, 2, 2.5, {QStringLiteral("TipoRigo=7")});
     DettDisp(1, 12, QStringLiteral("L1"), 2, 2);
+    RigoDisp(13, 1, QStringLiteral("MAGLIA"), 5, 5, 2.5, {QStringLiteral("TipoRigo=1"), QStringLiteral("IdVariante='BLU-L'")});
     ASSERT_TRUE(Importa()) << Testi();
     EXPECT_EQ(
         Righe(QStringLiteral(
             "SELECT IdProdotto, IdCausale, SubNumOrdine, NumOrdine, IdMagazzino1, IdMagazzino2, Quantita "
             "FROM MovMagazzino ORDER BY KMovMag")),
         (QStringList{QStringLiteral("ACQUA|TRA|0|1024|3|1|4"), QStringLiteral("ACQUA|TRB|1|1024|1|3|4"),
-                     QStringLiteral("VINO|TRA|0|2048|3|1|2"), QStringLiteral("VINO|TRB|1|2048|9|3|2")}));
+                     QStringLiteral("VINO|TRA|0|2048|3|1|2"), QStringLiteral("VINO|TRB|1|2048|9|3|2"),
+                     QStringLiteral("MAGLIA|TRA|0|3072|3|1|5"), QStringLiteral("MAGLIA|TRB|1|3072|1|3|5")}));
     EXPECT_EQ(
         Righe(QStringLiteral(
-            "SELECT D.FlTipoDocumento, D.IdLotto, D.Quantita, M.SubNumOrdine, D.KTestaDoc FROM DettQtaDoc D "
-            "JOIN MovMagazzino M ON M.KMovMag = D.KRigoDoc ORDER BY D.KDettQta")),
-        (QStringList{QStringLiteral("99|L1|2|0|0"), QStringLiteral("99|L1|2|1|0")}));
-    EXPECT_EQ(Gen->Passi.filter(QStringLiteral("controllo rigo TRB")).size(), 2);
+            "SELECT D.FlTipoDocumento, D.IdLotto || D.IdVariante, D.Quantita, M.SubNumOrdine, D.KTestaDoc FROM "
+            "DettQtaDoc D JOIN MovMagazzino M ON M.KMovMag = D.KRigoDoc ORDER BY D.KDettQta")),
+        (QStringList{QStringLiteral("99|L1|2|0|0"), QStringLiteral("99|L1|2|1|0"), QStringLiteral("99|BLU-L|5|0|0"),
+                     QStringLiteral("99|BLU-L|5|1|0")}));
+    EXPECT_EQ(Gen->Passi.filter(QStringLiteral("controllo rigo TRB")).size(), 3);
 }
 
 // Under the duration rules the first non-zero duration is the head's, each differing row is said

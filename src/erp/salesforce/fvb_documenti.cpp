@@ -490,7 +490,8 @@ void TImportDocumentiFvb::Contropartita(TDataSet *articolo)
     Righe->Post();
     const bool lotti = articolo && CampoFvb(articolo, "FlGesLotti")->AsInteger() == 1;
     const bool varianti = articolo && CampoFvb(articolo, "FlGesVarianti")->AsInteger() == 1;
-    const bool conDettagli = !cdsD->IsEmpty();
+    cdsD->First();
+    const bool conDettagli = !cdsD->Eof();
     if (lotti && conDettagli) {
         for (cdsD->First(); !cdsD->Eof(); cdsD->Next()) {
             Dett->Append();
