@@ -5,6 +5,7 @@
 
 #include "coppia_tempi.h"
 
+#include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/record_ditta.h"
 #include "data/connection.h"

@@ -64,13 +64,14 @@ TEST(DemoForzaVendite, ImportazioneClientiDelDispositivo)
     ASSERT_TRUE(fvb->EseguiImportazioneClienti(QStringLiteral("D01"), QStringLiteral("A01"))) << ui.MessaggiPersonalizzati.size();
     EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
 
-    // The two new customers: the counter's next codes, the agent's, on the customers' ledger, with
-    // the device's data where the new record left a field empty.
+    // The two new customers: the counter's next codes (the staged rows come by their device codes),
+    // the agent's, on the customers' ledger, with the device's data where the new record left a
+    // field empty.
     EXPECT_EQ(RigheDemoFvb(db, QStringLiteral("SELECT IdConto, RagioneSociale, Localita, PartitaIVA, IdAgente1, IdMastro, "
                                               "IdNazione, IdDivisa, IdTipoTrasporto FROM Clienti WHERE IdAgente1 = 'A01' AND "
                                               "IdConto <> '00003001' ORDER BY IdConto")),
-              (QStringList{QStringLiteral("00003002|Bar Pasticceria Al Duomo|Verona|04417780231|A01|0200|IT|EUR|1"),
-                           QStringLiteral("00003003|Alimentari Ferri|Legnago|04588120236|A01|0200|IT|EUR|1")}));
+              (QStringList{QStringLiteral("00003002|Alimentari Ferri|Legnago|04588120236|A01|0200|IT|EUR|1"),
+                           QStringLiteral("00003003|Bar Pasticceria Al Duomo|Verona|04417780231|A01|0200|IT|EUR|1")}));
     EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'Clienti_CP'")).toInt(), 3003);
 
     // The matched ones: a new destination each, for the agent.
@@ -84,8 +85,8 @@ TEST(DemoForzaVendite, ImportazioneClientiDelDispositivo)
     // and price switch from the settings.
     EXPECT_EQ(RigheDemoFvb(db, QStringLiteral("SELECT IdConto, IdDestinazione, FlVariaPrezzi, IdCausale, IdUG FROM FVClienti "
                                               "WHERE IdUG LIKE '6f1c2a40-0d01-%' ORDER BY IdUG")),
-              (QStringList{QStringLiteral("00003002|0|1|DT|6f1c2a40-0d01-4c11-9a01-000000000001"),
-                           QStringLiteral("00003003|0|1|DT|6f1c2a40-0d01-4c11-9a01-000000000002"),
+              (QStringList{QStringLiteral("00003003|0|1|DT|6f1c2a40-0d01-4c11-9a01-000000000001"),
+                           QStringLiteral("00003002|0|1|DT|6f1c2a40-0d01-4c11-9a01-000000000002"),
                            QStringLiteral("00000003|%1|1|DT|6f1c2a40-0d01-4c11-9a01-000000000003").arg(delta),
                            QStringLiteral("00003001|%1|1|DT|6f1c2a40-0d01-4c11-9a01-000000000004").arg(weingut),
                            QStringLiteral("00000002|%1|1|DT|6f1c2a40-0d01-4c11-9a01-000000000005").arg(marini)}));
