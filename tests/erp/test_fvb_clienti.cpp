@@ -489,7 +489,8 @@ TEST_F(FvbClienti, ValoriDelNuovoCliente)
     EXPECT_EQ(Conta(QStringLiteral("Clienti WHERE IdConto = 'D0100005'")), 0);
 }
 
-// Odd values the registry can take go in as they are (a name longer than its column is cut to it).
+// Odd values the registry can take go in as they are; a name longer than its declared 50 characters
+// is cut to them.
 TEST_F(FvbClienti, DatiDelDispositivoInsoliti)
 {
     InAttesa(QStringLiteral("D01"),
@@ -500,9 +501,8 @@ TEST_F(FvbClienti, DatiDelDispositivoInsoliti)
     EXPECT_EQ(
         Valore(QStringLiteral("SELECT RagioneSociale FROM Clienti WHERE IdConto = 'D0100001'")).toString(),
         QStringLiteral("D'Amico & C. [50%_]"));
-    EXPECT_LE(Valore(QStringLiteral("SELECT LENGTH(RagioneSociale) FROM Clienti WHERE IdConto = 'D0100002'"))
-                  .toInt(),
-              70);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT RagioneSociale FROM Clienti WHERE IdConto = 'D0100002'")).toString(),
+              QString(50, QLatin1Char('x')));
     EXPECT_EQ(Conta(QStringLiteral("FVTMPClienti")), 0);
 
     // A customer without a name: refused by the registry, the run undone.

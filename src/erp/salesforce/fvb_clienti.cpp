@@ -45,12 +45,19 @@ void ImpostaFvbCli(TDataSet *ds, const char *nome, const QVariant &valore)
 }
 
 // Copies the staged row's fields of one use into the record being written, each only where the
-// record is still empty.
+// record is still empty. A text the device let grow past its declared length is cut to it, as the
+// registry's column would not take it.
 void CopiaCampiFvbCli(TDataSet &staged, TDataSet &destinazione, TUsoCampoClienteFvb uso)
 {
-    for (const TCampoClienteFvb &c : CampiClientiFvb())
-        if (c.Uso == uso)
-            CopiaCampoSeVuoto(QLatin1String(c.Nome), QString(), staged, destinazione);
+    for (const TCampoClienteFvb &c : CampiClientiFvb()) {
+        if (c.Uso != uso)
+            continue;
+        const QString nome = QLatin1String(c.Nome);
+        CopiaCampoSeVuoto(nome, QString(), staged, destinazione);
+        TField *f = c.Lunghezza > 0 ? destinazione.FindField(nome) : nullptr;
+        if (f && !f->IsNull() && f->AsString().size() > c.Lunghezza)
+            f->SetAsString(f->AsString().left(c.Lunghezza));
+    }
 }
 
 // The prefix as a LIKE pattern matched character by character: the pattern's own wildcards (and
