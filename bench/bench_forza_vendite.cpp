@@ -5,6 +5,7 @@
 
 #include "coppia_tempi.h"
 
+#include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/record_ditta.h"
 #include "data/connection.h"
@@ -56,7 +57,8 @@ struct TDittaFvbBench {
         CreaDatabaseSQLite(file, RisorsaFvbBench("/schema/azienda.sql") + QLatin1Char('\n') +
                                      TabellaFvbBench("/demo/clienti.sql", "Clienti") +
                                      TabellaFvbBench("/demo/clienti.sql", "Destinazioni") +
-                                     TabellaFvbBench("/demo/tabelle_conti.sql", "Mastri") + QStringLiteral(R"(
+                                     TabellaFvbBench("/demo/tabelle_conti.sql", "Mastri") +
+                                     QStringLiteral(R"(
 INSERT INTO Mastri (IdMastro, DsMastro, FlTipoMastro, FlClasseMastro) VALUES ('0200', 'Clienti', 1, 1);
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SFVB', '01', 'FlCreaDestinazione=1' || char(13) ||
     char(10) || 'IdCausaleDDT=DT');
@@ -66,7 +68,8 @@ INSERT INTO Clienti (IdContoTp, IdConto, RagioneSociale, Indirizzo, Localita, Pa
 SELECT 'CL', printf('%08d', I), 'Cliente ' || I, 'Via Roma, ' || I, 'Verona', printf('%011d', I),
        printf('CFBNC%011d', I), '2020-01-01 00:00:00' FROM N;
 INSERT INTO Contatori (Tabella, Contatore) VALUES ('Clienti_CP', {N});
-)").replace(QStringLiteral("{N}"), QString::number(ClientiFvbBench)));
+)")
+                                         .replace(QStringLiteral("{N}"), QString::number(ClientiFvbBench)));
         Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
@@ -102,22 +105,27 @@ INSERT INTO Contatori (Tabella, Contatore) VALUES ('Clienti_CP', {N});
                 cf = QStringLiteral("CFBNC%1").arg(esistente, 11, 10, QLatin1Char('0'));
             else
                 piva = QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0'));
-            righe << QStringLiteral("('D01', 'CL', 'D01%1', 'Nuovo cliente %1', 'Via Verdi, %1', 'Padova', '%2', '%3', 'ug-%1')")
+            righe << QStringLiteral("('D01', 'CL', 'D01%1', 'Nuovo cliente %1', 'Via Verdi, %1', 'Padova', "
+                                    "'%2', '%3', 'ug-%1')")
                          .arg(i, 5, 10, QLatin1Char('0'))
                          .arg(piva, cf);
         }
-        Db.ExecuteDirect(QStringLiteral("INSERT INTO FVTMPClienti (IdDispositivo, IdContoTp, IdConto, RagioneSociale, Indirizzo, "
-                                        "Localita, PartitaIVA, CodiceFiscale, IdUG) VALUES ") +
-                         righe.join(QLatin1Char(',')));
+        Db.ExecuteDirect(
+            QStringLiteral(
+                "INSERT INTO FVTMPClienti (IdDispositivo, IdContoTp, IdConto, RagioneSociale, Indirizzo, "
+                "Localita, PartitaIVA, CodiceFiscale, IdUG) VALUES ") +
+            righe.join(QLatin1Char(',')));
     }
     // What an import added goes, so that every run meets the same company.
     void Ripristina()
     {
-        Db.ExecuteDirect(QStringLiteral("DELETE FROM Clienti WHERE IdConto > '%1'").arg(ClientiFvbBench, 8, 10, QLatin1Char('0')));
+        Db.ExecuteDirect(QStringLiteral("DELETE FROM Clienti WHERE IdConto > '%1'")
+                             .arg(ClientiFvbBench, 8, 10, QLatin1Char('0')));
         Db.ExecuteDirect(QStringLiteral("DELETE FROM Destinazioni"));
         Db.ExecuteDirect(QStringLiteral("DELETE FROM FVClienti"));
         Db.ExecuteDirect(QStringLiteral("DELETE FROM FVTMPClienti"));
-        Db.ExecuteDirect(QStringLiteral("UPDATE Contatori SET Contatore = %1 WHERE Tabella = 'Clienti_CP'").arg(ClientiFvbBench));
+        Db.ExecuteDirect(QStringLiteral("UPDATE Contatori SET Contatore = %1 WHERE Tabella = 'Clienti_CP'")
+                             .arg(ClientiFvbBench));
     }
 };
 
@@ -131,7 +139,10 @@ void BM_ForzaVendite_ImportazioneClienti(benchmark::State &st)
         double grande = 0, piccola = 0;
         auto importa = [&](int n, double &tempo) {
             ditta.Prepara(n);
-            tempo = Secondi([&] { ok = ditta.Modulo->EseguiImportazioneClienti(QStringLiteral("D01"), QStringLiteral("A01")) && ok; });
+            tempo = Secondi([&] {
+                ok = ditta.Modulo->EseguiImportazioneClienti(QStringLiteral("D01"), QStringLiteral("A01")) &&
+                     ok;
+            });
             ok = ok && ditta.Db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM FVClienti")).toInt() == n;
             ditta.Ripristina();
         };
@@ -149,4 +160,4 @@ void BM_ForzaVendite_ImportazioneClienti(benchmark::State &st)
     tempi.Pubblica(st, 2000);
 }
 BENCHMARK(BM_ForzaVendite_ImportazioneClienti)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-}  // namespace
+} // namespace

@@ -45,12 +45,19 @@ void ImpostaFvbCli(TDataSet *ds, const char *nome, const QVariant &valore)
 }
 
 // Copies the staged row's fields of one use into the record being written, each only where the
-// record is still empty.
+// record is still empty. A text the device let grow past its declared length is cut to it, as the
+// registry's column would not take it.
 void CopiaCampiFvbCli(TDataSet &staged, TDataSet &destinazione, TUsoCampoClienteFvb uso)
 {
-    for (const TCampoClienteFvb &c : CampiClientiFvb())
-        if (c.Uso == uso)
-            CopiaCampoSeVuoto(QLatin1String(c.Nome), QString(), staged, destinazione);
+    for (const TCampoClienteFvb &c : CampiClientiFvb()) {
+        if (c.Uso != uso)
+            continue;
+        const QString nome = QLatin1String(c.Nome);
+        CopiaCampoSeVuoto(nome, QString(), staged, destinazione);
+        TField *f = c.Lunghezza > 0 ? destinazione.FindField(nome) : nullptr;
+        if (f && !f->IsNull() && f->AsString().size() > c.Lunghezza)
+            f->SetAsString(f->AsString().left(c.Lunghezza));
+    }
 }
 
 // The prefix as a LIKE pattern matched character by character: the pattern's own wildcards (and
@@ -65,12 +72,16 @@ QString PrefissoLikeFvbCli(const QString &prefisso)
     }
     return r;
 }
-}  // namespace
+} // namespace
 
 void TDMISFvb::CollegaEventiClienti()
 {
-    FDataSet->TabellaClient(QStringLiteral("TRSClienti"))->OnNewRecord = [this](TDataSet *ds) { TRSClientiNewRecord(ds); };
-    FDataSet->TabellaClient(QStringLiteral("TRSClienti"))->BeforePost = [this](TDataSet *ds) { TRSClientiBeforePost(ds); };
+    FDataSet->TabellaClient(QStringLiteral("TRSClienti"))->OnNewRecord = [this](TDataSet *ds) {
+        TRSClientiNewRecord(ds);
+    };
+    FDataSet->TabellaClient(QStringLiteral("TRSClienti"))->BeforePost = [this](TDataSet *ds) {
+        TRSClientiBeforePost(ds);
+    };
     FDataSet->TabellaClient(QStringLiteral("TRSDestinazioni"))->OnNewRecord = [this](TDataSet *ds) {
         TRSDestinazioniNewRecord(ds);
     };
@@ -123,10 +134,14 @@ void TDMISFvb::TRSClientiNewRecord(TDataSet *DataSet)
         // A ledger the settings name but the company lacks would leave the customer outside the
         // accounts: the run stops on it.
         if (!lkMastri->Locate(QStringLiteral("IdMastro"), mastro, {}))
-            throw EXError(QStringLiteral("Mastro dei nuovi clienti <") + mastro + QStringLiteral("> non trovato"));
-        ImpostaFvbCli(DataSet, "FlTipoConto", lkMastri->FieldByName(QStringLiteral("FlClasseMastro"))->AsInteger());
-        ImpostaFvbCli(DataSet, "IdContoCEEDare", lkMastri->FieldByName(QStringLiteral("IdContoCEEDare"))->AsString());
-        ImpostaFvbCli(DataSet, "IdContoCEEAvere", lkMastri->FieldByName(QStringLiteral("IdContoCEEAvere"))->AsString());
+            throw EXError(QStringLiteral("Mastro dei nuovi clienti <") + mastro +
+                          QStringLiteral("> non trovato"));
+        ImpostaFvbCli(DataSet, "FlTipoConto",
+                      lkMastri->FieldByName(QStringLiteral("FlClasseMastro"))->AsInteger());
+        ImpostaFvbCli(DataSet, "IdContoCEEDare",
+                      lkMastri->FieldByName(QStringLiteral("IdContoCEEDare"))->AsString());
+        ImpostaFvbCli(DataSet, "IdContoCEEAvere",
+                      lkMastri->FieldByName(QStringLiteral("IdContoCEEAvere"))->AsString());
         const int tipo = lkMastri->FieldByName(QStringLiteral("FlTipoMastro"))->AsInteger();
         if (tipo == 1 || tipo == 3) {
             ImpostaFvbCli(DataSet, "IdNazione", ApplConfig.NazioneDef);
@@ -168,7 +183,9 @@ void TDMISFvb::TRSFVClientiNewRecord(TDataSet *DataSet)
     ImpostaFvbCli(DataSet, "FlVariaSconti", imp.FlVariaSconti ? 1 : 0);
     ImpostaFvbCli(DataSet, "FlDocAbituale", imp.FlDocAbituale);
     ImpostaFvbCli(DataSet, "IdCausale",
-                  imp.FlDocAbituale == 0 ? imp.IdCausaleDDT : imp.FlDocAbituale == 1 ? imp.IdCausaleFAT : QString());
+                  imp.FlDocAbituale == 0   ? imp.IdCausaleDDT
+                  : imp.FlDocAbituale == 1 ? imp.IdCausaleFAT
+                                           : QString());
 }
 
 // ---------------------------------------------------------------------------- matching
@@ -182,7 +199,7 @@ QString PrimoContoFvbCli(TXSQLDataSet *ds)
     ds->Close();
     return codice;
 }
-}  // namespace
+} // namespace
 
 QString TDMISFvb::CercaClientePartitaIva(const QString &IdIso, const QString &PartitaIva)
 {
@@ -271,12 +288,13 @@ QString TDMISFvb::CodiceNuovoCliente(TDataSet &staged, bool automatico, qint64 &
     // The tail is read after the prefix whatever its length (characters 4 to 8 for the usual three).
     TXQuery *q = FDataSet->Query(QStringLiteral("qMaxCodice"));
     q->Close();
-    q->SetSQL(QStringList{QStringLiteral("SELECT ISNULL( MAX( SUBSTRING( IdConto, %1, %2 )), 0 ) FROM Clienti")
-                              .arg(prefisso.size() + 1)
-                              .arg(cifre),
-                          QStringLiteral("WHERE IdConto LIKE ") + QuotedStrN(PrefissoLikeFvbCli(prefisso) + QLatin1Char('%')) +
-                              QStringLiteral(" ESCAPE N'\\'"),
-                          QStringLiteral("AND IdConto <= ") + QuotedStrN(prefisso + QString(cifre, QLatin1Char('9')))});
+    q->SetSQL(QStringList{
+        QStringLiteral("SELECT ISNULL( MAX( SUBSTRING( IdConto, %1, %2 )), 0 ) FROM Clienti")
+            .arg(prefisso.size() + 1)
+            .arg(cifre),
+        QStringLiteral("WHERE IdConto LIKE ") + QuotedStrN(PrefissoLikeFvbCli(prefisso) + QLatin1Char('%')) +
+            QStringLiteral(" ESCAPE N'\\'"),
+        QStringLiteral("AND IdConto <= ") + QuotedStrN(prefisso + QString(cifre, QLatin1Char('9')))});
     q->Open();
     const QString massimo = q->Eof() ? QString() : q->Fields().at(0)->AsString().trimmed();
     q->Close();
@@ -319,12 +337,13 @@ void TDMISFvb::AssegnaDocumentiClienteEsistente(const QString &Codice)
         QStringLiteral("SET IdClienteTp = 'CL', IdCliente = ") + QuotedStrN(Codice) +
             QStringLiteral(", IdDestinazione = 0, FlTipoDest = 0, IdUGCN = ") + QuotedStrN(idUG),
         QStringLiteral("WHERE IdClienteTp = ") + QuotedStrN(TestoFvbCli(staged, "IdContoTp")) +
-            QStringLiteral(" AND IdCliente = ") + QuotedStrN(provvisorio) + QStringLiteral(" AND IdDispositivo = ") +
+            QStringLiteral(" AND IdCliente = ") + QuotedStrN(provvisorio) +
+            QStringLiteral(" AND IdDispositivo = ") +
             QuotedStrN(staged->Params().ParamByName(QStringLiteral("IdDispositivo")).AsString())});
     if (q.ExecSQL() > 0)
         MostraMessaggio(QStringLiteral("I documenti del cliente nuovo (codice <") + provvisorio +
-                            QStringLiteral("> sono stati assegnati al cliente già esistente (codice <") + Codice +
-                            QStringLiteral("> )"),
+                            QStringLiteral("> sono stati assegnati al cliente già esistente (codice <") +
+                            Codice + QStringLiteral("> )"),
                         mtInformation, mbOK);
 
     if (fv->State() != dsInsert && fv->State() != dsEdit)
@@ -371,9 +390,9 @@ bool TDMISFvb::EseguiImportazioneClienti(const QString &IdDispositivo, const QSt
             else if (!codiceFiscale.isEmpty())
                 trovato = CercaClienteCodiceFiscale(codiceFiscale);
             else
-                trovato = CercaClienteRagioneSociale(TestoFvbCli(staged, "RagioneSociale"),
-                                                     TestoFvbCli(staged, "DatiAggiuntivi"),
-                                                     TestoFvbCli(staged, "Indirizzo"), TestoFvbCli(staged, "Localita"));
+                trovato = CercaClienteRagioneSociale(
+                    TestoFvbCli(staged, "RagioneSociale"), TestoFvbCli(staged, "DatiAggiuntivi"),
+                    TestoFvbCli(staged, "Indirizzo"), TestoFvbCli(staged, "Localita"));
 
             QString contoFV;
             int destinazioneFV = -1;
@@ -382,7 +401,8 @@ bool TDMISFvb::EseguiImportazioneClienti(const QString &IdDispositivo, const QSt
                 maxDestinazione->ParamByName(QStringLiteral("Tipo"))->SetAsString(QStringLiteral("CL"));
                 maxDestinazione->ParamByName(QStringLiteral("Codice"))->SetAsString(trovato);
                 maxDestinazione->Open();
-                const int nuova = (maxDestinazione->Eof() ? 0 : maxDestinazione->Fields().at(0)->AsInteger()) + 1;
+                const int nuova =
+                    (maxDestinazione->Eof() ? 0 : maxDestinazione->Fields().at(0)->AsInteger()) + 1;
                 maxDestinazione->Close();
                 destinazioni->Append();
                 CopiaCampiFvbCli(*staged, *destinazioni, TUsoCampoClienteFvb::Anagrafica);
@@ -411,8 +431,8 @@ bool TDMISFvb::EseguiImportazioneClienti(const QString &IdDispositivo, const QSt
                         clienti->Post();
                         break;
                     } catch (const std::exception &e) {
-                        if (!automatico || tentativo >= TentativiCodiceDuplicato || !db->IsDuplicateKeyError(e) ||
-                            clienti->State() != dsInsert)
+                        if (!automatico || tentativo >= TentativiCodiceDuplicato ||
+                            !db->IsDuplicateKeyError(e) || clienti->State() != dsInsert)
                             throw;
                         const QString altro = duplicato.CodiceDaRitentare(codice);
                         if (altro.isEmpty())
@@ -440,7 +460,8 @@ bool TDMISFvb::EseguiImportazioneClienti(const QString &IdDispositivo, const QSt
             const TField *conto = staged->FieldByName(QStringLiteral("IdConto"));
             elimina->Close();
             elimina->SetSQL(QStringLiteral("DELETE FROM FVTMPClienti WHERE IdConto ") +
-                            (conto->IsNull() ? QStringLiteral("IS NULL") : QStringLiteral("= ") + QuotedStrN(conto->AsString())) +
+                            (conto->IsNull() ? QStringLiteral("IS NULL")
+                                             : QStringLiteral("= ") + QuotedStrN(conto->AsString())) +
                             QStringLiteral(" AND IdDispositivo = ") + QuotedStrN(IdDispositivo));
             elimina->ExecSQL();
         }
