@@ -68,6 +68,50 @@ public:
     virtual bool ContoValido(TDataSet *LkConti, TDataSet *LkConti2, const QString &IdContoTp, const QString &IdConto,
                              int LimiteStato);
 
+    // ---- The posting run and what it calls of the entry, the open items and the accruals ----
+    // The run (dmis_acq_run.cpp). A document's failure never stops the run: its line goes into the
+    // result list and its transaction is rolled back. True when every selected document went
+    // through, and when none was selected.
+    virtual bool ContabilizzaFatturaAcq(const TParamContabilizzaAcq &Parametri, TStringList &_Risultato,
+                                        int &_Esercizio, int &_ProtDa, int &_ProtA, int &NumCont,
+                                        QString &NumUltMovCon);
+    virtual bool ChiudiTransazione(bool Commit);
+    // "Documento: " + year + "-" + causal + "-" + number of the document being posted: the prefix
+    // of every line of the result list about it.
+    QString PrefissoDocumento() const;
+
+    // The journal and VAT rows (dmis_acq_righe.cpp). GeneraRigheContabili writes the entry of the
+    // current document (supplier, VAT register, VAT, cost, non-deductible VAT, expense, split
+    // payment, advance and allowance rows) and hands back the split-payment supplier row's key and
+    // its amounts for the open items. Failures raise: EXError with the bare message (the run adds
+    // the prefix and shows it), EAbort when the line is already in the result list.
+    virtual void InizializzaRigoContabile();
+    virtual void LeggiDatiIva(TDataSet *Rigo, TDataSet *Testa, TDatiIva &Dati);
+    virtual bool TestAccontoCassa(TDataSet *Testa);
+    virtual void LeggiIvaIndetraibileConto(const TParamContabilizzaAcq &Parametri, TDataSet *RigoTotali,
+                                           double &IndBase, double &IndDiv);
+    void GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &SplitBase, double &SplitDiv);
+    void trsMovConBeforePost(TDataSet *DataSet);
+    void tmpMovConBeforePost(TDataSet *DataSet);
+    void tmpMovConNewRecord(TDataSet *DataSet);
+    void TRSMovIvaBeforePost(TDataSet *DataSet);
+    void TRSMovIvaAfterPost(TDataSet *DataSet);
+    void TRSMovCommBeforePost(TDataSet *DataSet);
+
+    // The open items and the credit notes (dmis_acq_scadenze.cpp). GeneraPartiteDocumento makes
+    // the open items of the current document, its contract references, the links of the credit
+    // notes referring to it and the assignment of the supplier's open credit notes and advances;
+    // failures raise as above.
+    virtual bool GeneraScadenze(TDataSet *Testa, TDataSet *Righe, int KMovconSplit, double SplitBase,
+                                double SplitDiv);
+    virtual bool CollegaNoteCreditoRiferite();
+    virtual bool AssegnaNoteCreditoAnticipi(TDataSet *Testa, TDataSet *Righe);
+    void GeneraPartiteDocumento(TDataSet *Testa, int KMovconSplit, double SplitBase, double SplitDiv);
+
+    // The accruals and deferrals of a posted row (dmis_acq_ratei.cpp); failures raise as above.
+    void GeneraRateiRisconti(TDataSet *Rigo, const QString &IdCausale);
+    // ---- end of the posting run ----
+
 private:
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
@@ -108,6 +152,22 @@ private:
     TStringList Risultato;
     int Esercizio = 0, ProtDa = 0, ProtA = 0;
     TStringList ListaConti;
+
+    // ---- The posting run's own state and steps (dmis_acq_run.cpp) ----
+    bool FContabilizzazioneInCorso = false;
+    bool FChiediRiutilizzo = true;  // the re-post question is still to be asked
+    bool FRiutilizzaProtocollo = false;
+    bool FDocumentoBloccato = false;  // a protocol-date check blocked the current document
+    bool FSplitPayment = false;       // the current document falls under split payment
+    bool FIvaMesePrecedente = false;  // its VAT entry takes the previous period
+    void ImpostaSelezione();
+    bool ContabilizzaDocumento(int &NumCont, QString &NumUltMovCon);
+    bool ControlliDocumento(bool &Collegato, QString &NumUltMovCon);
+    void NumeraProtocolli();
+    void ControllaDateProtocolli();
+    void AggiungiRisultato(const QString &Riga);
+    QList<TDataSet *> TabelleContabilizzazione() const;
+    // ---- end of the posting run's state ----
 };
 
 // The module made at start-up; null before and after.
