@@ -168,6 +168,20 @@ private:
     void AggiungiRisultato(const QString &Riga);
     QList<TDataSet *> TabelleContabilizzazione() const;
     // ---- end of the posting run's state ----
+
+    // ---- The open items' own steps (dmis_acq_scadenze.cpp) ----
+    // The tests set the run's state through it as the run would.
+    friend struct TStatoAcqProva;
+    QString FErrorePartite; // why the last linking or assignment failed
+    // Whether the accounting document type of the current document is a credit note.
+    bool NotaCreditoDocumento() const;
+    // Appends and posts one open item of the current document from its supplier row (Rigo); the
+    // new item's key.
+    int ScriviScadenza(TDataSet *Testa, TDataSet *Rigo, int NumRata, const QString &IdTipoMovimento,
+                       TDateTime DataScadenza, double ImportoDiv, double ImportoCvl, int KMovcon, bool ScadVista);
+    // Spreads an open item over its item's instalments by the open-items setting; false on failure.
+    bool RipartisciScadenza(int KScadenze, bool ConProvvigioni);
+    // ---- end of the open items' own steps ----
 };
 
 // The module made at start-up; null before and after.
