@@ -119,6 +119,36 @@ private:
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
 
+    // ---- The journal and VAT rows' own state and steps (dmis_acq_righe.cpp) ----
+    TDataSet *FTestaRighe = nullptr;       // the document head while its entry is written
+    TXQuery *FTotaliRighe = nullptr;       // the document's totals rows
+    int FKMovConTRighe = 0;                // the entry head of a real posting
+    QString FContoIvaInd;                  // the non-deductible VAT account, when the company has one
+    double FIvaInd = 0, FIvaIndDiv = 0;    // the document's non-deductible VAT
+    double FIvaIndCEE = 0, FIvaIndCEEDiv = 0;  // its reverse-charge part
+    double FTotaleDoc = 0, FTotaleDocDiv = 0;
+    int FTipoPartitaRighe = 0, FEsercizioPartRighe = 0;  // the supplier rows' open item
+    bool FPartiteRighe = false;
+    void CollegaGestoriRighe();
+    bool TotaleAcq(const QString &TipoRecord, int Progressivo);
+    double TotaleAcqValore(const char *Campo) const;
+    void NuovoRigoAcq(bool Incrementa = true);
+    void ImportiRigoAcq(bool Dare, double Base, double Div);
+    void PartitaRigoAcq();
+    void PostaRigoAcq();
+    void RigoFornitoreAcq();
+    void RegistroIvaAcq(bool CEE);
+    void RigheIvaAcq();
+    void RigheCostoAcq();
+    void RigheSpeseAcq();
+    void RigheSplitPaymentAcq(int &KMovconSplit, double &SplitBase, double &SplitDiv);
+    void RigheAccontoAbbuonoAcq();
+    void DateCompetenzaAcq(bool DaTotali);
+    void DopoRigoEconomicoAcq(int Genere);
+    void SpostaLatiNegativiAcq(TDataSet *Rigo);
+    void ControllaContoRigoAcq(TDataSet *Rigo);
+    // ---- end of the journal and VAT rows' state ----
+
     // The state of one posting run, overwritten per run or per document.
     TDataSet *TRigheCont = nullptr;
     TParamContabilizzaAcq _Parametri;
@@ -175,6 +205,20 @@ private:
     void AggiungiRisultato(const QString &Riga);
     QList<TDataSet *> TabelleContabilizzazione() const;
     // ---- end of the posting run's state ----
+
+    // ---- The open items' own steps (dmis_acq_scadenze.cpp) ----
+    // The tests set the run's state through it as the run would.
+    friend struct TStatoAcqProva;
+    QString FErrorePartite; // why the last linking or assignment failed
+    // Whether the accounting document type of the current document is a credit note.
+    bool NotaCreditoDocumento() const;
+    // Appends and posts one open item of the current document from its supplier row (Rigo); the
+    // new item's key.
+    int ScriviScadenza(TDataSet *Testa, TDataSet *Rigo, int NumRata, const QString &IdTipoMovimento,
+                       TDateTime DataScadenza, double ImportoDiv, double ImportoCvl, int KMovcon, bool ScadVista);
+    // Spreads an open item over its item's instalments by the open-items setting; false on failure.
+    bool RipartisciScadenza(int KScadenze, bool ConProvvigioni);
+    // ---- end of the open items' own steps ----
 };
 
 // The module made at start-up; null before and after.
