@@ -1456,6 +1456,8 @@ CREATE TABLE FattureForRighe (
     -- Packaging weight per unit and packaging kind the contribution rows are computed from.
     PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The cost item of the row's analytic data, as the posting reads it.
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KFattForT, NumOrdine)
 );
 CREATE TABLE OrdiniForRighe (

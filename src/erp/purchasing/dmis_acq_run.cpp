@@ -60,9 +60,6 @@ const std::vector<TDefDatasetModulo> &DefinizioniRunAcq()
         {.Nome = "tProtIvaBaseRunAcq", .Genere = TGenereDatasetModulo::TabellaClient, .Tabella = "ProtIVABase",
          .Chiave = "Anno", .FiltroVuoto = "Anno = -1"},
         {.Nome = "qReverseChargeRunAcq", .Genere = TGenereDatasetModulo::Query},
-        {.Nome = "qUltimaDataRegRunAcq", .Genere = TGenereDatasetModulo::Query,
-         .Sql = "SELECT MAX(DataMovimento) AS DataMax\nFROM MovIvaT\nWHERE Anno = :Anno\n"
-                "AND TipoRegistro = :TipoRegistro\nAND NumRegistro = :NumRegistro"},
     };
     return elenco;
 }
@@ -717,15 +714,8 @@ void TDMISAcq::ControllaDateProtocolli()
                     QString::number(protocollo + 1) + QStringLiteral(" registrato in data ") + DataTesto(d) +
                     QStringLiteral(" )"));
         if (!FRiutilizzoDocumento) {
-            TXQuery *u = DatasetRun().Query(QStringLiteral("qUltimaDataRegRunAcq"));
-            u->Close();
-            u->ParamByName(QStringLiteral("Anno"))->SetAsInteger(anno);
-            u->ParamByName(QStringLiteral("TipoRegistro"))->SetAsInteger(tipo);
-            u->ParamByName(QStringLiteral("NumRegistro"))->SetAsInteger(registro);
-            u->Open();
-            const TDateTime ultima = u->IsEmpty() ? TDateTime(0) : DataCampoAcq(u, "DataMax");
-            u->Close();
-            if (ultima > dataDoc)
+            TDateTime ultima = 0;
+            if (!ServiziContabilita()->Cge()->ControllaDataRegistrazioneIva(dataDoc, tipo, registro, ultima))
                 applica(prefisso + QStringLiteral(" Data registrazione") + cee +
                         QStringLiteral(" non coerente. Esistono già registrazioni in data ") + DataTesto(ultima));
         }
