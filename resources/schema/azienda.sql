@@ -949,9 +949,9 @@ CREATE TABLE FattureForTeste (
     FlDetrazioneIva SMALLINT NOT NULL DEFAULT 0,
     DataCambio      DATETIME,
     IdContoPresent  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdBanca         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdAgenzia       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    NAMIdRiferimento VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdBanca         INTEGER NOT NULL DEFAULT 0,
+    IdAgenzia       INTEGER NOT NULL DEFAULT 0,
+    NAMIdRiferimento INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX FattureForTeste_Conto ON FattureForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE OrdiniForTeste (

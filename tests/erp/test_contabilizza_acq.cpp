@@ -119,6 +119,8 @@ struct ContabAcqRun : DittaContabileErp {
         Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BCGE', '01', "
                               "'FlControlloProtIva=%1')")
                    .arg(modo));
+        if (ConfigDitta)
+            ConfigDitta->Clear();
     }
     QStringList Mostrati() const
     {
@@ -339,16 +341,16 @@ TEST_F(ContabAcqRun, ModiDiControlloDelleDateDiProtocollo)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.modo * 10 + c.risposta);
         Esegui(QStringLiteral("DELETE FROM FattureForTeste; DELETE FROM FattureForTot; DELETE FROM Configurazioni "
-                              "WHERE Modulo = 'BCGE'; DELETE FROM MovIvaT"));
+                              "WHERE Modulo = 'BCGE'; DELETE FROM MovIvaT; DELETE FROM MovIva; DELETE FROM MovContabili; "
+                              "DELETE FROM MovContabiliT; DELETE FROM Scadenze"));
         Esegui(QStringLiteral("UPDATE ProtIva SET NumUltFatturaA = 1 WHERE Anno = 2025 AND Serie = 1"));
         Esegui(QStringLiteral("INSERT INTO MovIvaT (KRegIvaT, Anno, TipoRegistro, NumRegistro, NRegistrazione, "
                               "DataMovimento) VALUES (53100, 2025, 4, 1, 1, '2025-03-20 00:00:00')"));
-        if (ConfigDitta)
-            ConfigDitta->Clear();
         ControlloProtocolli(c.modo);
         Ui.MessaggiPersonalizzati.clear();
         if (c.risposta >= 0)
-            Ui.RispondiIndice(c.risposta);
+            for (int i = 0; i < 2; ++i)
+                Ui.RispondiIndice(c.risposta);
         FatturaRunAcq f;
         Inserisci(f);
         const EsitoRunAcq e = Contabilizza();
@@ -361,7 +363,7 @@ TEST_F(ContabAcqRun, ModiDiControlloDelleDateDiProtocollo)
                            "20/03/2025")};
         EXPECT_EQ(e.Righe, attese.mid(0, c.righe));
         if (c.modo == 3) {
-            ASSERT_EQ(Domande().size(), 2);  // one question per message
+            ASSERT_EQ(Domande().size(), 2);  // one question per message, all asked
             EXPECT_EQ(Domande().first(), attese.first() + QStringLiteral("\nProseguo ?"));
             EXPECT_EQ(Ui.MessaggiPersonalizzati.first().predefinito, 1);  // No preselected
         }
@@ -467,8 +469,10 @@ TEST_F(ContabAcqRun, DocumentoPrenotatoDaAltriFermaLaContabilizzazione)
     ASSERT_TRUE(altro.Prenota(QStringLiteral("FattureForTeste"), QStringLiteral("CFACQ"), QStringLiteral("961002")));
     const EsitoRunAcq e = Contabilizza();
     EXPECT_FALSE(e.Esito);
-    EXPECT_EQ(e.Righe, QStringList{QStringLiteral("Attenzione, il documento <2025/1/2> è attualmente in uso da un altro "
-                                                  "utente.\nLa contabilizzazione al momento non può essere effettuata.")});
+    // The message's two lines are two lines of the result.
+    EXPECT_EQ(e.Righe, (QStringList{QStringLiteral("Attenzione, il documento <2025/1/2> è attualmente in uso da un altro "
+                                                   "utente."),
+                                    QStringLiteral("La contabilizzazione al momento non può essere effettuata.")}));
     EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM FattureForTeste WHERE FlContab <> 0")), 0);
     // The run gave back its own reservations, not the other session's.
     EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM Prenotazioni")), 1);
