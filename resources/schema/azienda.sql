@@ -934,7 +934,6 @@ CREATE TABLE FattureForTeste (
     -- What the posting to the accounts reads and writes on the head: the supplier's document number,
     -- the VAT protocols used, the open item, the entry rows of the advance and of the allowance, the
     -- credit note's invoice, the letter of intent, the VAT competence and the payment's bank.
-    NumDocEsterno   VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     NRegistrazione  INTEGER NOT NULL DEFAULT 0,
     NRegistrazioneCEE INTEGER NOT NULL DEFAULT 0,
     ProtocolloPart  INTEGER NOT NULL DEFAULT 0,

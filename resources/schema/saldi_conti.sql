@@ -46,7 +46,6 @@ CREATE TABLE FattureAutTeste (
     -- What the posting to the accounts reads and writes on the head: the supplier's document number,
     -- the VAT protocols used, the open item, the entry rows of the advance and of the allowance, the
     -- credit note's invoice, the letter of intent, the VAT competence and the payment's bank.
-    NumDocEsterno   VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     NRegistrazione  INTEGER NOT NULL DEFAULT 0,
     NRegistrazioneCEE INTEGER NOT NULL DEFAULT 0,
     ProtocolloPart  INTEGER NOT NULL DEFAULT 0,
@@ -61,7 +60,6 @@ CREATE TABLE FattureAutTeste (
     MeseCompIva     SMALLINT NOT NULL DEFAULT 0,
     FlDetrazioneIva SMALLINT NOT NULL DEFAULT 0,
     DataCambio      DATETIME,
-    DataDocEsterno  DATETIME,
     KMovConDoc      INTEGER NOT NULL DEFAULT 0,
     IdContoPresent  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     IdBanca         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
