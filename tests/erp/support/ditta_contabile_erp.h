@@ -39,7 +39,7 @@ inline QString SchemaDittaContabileErp()
                              "/schema/saldi_conti.sql", "/schema/partite.sql", "/schema/progressivi_iva.sql",
                              "/schema/analitica.sql", "/schema/causali_contabili.sql", "/schema/appalti.sql"})
         s += RisorsaErp(nome) + QLatin1Char('\n');
-    for (const char *nome : {"/demo/ditta.sql", "/demo/tabelle_conti.sql", "/demo/iva_intento.sql",
+    for (const char *nome : {"/demo/ditta.sql", "/demo/clienti.sql", "/demo/tabelle_conti.sql", "/demo/iva_intento.sql",
                              "/demo/cambi_misure.sql", "/demo/tipi_documento.sql"})
         s += SchemaErpDaDemo(nome);
     return s;
@@ -139,6 +139,11 @@ INSERT INTO Pagamenti (IdPagamento, DsPagamento, FlTipoScadenza, NumeroRate, Per
     ('RB6090', 'Ri.Ba. 60/90 gg', 1, 2, 30, 60, 'RB', 'EUR'),
     ('USD30', 'Bonifico 30 gg in dollari', 1, 1, 30, 30, 'BB', 'USD');
 INSERT INTO ProtPartite (Esercizio) VALUES (2024), (2025);
+-- The sides of the suppliers' open-item movements: what the company owes on Avere (invoice
+-- instalments, and credit notes, whose amounts come negated), what it paid or was granted on Dare.
+INSERT INTO CfgMovScadenze (IdTipoPagamento, TipoPartita, FlEffetto, FlDare, FlAvere, FlEsposizione) VALUES
+    ('RB', 2, 0, 0, 1, 0), ('BB', 2, 0, 0, 1, 0), ('NC', 2, 0, 0, 1, 0),
+    ('AN', 2, 0, 1, 0, 0), ('SC', 2, 0, 1, 0, 0), ('AC', 2, 0, 1, 0, 0);
 )SQL");
 }
 

@@ -1,0 +1,173 @@
+// The open items of a posted purchase document (instalments, advance, allowance, split payment, a
+// credit note on its invoice's item), the credit notes linked to the invoice they refer to, the
+// assignment of the supplier's open credit notes and advances, and the accruals and deferrals of
+// a posted row, each driven on the accounting company with the run's state set as the run sets it.
+#include "erp/support/ditta_contabile_erp.h"
+#include "erp/support/stato_acq_prova.h"
+
+#include "base/errori.h"
+#include "context/config/config_ditta.h"
+#include "context/tipi_documento.h"
+#include "data/client_table.h"
+#include "data/dataset.h"
+#include "erp/purchasing/dmis_acq.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace
+{
+// Invoice 100 of F001 (FA 2025/1/7 of 10 March 2025, the supplier's A/15 of 5 March) posted by
+// entry 50, whose supplier row 500 opened the supplier's item 2025/3.
+constexpr const char *kPartiteAcqDocumento = R"SQL(
+INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore,
+                             IdPagamento, IdDivisa, DataDocEsterno, NumDocEsterno, KMovConDoc, IdBanca, IdAgenzia)
+VALUES (100, 'FA', 2025, 1, 7, '2025-03-10 00:00:00', 'FO', 'F001', 'RB6090', 'EUR', '2025-03-05 00:00:00', 'A/15',
+        500, 3, 4);
+INSERT INTO MovContabili (KMovCon, KMovConT, Esercizio, Protocollo, NumOrdine, DataMovimento, IdCausale, Descrizione1,
+                          Descrizione2, IdContoTp, IdConto, IdContropartita, Dare, Avere, DareDivisa, AvereDivisa,
+                          IdDivisa, Cambio, DataCambio, NumRegistro, NumDocumento, DataDocumento, FlTipoPartita,
+                          EsercizioPart, ProtocolloPart, FlOrigine)
+VALUES (500, 50, 2025, 3, 1024, '2025-03-10 00:00:00', 'FA', 'Fattura di acquisto', 'Doc. A/15', 'FO', 'F001',
+        'DIVERSI', 0, 122, 0, 122, 'EUR', 1, '2025-03-10 00:00:00', 1, 'A/15', '2025-03-05 00:00:00', 2, 2025, 3, 1);
+)SQL";
+
+struct PartiteAcq : DittaContabileErp {
+    std::unique_ptr<TDMISAcq> Modulo;
+    TXClientTable *Testa = nullptr;
+    TXClientTable *Righe = nullptr;
+
+    PartiteAcq()
+    {
+        if (!Contesto->XElencoTipiDocContab)
+            Contesto->XElencoTipiDocContab = std::make_unique<TXElencoTipiDocContab>(&Db);
+        Esegui(QLatin1String(kPartiteAcqDocumento));
+        Modulo.reset(CreaDataModule<TDMISAcq>(nullptr));
+        Modulo->SetDatabase(&Db);
+        Testa = Modulo->Datasets().TabellaClient(QStringLiteral("tFattureForTeste"));
+        Righe = Modulo->Datasets().TabellaClient(QStringLiteral("trsMovCon"));
+        Testa->Open();
+        Righe->Open();
+        // The state the run leaves before the open items of a real posting of invoice 100.
+        auto s = TStatoAcqProva::Di(*Modulo);
+        s.FlDef = true;
+        s.TRigheCont = Righe;
+        s.Parametri.TipoDoc = 11;
+        s.Parametri.TTeste = Testa;
+        s.FlGenPartite = true;
+        s.FlPartite = 2;
+        s.TipoDocumento = 11;
+        s.KMovconBase = 500;
+        s.IdFornitore = QStringLiteral("F001");
+        s.IdFornitoreTp = QStringLiteral("FO");
+        s.IdCausale = QStringLiteral("FA");
+        s.DecValore = 2;
+        s.ProtCont = 3;
+        s.EsercizioPrec = 2024;
+        s.SezioneCont = 5;
+        Servizi.CgeModulo->LeggiDatiNumEsercizio(2025, s.DatiEsercizio);
+    }
+    ~PartiteAcq() override { Modulo.reset(); }
+
+    TStatoAcqProva::TStato Stato() { return TStatoAcqProva::Di(*Modulo); }
+
+    void Configura(const QString &modulo, const QString &opzioni)
+    {
+        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '01'").arg(modulo));
+        Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '01', '%2')")
+                   .arg(modulo, QString(opzioni).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+        ConfigDitta->Clear();
+    }
+
+    // The rows of a statement, one line each, columns joined by "|".
+    QString TestoRighe(const QString &sql)
+    {
+        QSqlQuery q = Db.Esegui(sql);
+        QStringList righe;
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.record().count(); ++i)
+                c << q.value(i).toString();
+            righe << c.join(QLatin1Char('|'));
+        }
+        return righe.join(QLatin1Char('\n'));
+    }
+
+    QString Scadenze(const QString &where = QStringLiteral("1 = 1"))
+    {
+        return TestoRighe(QStringLiteral("SELECT Esercizio, Protocollo, NumRata, IdTipoMovimento, "
+                                         "substr(DataScadenza, 1, 10), Dare, Avere, DareDiv, AvereDiv, KMovCon, "
+                                         "FlScadVista FROM Scadenze WHERE ") +
+                          where + QStringLiteral(" ORDER BY KScadenze"));
+    }
+
+    QStringList Domande() const
+    {
+        QStringList r;
+        for (const auto &m : Ui.MessaggiPersonalizzati)
+            r << m.testo;
+        return r;
+    }
+
+    bool Genera(int kMovconSplit = 0, double splitBase = 0, double splitDiv = 0)
+    {
+        Testa->Locate(QStringLiteral("KFattForT"), 100, {});
+        Righe->Locate(QStringLiteral("KMovCon"), 500, {});
+        return Modulo->GeneraScadenze(Testa, Righe, kMovconSplit, splitBase, splitDiv);
+    }
+};
+}  // namespace
+
+TEST_F(PartiteAcq, RateAccontoAbbuonoSplitENotaDiCredito)
+{
+    struct Caso {
+        const char *Nome;
+        int TipoDocumento;     // 11 invoice, 12 credit note
+        int KFatturaRif;
+        const char *Totali;    // the document's "TAA" and "SCS" records
+        bool Split;
+        const char *Attese;
+    };
+    const Caso casi[] = {
+        {"due rate", 11, 0, "", false,
+         "2025|3|1|RB|2025-05-09|0|61|0|61|500|0\n2025|3|2|RB|2025-06-08|0|61|0|61|500|0"},
+        // The advance and the allowance on the document date, each on its own journal row.
+        {"acconto e abbuono", 11, 0, "('TAA', 1, '', 5, 5, 5, 5, 0)", false,
+         "2025|3|1|RB|2025-05-09|0|61|0|61|500|0\n2025|3|2|RB|2025-06-08|0|61|0|61|500|0\n"
+         "2025|3|1|AN|2025-03-10|5|0|5|0|501|0\n2025|3|1|SC|2025-03-10|5|0|5|0|502|0"},
+        // A negative allowance lands on the other side.
+        {"abbuono negativo", 11, 0, "('TAA', 1, '', 0, -5, 0, -5, 0)", false,
+         "2025|3|1|RB|2025-05-09|0|61|0|61|500|0\n2025|3|2|RB|2025-06-08|0|61|0|61|500|0\n"
+         "2025|3|1|SC|2025-03-10|0|5|0|5|502|0"},
+        // The split-payment instalments at sight, on the split row.
+        {"split payment", 11, 0, "('SCS', 1, 'AC', 22, 0, 22, 0, 1)", true,
+         "2025|3|1|RB|2025-05-09|0|61|0|61|500|0\n2025|3|2|RB|2025-06-08|0|61|0|61|500|0\n"
+         "2025|3|1|AC|2025-03-10|22|0|22|0|503|1"},
+        // A credit note: every amount changes sign and its instalments are credit notes.
+        {"nota di credito", 12, 0, "('TAA', 1, '', 5, 0, 5, 0, 0)", false,
+         "2025|3|1|NC|2025-05-09|61|0|61|0|500|0\n2025|3|2|NC|2025-06-08|61|0|61|0|500|0\n"
+         "2025|3|1|AN|2025-03-10|0|5|0|5|501|0"},
+        // Referring to an invoice, it keeps its first instalment only.
+        {"nota di credito riferita", 12, 99, "", false, "2025|3|1|NC|2025-05-09|61|0|61|0|500|0"},
+    };
+    for (const Caso &c : casi) {
+        Esegui(QStringLiteral("DELETE FROM Scadenze; DELETE FROM FattureForTot;"));
+        Esegui(QStringLiteral("INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice, Importo1, Importo2, "
+                              "Controvalore1, Controvalore2, NumRata, Data) VALUES "
+                              "(100, 'SCD', 1, 'RB', 61, 0, 61, 0, 1, '2025-05-09 00:00:00'), "
+                              "(100, 'SCD', 2, 'RB', 61, 0, 61, 0, 2, '2025-06-08 00:00:00')"));
+        if (*c.Totali)
+            Esegui(QStringLiteral("INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice, Importo1, "
+                                  "Importo2, Controvalore1, Controvalore2, NumRata) VALUES (100, ") +
+                   QString::fromUtf8(c.Totali).mid(1));
+        Esegui(QStringLiteral("UPDATE FattureForTeste SET KFatturaRif = %1, KMovconAcconto = 501, KMovconAbbuono = 502 "
+                              "WHERE KFattForT = 100")
+                   .arg(c.KFatturaRif));
+        Stato().TipoDocumento = c.TipoDocumento;
+        EXPECT_TRUE(c.Split ? Genera(503, 22, 22) : Genera()) << c.Nome;
+        EXPECT_EQ(Scadenze(), QString::fromUtf8(c.Attese)) << c.Nome;
+    }
+    // The instalments' state is worked out from their rows: nothing of them is paid.
+    EXPECT_EQ(TestoRighe(QStringLiteral("SELECT DISTINCT FlStato FROM Scadenze")), QStringLiteral("0"));
+    EXPECT_TRUE(Domande().isEmpty());
+}
