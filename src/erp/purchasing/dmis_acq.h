@@ -10,6 +10,7 @@
 #include "context/record_ditta.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -79,6 +80,8 @@ public:
     // "Documento: " + year + "-" + causal + "-" + number of the document being posted: the prefix
     // of every line of the result list about it.
     QString PrefissoDocumento() const;
+    // The chart of accounts the run and its rows check accounts on (opened when first read).
+    TXlkTable *LkPianoContiAcq();
 
     // The journal and VAT rows (dmis_acq_righe.cpp). GeneraRigheContabili writes the entry of the
     // current document (supplier, VAT register, VAT, cost, non-deductible VAT, expense, split
@@ -190,6 +193,10 @@ private:
     bool FDocumentoBloccato = false;  // a protocol-date check blocked the current document
     bool FSplitPayment = false;       // the current document falls under split payment
     bool FIvaMesePrecedente = false;  // its VAT entry takes the previous period
+    bool FRiutilizzoDocumento = false;  // the current document takes its former protocols again
+    std::unique_ptr<TDatasetModulo> FDatasetRun;
+    TDatasetModulo &DatasetRun();
+    void SvuotaTabellaSimulazione();
     void ImpostaSelezione();
     bool ContabilizzaDocumento(int &NumCont, QString &NumUltMovCon);
     bool ControlliDocumento(bool &Collegato, QString &NumUltMovCon);
