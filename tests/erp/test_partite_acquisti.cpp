@@ -80,7 +80,7 @@ struct PartiteAcq : DittaContabileErp {
     }
 
     // The rows of a statement, one line each, columns joined by "|".
-    QString TestoRighe(const QString &sql)
+    std::string TestoRighe(const QString &sql)
     {
         QSqlQuery q = Db.Esegui(sql);
         QStringList righe;
@@ -90,10 +90,10 @@ struct PartiteAcq : DittaContabileErp {
                 c << q.value(i).toString();
             righe << c.join(QLatin1Char('|'));
         }
-        return righe.join(QLatin1Char('\n'));
+        return righe.join(QLatin1Char('\n')).toStdString();
     }
 
-    QString Scadenze(const QString &where = QStringLiteral("1 = 1"))
+    std::string Scadenze(const QString &where = QStringLiteral("1 = 1"))
     {
         return TestoRighe(QStringLiteral("SELECT Esercizio, Protocollo, NumRata, IdTipoMovimento, "
                                          "substr(DataScadenza, 1, 10), Dare, Avere, DareDiv, AvereDiv, KMovCon, "
@@ -124,38 +124,40 @@ TEST_F(PartiteAcq, RateAccontoAbbuonoSplitENotaDiCredito)
         const char *Nome;
         int TipoDocumento;     // 11 invoice, 12 credit note
         int KFatturaRif;
+        int Rata;              // each instalment's amount: a credit note's totals carry its sign
         const char *Totali;    // the document's "TAA" and "SCS" records
         bool Split;
         const char *Attese;
     };
     const Caso casi[] = {
-        {"due rate", 11, 0, "", false,
+        {"due rate", 11, 0, 61, "", false,
          "2025|3|1|RB|2025-05-09|0|61|0|61|500|0\n2025|3|2|RB|2025-06-08|0|61|0|61|500|0"},
         // The advance and the allowance on the document date, each on its own journal row.
-        {"acconto e abbuono", 11, 0, "('TAA', 1, '', 5, 5, 5, 5, 0)", false,
+        {"acconto e abbuono", 11, 0, 61, "('TAA', 1, '', 5, 5, 5, 5, 0)", false,
          "2025|3|1|RB|2025-05-09|0|61|0|61|500|0\n2025|3|2|RB|2025-06-08|0|61|0|61|500|0\n"
          "2025|3|1|AN|2025-03-10|5|0|5|0|501|0\n2025|3|1|SC|2025-03-10|5|0|5|0|502|0"},
         // A negative allowance lands on the other side.
-        {"abbuono negativo", 11, 0, "('TAA', 1, '', 0, -5, 0, -5, 0)", false,
+        {"abbuono negativo", 11, 0, 61, "('TAA', 1, '', 0, -5, 0, -5, 0)", false,
          "2025|3|1|RB|2025-05-09|0|61|0|61|500|0\n2025|3|2|RB|2025-06-08|0|61|0|61|500|0\n"
          "2025|3|1|SC|2025-03-10|0|5|0|5|502|0"},
         // The split-payment instalments at sight, on the split row.
-        {"split payment", 11, 0, "('SCS', 1, 'AC', 22, 0, 22, 0, 1)", true,
+        {"split payment", 11, 0, 61, "('SCS', 1, 'AC', 22, 0, 22, 0, 1)", true,
          "2025|3|1|RB|2025-05-09|0|61|0|61|500|0\n2025|3|2|RB|2025-06-08|0|61|0|61|500|0\n"
          "2025|3|1|AC|2025-03-10|22|0|22|0|503|1"},
-        // A credit note: every amount changes sign and its instalments are credit notes.
-        {"nota di credito", 12, 0, "('TAA', 1, '', 5, 0, 5, 0, 0)", false,
+        // A credit note: its totals' amounts change sign and its instalments are credit notes.
+        {"nota di credito", 12, 0, -61, "('TAA', 1, '', -5, 0, -5, 0, 0)", false,
          "2025|3|1|NC|2025-05-09|61|0|61|0|500|0\n2025|3|2|NC|2025-06-08|61|0|61|0|500|0\n"
-         "2025|3|1|AN|2025-03-10|0|5|0|5|501|0"},
+         "2025|3|1|AN|2025-03-10|5|0|5|0|501|0"},
         // Referring to an invoice, it keeps its first instalment only.
-        {"nota di credito riferita", 12, 99, "", false, "2025|3|1|NC|2025-05-09|61|0|61|0|500|0"},
+        {"nota di credito riferita", 12, 99, -61, "", false, "2025|3|1|NC|2025-05-09|61|0|61|0|500|0"},
     };
     for (const Caso &c : casi) {
         Esegui(QStringLiteral("DELETE FROM Scadenze; DELETE FROM FattureForTot;"));
         Esegui(QStringLiteral("INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice, Importo1, Importo2, "
                               "Controvalore1, Controvalore2, NumRata, Data) VALUES "
-                              "(100, 'SCD', 1, 'RB', 61, 0, 61, 0, 1, '2025-05-09 00:00:00'), "
-                              "(100, 'SCD', 2, 'RB', 61, 0, 61, 0, 2, '2025-06-08 00:00:00')"));
+                              "(100, 'SCD', 1, 'RB', %1, 0, %1, 0, 1, '2025-05-09 00:00:00'), "
+                              "(100, 'SCD', 2, 'RB', %1, 0, %1, 0, 2, '2025-06-08 00:00:00')")
+                   .arg(c.Rata));
         if (*c.Totali)
             Esegui(QStringLiteral("INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice, Importo1, "
                                   "Importo2, Controvalore1, Controvalore2, NumRata) VALUES (100, ") +
@@ -165,9 +167,78 @@ TEST_F(PartiteAcq, RateAccontoAbbuonoSplitENotaDiCredito)
                    .arg(c.KFatturaRif));
         Stato().TipoDocumento = c.TipoDocumento;
         EXPECT_TRUE(c.Split ? Genera(503, 22, 22) : Genera()) << c.Nome;
-        EXPECT_EQ(Scadenze(), QString::fromUtf8(c.Attese)) << c.Nome;
+        EXPECT_EQ(Scadenze(), std::string(c.Attese)) << c.Nome;
     }
     // The instalments' state is worked out from their rows: nothing of them is paid.
-    EXPECT_EQ(TestoRighe(QStringLiteral("SELECT DISTINCT FlStato FROM Scadenze")), QStringLiteral("0"));
+    EXPECT_EQ(TestoRighe(QStringLiteral("SELECT DISTINCT FlStato FROM Scadenze")), std::string("0"));
+    EXPECT_TRUE(Domande().isEmpty());
+}
+
+namespace
+{
+// Invoice 100's item 2025/3 already holds its two instalments of 61 (journal row 400).
+constexpr const char *kPartiteAcqRateFattura = R"SQL(
+INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, IdContoTp, IdConto, IdTipoMovimento,
+                      DataScadenza, Dare, Avere, DareDiv, AvereDiv, IdDivisa, NumDocumento, DataDocumento, KMovCon)
+VALUES (800, 2, 2025, 3, 1, 'FO', 'F001', 'RB', '2025-05-09 00:00:00', 0, 61, 0, 61, 'EUR', 'A/15',
+        '2025-03-05 00:00:00', 400),
+       (801, 2, 2025, 3, 2, 'FO', 'F001', 'RB', '2025-06-08 00:00:00', 0, 61, 0, 61, 'EUR', 'A/15',
+        '2025-03-05 00:00:00', 400);
+)SQL";
+}  // namespace
+
+TEST_F(PartiteAcq, NotaDiCreditoSullaPartitaDellaFattura)
+{
+    // A credit note of 61 referring to the invoice whose item its supplier row took: with the
+    // open-items setting it is spread over the invoice's instalments, and settles the first.
+    Esegui(QLatin1String(kPartiteAcqRateFattura));
+    Esegui(QStringLiteral("INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice, Importo1, Controvalore1, "
+                          "NumRata, Data) VALUES (100, 'SCD', 1, 'RB', -61, -61, 1, '2025-04-30 00:00:00'), "
+                          "(100, 'SCD', 2, 'RB', -10, -10, 2, '2025-05-31 00:00:00')"));
+    Esegui(QStringLiteral("UPDATE FattureForTeste SET KFatturaRif = 99 WHERE KFattForT = 100"));
+    Stato().TipoDocumento = 12;
+    Configura(QStringLiteral("BPCF"), QStringLiteral("FlAssNCFor=2"));
+    EXPECT_TRUE(Genera());
+    EXPECT_EQ(Scadenze(QStringLiteral("IdTipoMovimento = 'NC'")), std::string("2025|3|1|NC|2025-04-30|61|0|61|0|500|0"));
+    EXPECT_EQ(TestoRighe(QStringLiteral("SELECT NumRata, SUM(Dare) - SUM(Avere), MIN(FlStato), MAX(FlStato) FROM Scadenze "
+                                        "GROUP BY NumRata ORDER BY NumRata")),
+              std::string("1|0|1|1\n2|-61|0|0"));
+    EXPECT_TRUE(Domande().isEmpty());
+}
+
+TEST_F(PartiteAcq, NoteDiCreditoRiferiteCollegateAllaFattura)
+{
+    // Credit note 200 refers to invoice 100 and was posted first, on an item of its own; credit
+    // note 201 refers to nothing; 200's second item was already assigned.
+    Esegui(QLatin1String(kPartiteAcqRateFattura));
+    Esegui(QStringLiteral(R"SQL(
+INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Serie, Numero, IdFornitore, KFatturaRif, KMovConDoc) VALUES
+    (200, 'NA', 2025, 1, 3, 'F001', 100, 600), (201, 'NA', 2025, 1, 4, 'F001', 0, 601);
+INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, IdContoTp, IdConto, IdTipoMovimento,
+                      Dare, Avere, DareDiv, AvereDiv, KMovCon, FlLibero01) VALUES
+    (900, 2, 2025, 1, 1, 'FO', 'F001', 'NC', 30, 0, 30, 0, 600, 0),
+    (901, 2, 2025, 2, 1, 'FO', 'F001', 'NC', 40, 0, 40, 0, 601, 0),
+    (902, 2, 2025, 1, 2, 'FO', 'F001', 'NC', 5, 0, 5, 0, 600, 1);
+)SQL"));
+    const auto note = [this] {
+        return TestoRighe(QStringLiteral("SELECT KScadenze, Esercizio, Protocollo, NumRata, KEffetto, Dare FROM Scadenze "
+                                         "WHERE IdTipoMovimento = 'NC' ORDER BY KScadenze"));
+    };
+    Testa->Locate(QStringLiteral("KFattForT"), 100, {});
+    // A simulation stores nothing.
+    Stato().FlDef = false;
+    EXPECT_TRUE(Modulo->CollegaNoteCreditoRiferite());
+    EXPECT_EQ(note(), std::string("900|2025|1|1|0|30\n901|2025|2|1|0|40\n902|2025|1|2|0|5"));
+    Stato().FlDef = true;
+    EXPECT_TRUE(Modulo->CollegaNoteCreditoRiferite());
+    EXPECT_EQ(note(), std::string("900|2025|3|1|202500003|30\n901|2025|2|1|0|40\n902|2025|1|2|0|5"));
+
+    // With the open-items setting the linked note is spread over the invoice's instalments.
+    Esegui(QStringLiteral("UPDATE Scadenze SET Esercizio = 2025, Protocollo = 1, KEffetto = 0 WHERE KScadenze = 900"));
+    Configura(QStringLiteral("BPCF"), QStringLiteral("FlAssNCFor=2"));
+    EXPECT_TRUE(Modulo->CollegaNoteCreditoRiferite()) << Stato().FErrorePartite.toStdString();
+    EXPECT_EQ(TestoRighe(QStringLiteral("SELECT Esercizio, Protocollo, NumRata, Dare, FlLibero01 FROM Scadenze WHERE "
+                                        "IdTipoMovimento = 'NC' AND KMovCon = 600 ORDER BY Protocollo, NumRata")),
+              std::string("2025|1|2|5|1\n2025|3|1|30|1"));
     EXPECT_TRUE(Domande().isEmpty());
 }

@@ -198,8 +198,9 @@ bool TDMISAcq::RipartisciScadenza(int KScadenze, bool ConProvvigioni)
     for (TDataSet *ds : {scad, scadNew})
         if (!ds->Active())
             ds->Open();
+    // Only customers' items carry commissions: a supplier's re-split never reads those tables.
     TDataSet *provv[4] = {nullptr, nullptr, nullptr, nullptr};
-    if (ConProvvigioni) {
+    if (ConProvvigioni && FlPartite == 1) {
         const char *nomi[4] = {"TRSProvvT", "TRSProvvR", "TRSProvvTNew", "TRSProvvRNew"};
         for (int i = 0; i < 4; ++i) {
             provv[i] = FDataSet->DataSet(QLatin1String(nomi[i]));
