@@ -514,3 +514,29 @@ TEST_F(RigheAcqProva, RiscontoDelCostoFuoriEsercizio)
                   .left(10),
               QStringLiteral("2025-10-01"));
 }
+
+TEST_F(RigheAcqProva, AnaliticaDelCostoPerCentro)
+{
+    // The cost account is kept by centre: its row is split by the centres of the invoice's rows.
+    Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BCAN', '01', "
+                          "'FlGesCommesse=1');"
+                          "INSERT INTO ContiCCR (IdContoCCR, DsContoCCR) VALUES ('PROD', 'Produzione'), "
+                          "('VEND', 'Vendite');"
+                          "INSERT INTO ProtAnalitica (Esercizio) VALUES (2025);"
+                          "INSERT INTO TipiRigoCfg (FlTipoDocumento, IdCausale, TipoRigo) VALUES (11, '', 1);"
+                          "INSERT INTO FattureForRighe (KFattForT, NumOrdine, IdIva, ImportoNN, ControvaloreNN, "
+                          "IdConto, IdContoCCR) VALUES (770, 1, '22', 600, 600, '0501', 'PROD'), "
+                          "(770, 2, '22', 400, 400, '0501', 'VEND');"));
+    ASSERT_NE(ConfigDitta, nullptr);
+    ConfigDitta->Clear();
+    Fattura(770, "FA", "F001", "TDC;1;;1220;0;0|TII;1;;1000;220;0|IVA;1;22;1000;220;0|PNC;1;0501;1000;0;0");
+    TDataSet *testa = Prepara(770);
+    Stato().FlCommesse = true;
+    ASSERT_EQ(Genera(testa).toStdString(), "") << Annullato.toStdString();
+    EXPECT_EQ(ControllaRegistrazioneErp(Db, TestaMovimento()), QStringList());
+    EXPECT_EQ(Valore(QStringLiteral("SELECT GROUP_CONCAT(IdContoCCR || ':' || IdConto || ':' || Dare, ' ') FROM (SELECT * "
+                                    "FROM MovAnaliticaR ORDER BY IdContoCCR)"))
+                  .toString(),
+              QStringLiteral("PROD:0501:600 VEND:0501:400"));
+    EXPECT_DOUBLE_EQ(Valore(QStringLiteral("SELECT Dare FROM MovAnaliticaT")).toDouble(), 1000);
+}

@@ -722,13 +722,22 @@ void TDMISAcq::DopoRigoEconomicoAcq(int Genere)
             p.FlDefinitiva = FlDef;
             p.Scorporo = Scorporo;
             p.FlAvere = FlAvere;
-            p.TotRicavo = FTotaleDoc;
+            // The analytic head and the remainder of the split are the row's own amount: the
+            // document's total would put its VAT and its other rows on the row's centres.
+            p.TotRicavo = NumeroAcq(r, "Dare") + NumeroAcq(r, "Avere");
             p.TRSSaldiCom = DataSetModulo(QStringLiteral("TRSSaldiCom"));
             p.TRSMovComm = DataSetModulo(QStringLiteral("TRSMovComm"));
             p.TRSMovComT = DataSetModulo(QStringLiteral("TRSMovComT"));
+            for (TDataSet *ds : {p.TRSSaldiCom, p.TRSMovComm, p.TRSMovComT})
+                if (ds && !ds->Active())
+                    ds->Open();
             QStringList messaggi;
             if (Genere == grCosto) {
                 if (!can->GeneraAnaliticaDaRigheDocumenti(p, messaggi)) {
+                    // The generator lists its refusals; a failure it does not explain still gets a line.
+                    if (messaggi.isEmpty())
+                        messaggi << PrefissoDocumento() +
+                                        QStringLiteral(" : Errore in generazione contabilità analitica su costi");
                     for (const QString &m : std::as_const(messaggi))
                         AggiungiRisultato(m);
                     throw EAbort();
