@@ -540,3 +540,30 @@ TEST_F(RigheAcqProva, AnaliticaDelCostoPerCentro)
               QStringLiteral("PROD:0501:600 VEND:0501:400"));
     EXPECT_DOUBLE_EQ(Valore(QStringLiteral("SELECT Dare FROM MovAnaliticaT")).toDouble(), 1000);
 }
+
+TEST_F(RigheAcqProva, CostiSospesiDellaContabilitaPerCassa)
+{
+    // Simplified accounting on a cash basis, the purchase causal moving the suppliers' transit items.
+    Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BCSP', '01', "
+                          "'FlTipoCont=2' || char(13) || char(10) || 'FlSemplificataCassa=1' || char(13) || char(10) || "
+                          "'IdCostoSospeso=0301');"
+                          "UPDATE CausaliContab SET FlMovTransitorio = 1, FlMovPartite = 1 WHERE IdCausale = 'FA';"
+                          "INSERT INTO FattureForRighe (KFattForT, NumOrdine, IdIva, ImportoNN, ControvaloreNN, IdConto) "
+                          "VALUES (780, 1, 'I50', 100, 100, '0501'), (781, 1, 'I50', 100, 100, '0501');"));
+    ASSERT_NE(ConfigDitta, nullptr);
+    ConfigDitta->Clear();
+    const char *totali = "TDC;1;;132;0;0|TII;1;;100;22;0|IVA;1;I50;100;22;0|PNC;1;0501;100;0;0|SPE;1;0503;10;0;0";
+    Fattura(780, "FA", "F001", totali);
+    ASSERT_EQ(Genera(Prepara(780)).toStdString(), "") << Annullato.toStdString();
+    EXPECT_EQ(ControllaRegistrazioneErp(Db, TestaMovimento()), QStringList());
+    EXPECT_EQ(Righe(), (QStringList{"1024 FO F001 0.00 132.00 1", "2048 SC 0201 11.00 0.00 1",
+                                    "3072 SC 0301 121.00 0.00 1"}));
+    // An advance paid at the invoice leaves the costs on their accounts.
+    Esegui(QStringLiteral("DELETE FROM MovContabili; DELETE FROM MovContabiliT; DELETE FROM MovIva; DELETE FROM "
+                          "MovIvaT"));
+    Fattura(781, "FA", "F001", totali, "EUR", 1, "Acconto = 20");
+    ASSERT_EQ(Genera(Prepara(781)).toStdString(), "") << Annullato.toStdString();
+    EXPECT_EQ(Righe(), (QStringList{"1024 FO F001 0.00 132.00 1", "2048 SC 0201 11.00 0.00 1",
+                                    "3072 SC 0501 100.00 0.00 1", "4096 SC 0204 11.00 0.00 1",
+                                    "5120 SC 0503 10.00 0.00 1"}));
+}
