@@ -101,6 +101,7 @@ struct PartiteAcq : DittaContabileErp {
                           where + QStringLiteral(" ORDER BY KScadenze"));
     }
 
+    // The questions and the information shown, in order.
     QStringList Domande() const
     {
         QStringList r;
@@ -241,4 +242,125 @@ INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, I
                                         "IdTipoMovimento = 'NC' AND KMovCon = 600 ORDER BY Protocollo, NumRata")),
               std::string("2025|1|2|5|1\n2025|3|1|30|1"));
     EXPECT_TRUE(Domande().isEmpty());
+}
+
+namespace
+{
+// F001's open items not yet assigned: credit note 910 (head 210), advance 911, credit note 912 of a
+// head that refers to an invoice, credit note 913 whose document already has its split-payment
+// credit 914, and what the question never finds: another supplier's note and one in dollars.
+constexpr const char *kPartiteAcqAperte = R"SQL(
+INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Serie, Numero, IdFornitore, KFatturaRif, KMovConDoc) VALUES
+    (210, 'NA', 2025, 1, 1, 'F001', 0, 610), (212, 'NA', 2025, 1, 2, 'F001', 99, 612);
+INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, IdContoTp, IdConto, IdTipoMovimento,
+                      Dare, Avere, DareDiv, AvereDiv, IdDivisa, NumDocumento, DataDocumento, KMovCon) VALUES
+    (910, 2, 2025, 1, 1, 'FO', 'F001', 'NC', 20, 0, 20, 0, 'EUR', 'NC/1', '2025-02-01 00:00:00', 610),
+    (911, 2, 2025, 2, 1, 'FO', 'F001', 'AN', 15, 0, 15, 0, 'EUR', 'ANT/1', '2025-02-02 00:00:00', 611),
+    (912, 2, 2025, 4, 1, 'FO', 'F001', 'NC', 7, 0, 7, 0, 'EUR', 'NC/2', '2025-02-03 00:00:00', 612),
+    (913, 2, 2025, 5, 1, 'FO', 'F001', 'NC', 9, 0, 9, 0, 'EUR', 'NC/9', '2025-02-04 00:00:00', 613),
+    (914, 2, 2025, 5, 1, 'FO', 'F001', 'AC', 2, 0, 2, 0, 'EUR', 'NC/9', '2025-02-04 00:00:00', 614),
+    (915, 2, 2025, 6, 1, 'FO', 'F002', 'NC', 4, 0, 4, 0, 'EUR', 'NC/5', '2025-02-05 00:00:00', 615),
+    (916, 2, 2025, 7, 1, 'FO', 'F001', 'NC', 3, 0, 3, 0, 'USD', 'NC/6', '2025-02-06 00:00:00', 616);
+INSERT INTO MovContabili (KMovCon, KMovConT, Esercizio, Protocollo, NumOrdine, IdContoTp, IdConto, Dare, Avere,
+                          FlTipoPartita, EsercizioPart, ProtocolloPart) VALUES
+    (610, 60, 2025, 1, 1024, 'FO', 'F001', 20, 0, 2, 2025, 1),
+    (611, 61, 2025, 2, 1024, 'FO', 'F001', 15, 0, 2, 2025, 2),
+    (612, 62, 2025, 4, 1024, 'FO', 'F001', 7, 0, 2, 2025, 4);
+)SQL";
+}  // namespace
+
+TEST_F(PartiteAcq, AssegnazioneNoteDiCreditoEAnticipi)
+{
+    Esegui(QLatin1String(kPartiteAcqAperte));
+    Testa->Locate(QStringLiteral("KFattForT"), 100, {});
+    const auto voci = [this] {
+        return TestoRighe(QStringLiteral("SELECT KScadenze, Esercizio, Protocollo, NumRata, KEffetto, FlLibero01 FROM "
+                                         "Scadenze WHERE KScadenze IN (910, 911, 912) ORDER BY KScadenze"));
+    };
+    const auto righe = [this] {
+        return TestoRighe(QStringLiteral("SELECT KMovCon, EsercizioPart, ProtocolloPart, KEffetto, Dare FROM MovContabili "
+                                         "WHERE KMovCon IN (610, 611, 612) ORDER BY KMovCon"));
+    };
+    struct Caso {
+        const char *Nome;
+        int TipoAss;  // 1 credit notes, 2 advances, 3 both
+        int Risposta; // 0 Yes, 1 No
+        const char *Voci;
+        const char *Righe;
+    };
+    const Caso casi[] = {
+        {"no", 3, 1, "910|2025|1|1|0|0\n911|2025|2|1|0|0\n912|2025|4|1|0|0",
+         "610|2025|1|0|20\n611|2025|2|0|15\n612|2025|4|0|7"},
+        // The note of a document referring to an invoice stays with that invoice.
+        {"note e anticipi", 3, 0, "910|2025|3|1|202500003|1\n911|2025|3|1|202500003|1\n912|2025|4|1|0|0",
+         "610|2025|3|202500003|20\n611|2025|3|202500003|15\n612|2025|4|0|7"},
+        {"solo note", 1, 0, "910|2025|3|1|202500003|1\n911|2025|2|1|0|0\n912|2025|4|1|0|0",
+         "610|2025|3|202500003|20\n611|2025|2|0|15\n612|2025|4|0|7"},
+        {"solo anticipi", 2, 0, "910|2025|1|1|0|0\n911|2025|3|1|202500003|1\n912|2025|4|1|0|0",
+         "610|2025|1|0|20\n611|2025|3|202500003|15\n612|2025|4|0|7"},
+    };
+    for (const Caso &c : casi) {
+        Esegui(QStringLiteral("UPDATE Scadenze SET Esercizio = 2025, Protocollo = KScadenze - 909, KEffetto = 0, "
+                              "FlLibero01 = 0 WHERE KScadenze IN (910, 911); "
+                              "UPDATE MovContabili SET EsercizioPart = 2025, ProtocolloPart = KMovCon - 609, KEffetto = 0 "
+                              "WHERE KMovCon IN (610, 611);"));
+        Ui.MessaggiPersonalizzati.clear();
+        Configura(QStringLiteral("BPCF"), QStringLiteral("FlAssegnaNCANContabFattura=%1").arg(c.TipoAss));
+        Ui.RispondiIndice(c.Risposta);
+        EXPECT_TRUE(Modulo->AssegnaNoteCreditoAnticipi(Testa, Righe)) << c.Nome << Stato().FErrorePartite.toStdString();
+        EXPECT_EQ(Domande(), QStringList{QStringLiteral("Sono stati trovati note di credito e/o anticipi non assegnati per "
+                                                        "il fornitore: F001. Vuoi assegnarli al documento n. 7 del "
+                                                        "10/03/2025 ? ")})
+            << c.Nome;
+        EXPECT_EQ(voci(), std::string(c.Voci)) << c.Nome;
+        EXPECT_EQ(righe(), std::string(c.Righe)) << c.Nome;
+    }
+
+    // Nothing open for the supplier: no question.
+    Ui.MessaggiPersonalizzati.clear();
+    Esegui(QStringLiteral("UPDATE Scadenze SET FlLibero01 = 1 WHERE IdConto = 'F001'"));
+    EXPECT_TRUE(Modulo->AssegnaNoteCreditoAnticipi(Testa, Righe));
+    EXPECT_TRUE(Domande().isEmpty());
+}
+
+TEST_F(PartiteAcq, PartiteDelDocumentoEdErrori)
+{
+    Esegui(QLatin1String(kPartiteAcqAperte));
+    Esegui(QStringLiteral("INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice, Importo1, Controvalore1, "
+                          "NumRata, Data) VALUES (100, 'SCD', 1, 'BB', 122, 122, 1, '2025-04-09 00:00:00')"));
+    Configura(QStringLiteral("BPCF"), QStringLiteral("FlAssegnaNCANContabFattura=3"));
+    Testa->Locate(QStringLiteral("KFattForT"), 100, {});
+
+    // A simulation writes no open item and asks nothing.
+    Stato().FlDef = false;
+    Modulo->GeneraPartiteDocumento(Testa, 0, 0, 0);
+    EXPECT_EQ(Scadenze(QStringLiteral("KMovCon = 500")), std::string());
+    Stato().FlDef = true;
+
+    // A credit note gets its items but neither links nor assignments.
+    Stato().TipoDocumento = 12;
+    Modulo->GeneraPartiteDocumento(Testa, 0, 0, 0);
+    EXPECT_EQ(TestoRighe(QStringLiteral("SELECT IdTipoMovimento FROM Scadenze WHERE KMovCon = 500")), std::string("NC"));
+    EXPECT_TRUE(Domande().isEmpty());
+    Esegui(QStringLiteral("DELETE FROM Scadenze WHERE KMovCon = 500"));
+    Stato().TipoDocumento = 11;
+
+    // The supplier row must be there.
+    Stato().KMovconBase = 999;
+    EXPECT_THROW(Modulo->GeneraPartiteDocumento(Testa, 0, 0, 0), EAbort);
+    ASSERT_EQ(Stato().Risultato.Count(), 1);
+    EXPECT_TRUE(Stato().Risultato[0].endsWith(QStringLiteral(" : Errore in lettura movimento contabile fornitore")));
+    Stato().KMovconBase = 500;
+    Stato().Risultato.Clear();
+
+    // An assignment that fails shows why, and its line aborts the document.
+    Esegui(QStringLiteral("DELETE FROM MovContabili WHERE KMovCon = 611"));
+    Ui.RispondiIndice(0);
+    EXPECT_THROW(Modulo->GeneraPartiteDocumento(Testa, 0, 0, 0), EAbort);
+    EXPECT_EQ(Scadenze(QStringLiteral("KMovCon = 500")), std::string("2025|3|1|BB|2025-04-09|0|122|0|122|500|0"));
+    const QString errore = QStringLiteral("Errore in assegnazione anticipo. Errore: Rigo contabile anticipo scadenza non "
+                                          "trovato");
+    EXPECT_TRUE(Domande().contains(errore));
+    ASSERT_EQ(Stato().Risultato.Count(), 1);
+    EXPECT_TRUE(Stato().Risultato[0].endsWith(QStringLiteral(" : ") + errore));
 }
