@@ -364,3 +364,60 @@ TEST_F(PartiteAcq, PartiteDelDocumentoEdErrori)
     ASSERT_EQ(Stato().Risultato.Count(), 1);
     EXPECT_TRUE(Stato().Risultato[0].endsWith(QStringLiteral(" : ") + errore));
 }
+
+TEST_F(PartiteAcq, RateiERiscontiDiUnRigo)
+{
+    struct Caso {
+        const char *Nome;
+        const char *Causale;
+        const char *Conto;
+        double Dare, Avere;
+        const char *Inizio, *Fine; // competence dates, empty for none
+        int FlOrigine;
+        const char *Attese;        // NumOrdine, account, four amounts, origin, head, currency, rate
+    };
+    const Caso casi[] = {
+        // 1,200 of 1 October 2025 to 30 September 2026 (365 days): 273 of them after 31 December.
+        {"risconto attivo", "FA", "0501", 1200, 0, "2025-10-01", "2026-09-30", 1,
+         "5120|SC|0801|897.53|0|897.53|0|101|50|EUR|1\n6144|SC|0501|0|897.53|0|897.53|101|50|EUR|1"},
+        {"dentro l'esercizio", "FA", "0501", 1200, 0, "2025-02-01", "2025-11-30", 1, ""},
+        {"conto di altro tipo", "FA", "0201", 1200, 0, "2025-10-01", "2026-09-30", 1, ""},
+        {"senza data di fine", "FA", "0501", 1200, 0, "2025-10-01", "", 1, ""},
+        {"importo zero", "FA", "0501", 0, 0, "2025-10-01", "2026-09-30", 1, ""},
+        // A revenue on Avere: the first row on Avere.
+        {"risconto passivo", "FA", "0601", 0, 1200, "2025-10-01", "2026-09-30", 1,
+         "5120|SC|0804|0|897.53|0|897.53|101|50|EUR|1\n6144|SC|0601|897.53|0|897.53|0|101|50|EUR|1"},
+        // Wholly after the year's end: all of it, here an allowance row's.
+        {"tutto nell'esercizio successivo", "FA", "0501", 100, 0, "2026-01-01", "2026-12-31", 5,
+         "5120|SC|0801|100|0|100|0|105|50|EUR|1\n6144|SC|0501|0|100|0|100|105|50|EUR|1"},
+        // The previous-year causal accrues up to the previous year's end: 92 of 365 days.
+        {"rateo passivo", "FP", "0501", 1200, 0, "2024-10-01", "2025-09-30", 1,
+         "5120|SC|0802|302.47|0|302.47|0|101|50|EUR|1\n6144|SC|0501|0|302.47|0|302.47|101|50|EUR|1"},
+        {"rateo attivo", "FP", "0601", 0, 1200, "2024-10-01", "2025-09-30", 1,
+         "5120|SC|0803|0|302.47|0|302.47|101|50|EUR|1\n6144|SC|0601|302.47|0|302.47|0|101|50|EUR|1"},
+    };
+    const auto data = [](const char *d) {
+        return *d ? QStringLiteral("'%1 00:00:00'").arg(QLatin1String(d)) : QStringLiteral("NULL");
+    };
+    for (const Caso &c : casi) {
+        Esegui(QStringLiteral("DELETE FROM MovContabili WHERE NumOrdine > 1024"));
+        Esegui(QStringLiteral("INSERT INTO MovContabili (KMovCon, KMovConT, Esercizio, Protocollo, NumOrdine, "
+                              "DataMovimento, IdCausale, IdContoTp, IdConto, Dare, Avere, DareDivisa, AvereDivisa, "
+                              "IdDivisa, Cambio, DataInizioComp, DataFineComp, FlOrigine) VALUES (700, 50, 2025, 3, "
+                              "2048, '2025-03-10 00:00:00', '%1', 'SC', '%2', %3, %4, %3, %4, 'EUR', 1, %5, %6, %7)")
+                   .arg(QLatin1String(c.Causale), QLatin1String(c.Conto))
+                   .arg(c.Dare)
+                   .arg(c.Avere)
+                   .arg(data(c.Inizio), data(c.Fine))
+                   .arg(c.FlOrigine));
+        ASSERT_TRUE(Righe->Locate(QStringLiteral("KMovCon"), 700, {})) << c.Nome;
+        Stato().SezioneCont = 5;
+        Modulo->GeneraRateiRisconti(Righe, QLatin1String(c.Causale));
+        EXPECT_EQ(TestoRighe(QStringLiteral("SELECT NumOrdine, IdContoTp, IdConto, Dare, Avere, DareDivisa, AvereDivisa, "
+                                            "FlOrigine, KMovConT, IdDivisa, Cambio FROM MovContabili WHERE NumOrdine > "
+                                            "2048 ORDER BY NumOrdine")),
+                  std::string(c.Attese))
+            << c.Nome;
+        EXPECT_EQ(Stato().SezioneCont, *c.Attese ? 7 : 5) << c.Nome;
+    }
+}
