@@ -949,9 +949,9 @@ CREATE TABLE FattureForTeste (
     FlDetrazioneIva SMALLINT NOT NULL DEFAULT 0,
     DataCambio      DATETIME,
     IdContoPresent  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdBanca         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdAgenzia       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    NAMIdRiferimento VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdBanca         INTEGER NOT NULL DEFAULT 0,
+    IdAgenzia       INTEGER NOT NULL DEFAULT 0,
+    NAMIdRiferimento INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX FattureForTeste_Conto ON FattureForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE OrdiniForTeste (
@@ -1456,6 +1456,8 @@ CREATE TABLE FattureForRighe (
     -- Packaging weight per unit and packaging kind the contribution rows are computed from.
     PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The cost item of the row's analytic data, as the posting reads it.
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KFattForT, NumOrdine)
 );
 CREATE TABLE OrdiniForRighe (

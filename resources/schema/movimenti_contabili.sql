@@ -64,7 +64,9 @@ CREATE TABLE MovContabili (
     FlOrigine         SMALLINT NOT NULL DEFAULT 0,
     FlRigoMod         SMALLINT NOT NULL DEFAULT 0,
     FlMovSospeso      SMALLINT NOT NULL DEFAULT 0,
-    FlSaldoConto      SMALLINT NOT NULL DEFAULT 0
+    FlSaldoConto      SMALLINT NOT NULL DEFAULT 0,
+    -- The accounting document type of the causal the row was posted with.
+    FlTipoDocumento   SMALLINT NOT NULL DEFAULT 0
 );
 CREATE INDEX MovContabili_Testa ON MovContabili (KMovConT);
 CREATE INDEX MovContabili_Protocollo ON MovContabili (Esercizio, Protocollo);
@@ -97,7 +99,14 @@ CREATE TABLE MovIvaT (
     ImponibileDiv   DOUBLE PRECISION NOT NULL DEFAULT 0,
     ImpostaDiv      DOUBLE PRECISION NOT NULL DEFAULT 0,
     TotDocumentoDiv DOUBLE PRECISION NOT NULL DEFAULT 0,
-    FlDetrazioneIva SMALLINT NOT NULL DEFAULT 0
+    FlDetrazioneIva SMALLINT NOT NULL DEFAULT 0,
+    -- An EU invoice's protocol in the sales register, the exchange of the document, its letter of
+    -- intent and its exemption.
+    NRegistrazioneCEE INTEGER NOT NULL DEFAULT 0,
+    DataCambio      DATETIME,
+    Cambio          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    KLettera        INTEGER NOT NULL DEFAULT 0,
+    IdEsenzione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE INDEX MovIvaT_Testa ON MovIvaT (KMovConT);
 CREATE INDEX MovIvaT_Registro ON MovIvaT (Anno, TipoRegistro, NumRegistro, NRegistrazione);
@@ -128,7 +137,13 @@ CREATE TABLE MovIva (
     IdContoTp       VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
     IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     FlProgrCliFor   SMALLINT NOT NULL DEFAULT 0,
-    FlProgrIva      SMALLINT NOT NULL DEFAULT 0
+    FlProgrIva      SMALLINT NOT NULL DEFAULT 0,
+    -- The journal row of the account the line belongs to, its order in the registration, the
+    -- exchange rate and the operator who wrote it.
+    KMovCon         INTEGER NOT NULL DEFAULT 0,
+    NumOrdine       INTEGER NOT NULL DEFAULT 0,
+    Cambio          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdOperatore     SMALLINT NOT NULL DEFAULT 0
 );
 CREATE INDEX MovIva_Testa ON MovIva (KRegIvaT);
 CREATE INDEX MovIva_Data ON MovIva (DataMovimento, TipoRegistro, NumRegistro, NRegistrazione);

@@ -62,9 +62,9 @@ CREATE TABLE FattureAutTeste (
     DataCambio      DATETIME,
     KMovConDoc      INTEGER NOT NULL DEFAULT 0,
     IdContoPresent  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdBanca         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdAgenzia       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    NAMIdRiferimento VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdBanca         INTEGER NOT NULL DEFAULT 0,
+    IdAgenzia       INTEGER NOT NULL DEFAULT 0,
+    NAMIdRiferimento INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX FattureAutTeste_Conto ON FattureAutTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE FattureAutRighe (

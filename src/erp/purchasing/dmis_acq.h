@@ -10,6 +10,7 @@
 #include "context/record_ditta.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -79,6 +80,8 @@ public:
     // "Documento: " + year + "-" + causal + "-" + number of the document being posted: the prefix
     // of every line of the result list about it.
     QString PrefissoDocumento() const;
+    // The chart of accounts the run and its rows check accounts on (opened when first read).
+    TXlkTable *LkPianoContiAcq();
 
     // The journal and VAT rows (dmis_acq_righe.cpp). GeneraRigheContabili writes the entry of the
     // current document (supplier, VAT register, VAT, cost, non-deductible VAT, expense, split
@@ -115,6 +118,36 @@ public:
 private:
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
+
+    // ---- The journal and VAT rows' own state and steps (dmis_acq_righe.cpp) ----
+    TDataSet *FTestaRighe = nullptr;       // the document head while its entry is written
+    TXQuery *FTotaliRighe = nullptr;       // the document's totals rows
+    int FKMovConTRighe = 0;                // the entry head of a real posting
+    QString FContoIvaInd;                  // the non-deductible VAT account, when the company has one
+    double FIvaInd = 0, FIvaIndDiv = 0;    // the document's non-deductible VAT
+    double FIvaIndCEE = 0, FIvaIndCEEDiv = 0;  // its reverse-charge part
+    double FTotaleDoc = 0, FTotaleDocDiv = 0;
+    int FTipoPartitaRighe = 0, FEsercizioPartRighe = 0;  // the supplier rows' open item
+    bool FPartiteRighe = false;
+    void CollegaGestoriRighe();
+    bool TotaleAcq(const QString &TipoRecord, int Progressivo);
+    double TotaleAcqValore(const char *Campo) const;
+    void NuovoRigoAcq(bool Incrementa = true);
+    void ImportiRigoAcq(bool Dare, double Base, double Div);
+    void PartitaRigoAcq();
+    void PostaRigoAcq();
+    void RigoFornitoreAcq();
+    void RegistroIvaAcq(bool CEE);
+    void RigheIvaAcq();
+    void RigheCostoAcq();
+    void RigheSpeseAcq();
+    void RigheSplitPaymentAcq(int &KMovconSplit, double &SplitBase, double &SplitDiv);
+    void RigheAccontoAbbuonoAcq();
+    void DateCompetenzaAcq(bool DaTotali);
+    void DopoRigoEconomicoAcq(int Genere);
+    void SpostaLatiNegativiAcq(TDataSet *Rigo);
+    void ControllaContoRigoAcq(TDataSet *Rigo);
+    // ---- end of the journal and VAT rows' state ----
 
     // The state of one posting run, overwritten per run or per document.
     TDataSet *TRigheCont = nullptr;
@@ -160,6 +193,10 @@ private:
     bool FDocumentoBloccato = false;  // a protocol-date check blocked the current document
     bool FSplitPayment = false;       // the current document falls under split payment
     bool FIvaMesePrecedente = false;  // its VAT entry takes the previous period
+    bool FRiutilizzoDocumento = false;  // the current document takes its former protocols again
+    std::unique_ptr<TDatasetModulo> FDatasetRun;
+    TDatasetModulo &DatasetRun();
+    void SvuotaTabellaSimulazione();
     void ImpostaSelezione();
     bool ContabilizzaDocumento(int &NumCont, QString &NumUltMovCon);
     bool ControlliDocumento(bool &Collegato, QString &NumUltMovCon);

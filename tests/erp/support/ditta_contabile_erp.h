@@ -139,6 +139,7 @@ INSERT INTO Pagamenti (IdPagamento, DsPagamento, FlTipoScadenza, NumeroRate, Per
     ('RB6090', 'Ri.Ba. 60/90 gg', 1, 2, 30, 60, 'RB', 'EUR'),
     ('USD30', 'Bonifico 30 gg in dollari', 1, 1, 30, 30, 'BB', 'USD');
 INSERT INTO ProtPartite (Esercizio) VALUES (2024), (2025);
+INSERT INTO ProtIVABase (Anno) VALUES (2024), (2025);
 -- The sides of the suppliers' open-item movements: what the company owes on Avere (invoice
 -- instalments), what it paid, was granted or credited on Dare (credit notes, advances, allowances,
 -- split-payment VAT).
