@@ -962,8 +962,10 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
     FTotaleDocDiv = TotaleAcqValore("Importo1");
 
     // The non-deductible VAT of the document, spread by cost account over cdsTotIvaInd.
-    TXClientDataSet *cds = _Parametri.cdsTotIvaInd ? _Parametri.cdsTotIvaInd
-                                                   : FDataSet->DatasetClient(QStringLiteral("cdsTotIvaInd"));
+    // The module's own text serves the purchase invoices; the other kinds bring theirs.
+    TXClientDataSet *cds = _Parametri.cdsTotIvaInd;
+    if (!cds && _Parametri.TipoDoc == 11)
+        cds = FDataSet->DatasetClient(QStringLiteral("cdsTotIvaInd"));
     if (cds) {
         cds->Close();
         if (cds->CommandText().isEmpty())
@@ -975,12 +977,14 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
     cge.CalcolaIvaIndetraibileDocumento(_Parametri.TipoDoc, DecValore, chiave, FlFatturaCEE, FIvaInd, FIvaIndDiv,
                                         FIvaIndCEE, FIvaIndCEEDiv, cds);
 
-    // The VAT accounts of the causal.
+    // The VAT accounts of the causal: those of the purchase register, the EU ones in their place
+    // when the causal has them, the purchase register of reverse charge on its own account.
     const bool contoS = DMIBase && DMIBase->XElencoTipiDocContab &&
                         DMIBase->XElencoTipiDocContab->GetTipoDocumento(TipoDocumento).FlDifferita;
+    const QString acquisti = contoS ? QStringLiteral("IdIvaAcquistiS") : QStringLiteral("IdIvaAcquisti");
     IdContoIva1 = IdContoIva2 = IdContoIva3 = IdContoIva4 = QString();
-    if (TipoRegistro == 4) {
-        IdContoIva1 = LeggiContoFisso(contoS ? QStringLiteral("IdIvaAcquistiS") : QStringLiteral("IdIvaAcquisti"), IdCausale);
+    if (TipoRegistro != 0) {
+        IdContoIva1 = LeggiContoFisso(acquisti, IdCausale);
         IdContoIva2 = LeggiContoFisso(QStringLiteral("IdIvaVendite"), IdCausale);
         if (FlFatturaCEE != 0) {
             const QString acqC = LeggiContoFisso(QStringLiteral("IdIvaAcquistiC"), IdCausale);
@@ -991,12 +995,11 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
                 IdContoIva2 = venC;
         }
         if (FlFatturaCEE == 2)
-            IdContoIva3 = LeggiContoFisso(contoS ? QStringLiteral("IdIvaAcquistiS") : QStringLiteral("IdIvaAcquisti"),
-                                          IdCausale);
+            IdContoIva3 = LeggiContoFisso(acquisti, IdCausale);
         if (FSplitPayment)
             IdContoIva4 = LeggiContoFisso(QStringLiteral("IdIvaVenditeSP"), IdCausale);
-    } else if (TipoRegistro == 5) {
-        IdContoIva1 = LeggiContoFisso(QStringLiteral("IdIvaAcquistiS"), IdCausale);
+        if (TipoRegistro == 5)
+            IdContoIva1 = LeggiContoFisso(QStringLiteral("IdIvaAcquistiS"), IdCausale);
     }
     FContoIvaInd = LeggiContoFisso(QStringLiteral("IdIvaAcquistiInd"), IdCausale);
 
