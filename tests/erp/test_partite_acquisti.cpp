@@ -10,6 +10,7 @@
 #include "context/tipi_documento.h"
 #include "data/client_table.h"
 #include "data/dataset.h"
+#include "data/utente_corrente.h"
 #include "erp/purchasing/dmis_acq.h"
 
 #include <QSqlQuery>
@@ -71,11 +72,11 @@ struct PartiteAcq : DittaContabileErp {
 
     TStatoAcqProva::TStato Stato() { return TStatoAcqProva::Di(*Modulo); }
 
-    void Configura(const QString &modulo, const QString &opzioni)
+    void Configura(const QString &modulo, const QString &opzioni, const QString &numero = QStringLiteral("01"))
     {
-        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '01'").arg(modulo));
-        Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '01', '%2')")
-                   .arg(modulo, QString(opzioni).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '%2'").arg(modulo, numero));
+        Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '%2', '%3')")
+                   .arg(modulo, numero, QString(opzioni).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
         ConfigDitta->Clear();
     }
 
@@ -321,6 +322,8 @@ TEST_F(PartiteAcq, AssegnazioneNoteDiCreditoEAnticipi)
     Esegui(QStringLiteral("UPDATE Scadenze SET FlLibero01 = 1 WHERE IdConto = 'F001'"));
     EXPECT_TRUE(Modulo->AssegnaNoteCreditoAnticipi(Testa, Righe));
     EXPECT_TRUE(Domande().isEmpty());
+    // The rows given to the invoice's item were already in the balances: nothing is added again.
+    EXPECT_EQ(TestoRighe(QStringLiteral("SELECT COUNT(*) FROM ContiSaldi")), std::string("0"));
 }
 
 TEST_F(PartiteAcq, PartiteDelDocumentoEdErrori)
@@ -420,4 +423,55 @@ TEST_F(PartiteAcq, RateiERiscontiDiUnRigo)
             << c.Nome;
         EXPECT_EQ(Stato().SezioneCont, *c.Attese ? 7 : 5) << c.Nome;
     }
+}
+
+TEST_F(PartiteAcq, DatiDellaScadenza)
+{
+    Esegui(QStringLiteral("INSERT INTO Fornitori (IdContoTp, IdConto, RagioneSociale, IdBanca, IdAgenzia, IdContoPresent) "
+                          "VALUES ('FO', 'F001', 'Rossi Componenti S.p.A.', 9, 8, 'CC01');"
+                          "INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice, Importo1, Controvalore1, "
+                          "NumRata, Data) VALUES (100, 'SCD', 1, 'BB', 122, 122, 1, '2025-04-09 00:00:00');"
+                          "UPDATE FattureForTeste SET NAMIdRiferimento = 12 WHERE KFattForT = 100;"));
+    const auto scadenza = [this] {
+        return TestoRighe(QStringLiteral(
+            "SELECT TipoScadenza, IdContoTp, IdConto, IdPagamento, NumRegistro, NumDocumento, substr(DataDocumento, 1, 10), "
+            "Descrizione1, Descrizione2, substr(DataMovimento, 1, 10), IdDivisa, Cambio, IdContoPres, IdBanca, IdAgenzia, "
+            "ProgRifBanca, NAMIdRiferimento, IdAgente1 FROM Scadenze"));
+    };
+    // The supplier's presentation account when the document has none; the document's bank.
+    EXPECT_TRUE(Genera());
+    EXPECT_EQ(scadenza(), std::string("2|FO|F001|RB6090|1|A/15|2025-03-05|Fattura di acquisto|Doc. A/15|2025-03-10|EUR|"
+                                      "1|CC01|3|4|0|0|"));
+    // The document's own account, the contract reference when purchases handle them and the
+    // supplier's preferred bank when accounts have several.
+    Esegui(QStringLiteral("DELETE FROM Scadenze; UPDATE FattureForTeste SET IdContoPresent = 'CC07' WHERE KFattForT = 100"));
+    Configura(QStringLiteral("BNAM"), QStringLiteral("FlGesNAMSACQ=1"));
+    Configura(QStringLiteral("BBAS"), QStringLiteral("FlGesNAM=1"), QStringLiteral("00"));
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BNAM")});
+    ApplConfig.FlBancheMultiple = true;
+    EXPECT_TRUE(Genera());
+    EXPECT_EQ(scadenza(), std::string("2|FO|F001|RB6090|1|A/15|2025-03-05|Fattura di acquisto|Doc. A/15|2025-03-10|EUR|"
+                                      "1|CC07|9|8|1|12|"));
+}
+
+TEST_F(PartiteAcq, RiferimentiAppaltoDelDocumento)
+{
+    // F001 must deliver its certificate: with module BNAP the posted invoice joins its monthly
+    // reference, blocked; without the module nothing is written.
+    Esegui(QStringLiteral("INSERT INTO NAPCliFor VALUES ('FO', 'F001', 1);"
+                          "INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice, Importo1, Controvalore1, "
+                          "NumRata, Data) VALUES (100, 'SCD', 1, 'BB', 122, 122, 1, '2025-04-09 00:00:00');"));
+    Configura(QStringLiteral("BNAP"), QStringLiteral("FlModBloccoFat=2\nFlModBloccoPnc=0"));
+    Testa->Locate(QStringLiteral("KFattForT"), 100, {});
+    const auto riferimenti = [this] {
+        return TestoRighe(QStringLiteral("SELECT T.IdConto, T.Anno, T.Mese, T.FlBloccato, D.FlTipoDocumento, D.KTestaDoc "
+                                         "FROM NAPMovimentiT T INNER JOIN NAPMovimentiD D ON D.KRifAppalto = T.KRifAppalto"));
+    };
+    Modulo->GeneraPartiteDocumento(Testa, 0, 0, 0);
+    EXPECT_EQ(riferimenti(), std::string());
+    Esegui(QStringLiteral("DELETE FROM Scadenze"));
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BNAP")});
+    Modulo->GeneraPartiteDocumento(Testa, 0, 0, 0);
+    // The reference holds the entry (50) of the document, by the month of its date.
+    EXPECT_EQ(riferimenti(), std::string("F001|2025|3|1|999|50"));
 }
