@@ -249,7 +249,8 @@ namespace
 {
 // F001's open items not yet assigned: credit note 910 (head 210), advance 911, credit note 912 of a
 // head that refers to an invoice, credit note 913 whose document already has its split-payment
-// credit 914, and what the question never finds: another supplier's note and one in dollars.
+// credit 914, and what the question never finds: another supplier's note, one in dollars and the
+// invoice's own advance 917 (row 501 of its entry 50).
 constexpr const char *kPartiteAcqAperte = R"SQL(
 INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Serie, Numero, IdFornitore, KFatturaRif, KMovConDoc) VALUES
     (210, 'NA', 2025, 1, 1, 'F001', 0, 610), (212, 'NA', 2025, 1, 2, 'F001', 99, 612);
@@ -261,12 +262,14 @@ INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, I
     (913, 2, 2025, 5, 1, 'FO', 'F001', 'NC', 9, 0, 9, 0, 'EUR', 'NC/9', '2025-02-04 00:00:00', 613),
     (914, 2, 2025, 5, 1, 'FO', 'F001', 'AC', 2, 0, 2, 0, 'EUR', 'NC/9', '2025-02-04 00:00:00', 614),
     (915, 2, 2025, 6, 1, 'FO', 'F002', 'NC', 4, 0, 4, 0, 'EUR', 'NC/5', '2025-02-05 00:00:00', 615),
-    (916, 2, 2025, 7, 1, 'FO', 'F001', 'NC', 3, 0, 3, 0, 'USD', 'NC/6', '2025-02-06 00:00:00', 616);
+    (916, 2, 2025, 7, 1, 'FO', 'F001', 'NC', 3, 0, 3, 0, 'USD', 'NC/6', '2025-02-06 00:00:00', 616),
+    (917, 2, 2025, 3, 1, 'FO', 'F001', 'AN', 5, 0, 5, 0, 'EUR', 'A/15', '2025-03-05 00:00:00', 501);
 INSERT INTO MovContabili (KMovCon, KMovConT, Esercizio, Protocollo, NumOrdine, IdContoTp, IdConto, Dare, Avere,
                           FlTipoPartita, EsercizioPart, ProtocolloPart) VALUES
     (610, 60, 2025, 1, 1024, 'FO', 'F001', 20, 0, 2, 2025, 1),
     (611, 61, 2025, 2, 1024, 'FO', 'F001', 15, 0, 2, 2025, 2),
-    (612, 62, 2025, 4, 1024, 'FO', 'F001', 7, 0, 2, 2025, 4);
+    (612, 62, 2025, 4, 1024, 'FO', 'F001', 7, 0, 2, 2025, 4),
+    (501, 50, 2025, 3, 2048, 'FO', 'F001', 5, 0, 2, 2025, 3);
 )SQL";
 }  // namespace
 
@@ -317,9 +320,9 @@ TEST_F(PartiteAcq, AssegnazioneNoteDiCreditoEAnticipi)
         EXPECT_EQ(righe(), std::string(c.Righe)) << c.Nome;
     }
 
-    // Nothing open for the supplier: no question.
+    // Nothing open for the supplier but the invoice's own advance: no question.
     Ui.MessaggiPersonalizzati.clear();
-    Esegui(QStringLiteral("UPDATE Scadenze SET FlLibero01 = 1 WHERE IdConto = 'F001'"));
+    Esegui(QStringLiteral("UPDATE Scadenze SET FlLibero01 = 1 WHERE IdConto = 'F001' AND KScadenze <> 917"));
     EXPECT_TRUE(Modulo->AssegnaNoteCreditoAnticipi(Testa, Righe));
     EXPECT_TRUE(Domande().isEmpty());
     // The rows given to the invoice's item were already in the balances: nothing is added again.
