@@ -360,6 +360,18 @@ bool TDMISAcq::AssegnaNoteCreditoAnticipi(TDataSet *Testa, TDataSet *Righe)
         for (; !q->Eof(); q->Next())
             trovate.emplace_back(ScadIntero(q, "KScadenze"), ScadIntero(q, "FlScadenza"));
         q->Close();
+        // The document's own advance is no open item of someone else's to offer it.
+        const QString entrata = QStringLiteral("SELECT M.KMovConT FROM Scadenze S INNER JOIN MovContabili M ON "
+                                               "M.KMovCon = S.KMovCon WHERE S.KScadenze = ");
+        const int testaEntrata =
+            Database()
+                ->ValoreSQL(QStringLiteral("SELECT KMovConT FROM MovContabili WHERE KMovCon = ") +
+                            QString::number(KMovconBase))
+                .toInt();
+        if (testaEntrata != 0)
+            std::erase_if(trovate, [&](const std::pair<int, int> &v) {
+                return Database()->ValoreSQL(entrata + QString::number(v.first)).toInt() == testaEntrata;
+            });
         if (trovate.empty())
             return true;
         if (MostraMessaggio(QStringLiteral("Sono stati trovati note di credito e/o anticipi non assegnati per il "
