@@ -119,7 +119,12 @@ void TDMISAcq::GeneraRateiRisconti(TDataSet *Rigo, const QString &IdCausale)
 
     // 7. The base currency at the row's date: its own rate of 1 when the registry has none.
     const TDateTime dataMovimento = RateiData(Rigo, "DataMovimento");
-    const QString divisaBase = IdMonetaConto(esercizioRigo);
+    // The year's own accounting currency, else the company's for that year, else the current one.
+    QString divisaBase = DatiEsercizio.IdDivisa;
+    if (divisaBase.isEmpty())
+        divisaBase = IdMonetaConto(esercizioRigo);
+    if (divisaBase.isEmpty())
+        divisaBase = IdMonetaConto(0);
     TDateTime dataCambio = 0;
     double cambio = 0;
     LeggiCambio(divisaBase, dataMovimento, 1, dataCambio, cambio);

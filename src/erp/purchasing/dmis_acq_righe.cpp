@@ -8,6 +8,7 @@
 #include "base/formato.h"
 #include "base/tdatetime.h"
 #include "context/config/config_bcge01.h"
+#include "context/config/config_bcsp01.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/routine_numeriche.h"
@@ -722,13 +723,22 @@ void TDMISAcq::DopoRigoEconomicoAcq(int Genere)
             p.FlDefinitiva = FlDef;
             p.Scorporo = Scorporo;
             p.FlAvere = FlAvere;
-            p.TotRicavo = FTotaleDoc;
+            // The analytic head and the remainder of the split are the row's own amount: the
+            // document's total would put its VAT and its other rows on the row's centres.
+            p.TotRicavo = NumeroAcq(r, "Dare") + NumeroAcq(r, "Avere");
             p.TRSSaldiCom = DataSetModulo(QStringLiteral("TRSSaldiCom"));
             p.TRSMovComm = DataSetModulo(QStringLiteral("TRSMovComm"));
             p.TRSMovComT = DataSetModulo(QStringLiteral("TRSMovComT"));
+            for (TDataSet *ds : {p.TRSSaldiCom, p.TRSMovComm, p.TRSMovComT})
+                if (ds && !ds->Active())
+                    ds->Open();
             QStringList messaggi;
             if (Genere == grCosto) {
                 if (!can->GeneraAnaliticaDaRigheDocumenti(p, messaggi)) {
+                    // The generator lists its refusals; a failure it does not explain still gets a line.
+                    if (messaggi.isEmpty())
+                        messaggi << PrefissoDocumento() +
+                                        QStringLiteral(" : Errore in generazione contabilità analitica su costi");
                     for (const QString &m : std::as_const(messaggi))
                         AggiungiRisultato(m);
                     throw EAbort();
@@ -755,8 +765,37 @@ void TDMISAcq::DopoRigoEconomicoAcq(int Genere)
         GeneraRateiRisconti(r, IdCausale);
 }
 
-void TDMISAcq::RigheCostoAcq()
+void TDMISAcq::RigheCostoAcq(bool Sospesi)
 {
+    if (Sospesi) {
+        // Simplified cash accounting: the costs wait on one account until the invoice is paid, with
+        // its non-deductible VAT and its out-of-scope expenses.
+        const QString conto = ConfigDitta ? ConfigDitta->BCSP01().IdCostoSospeso() : QString();
+        double base = 0, div = 0;
+        if (TotaleAcq(QStringLiteral("TII"), 1)) {
+            base = TotaleAcqValore("Controvalore1");
+            div = TotaleAcqValore("Importo1");
+        }
+        if (TotaleAcq(QStringLiteral("SPE"), 1)) {
+            base += TotaleAcqValore("Controvalore1");
+            div += TotaleAcqValore("Importo1");
+        }
+        base += FIvaInd;
+        div += FIvaIndDiv;
+        if (div == 0)
+            return;
+        TDataSet *r = TRigheCont;
+        NuovoRigoAcq();
+        PoniAcq(r, "IdContoTp", QStringLiteral("SC"));
+        PoniAcq(r, "IdConto", conto);
+        PoniAcq(r, "IdContropartitaTp", IdFornitoreTp);
+        PoniAcq(r, "IdContropartita", IdFornitore);
+        ImportiRigoAcq(FlAvere, base, div);
+        DateCompetenzaAcq(false);
+        PostaRigoAcq();
+        DopoRigoEconomicoAcq(grCosto);
+        return;
+    }
     for (int p = 1; p <= 201; ++p) {
         if (!TotaleAcq(QStringLiteral("PNC"), p))
             break;
@@ -962,8 +1001,10 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
     FTotaleDocDiv = TotaleAcqValore("Importo1");
 
     // The non-deductible VAT of the document, spread by cost account over cdsTotIvaInd.
-    TXClientDataSet *cds = _Parametri.cdsTotIvaInd ? _Parametri.cdsTotIvaInd
-                                                   : FDataSet->DatasetClient(QStringLiteral("cdsTotIvaInd"));
+    // The module's own text serves the purchase invoices; the other kinds bring theirs.
+    TXClientDataSet *cds = _Parametri.cdsTotIvaInd;
+    if (!cds && _Parametri.TipoDoc == 11)
+        cds = FDataSet->DatasetClient(QStringLiteral("cdsTotIvaInd"));
     if (cds) {
         cds->Close();
         if (cds->CommandText().isEmpty())
@@ -975,12 +1016,14 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
     cge.CalcolaIvaIndetraibileDocumento(_Parametri.TipoDoc, DecValore, chiave, FlFatturaCEE, FIvaInd, FIvaIndDiv,
                                         FIvaIndCEE, FIvaIndCEEDiv, cds);
 
-    // The VAT accounts of the causal.
+    // The VAT accounts of the causal: those of the purchase register, the EU ones in their place
+    // when the causal has them, the purchase register of reverse charge on its own account.
     const bool contoS = DMIBase && DMIBase->XElencoTipiDocContab &&
                         DMIBase->XElencoTipiDocContab->GetTipoDocumento(TipoDocumento).FlDifferita;
+    const QString acquisti = contoS ? QStringLiteral("IdIvaAcquistiS") : QStringLiteral("IdIvaAcquisti");
     IdContoIva1 = IdContoIva2 = IdContoIva3 = IdContoIva4 = QString();
-    if (TipoRegistro == 4) {
-        IdContoIva1 = LeggiContoFisso(contoS ? QStringLiteral("IdIvaAcquistiS") : QStringLiteral("IdIvaAcquisti"), IdCausale);
+    if (TipoRegistro != 0) {
+        IdContoIva1 = LeggiContoFisso(acquisti, IdCausale);
         IdContoIva2 = LeggiContoFisso(QStringLiteral("IdIvaVendite"), IdCausale);
         if (FlFatturaCEE != 0) {
             const QString acqC = LeggiContoFisso(QStringLiteral("IdIvaAcquistiC"), IdCausale);
@@ -991,18 +1034,16 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
                 IdContoIva2 = venC;
         }
         if (FlFatturaCEE == 2)
-            IdContoIva3 = LeggiContoFisso(contoS ? QStringLiteral("IdIvaAcquistiS") : QStringLiteral("IdIvaAcquisti"),
-                                          IdCausale);
+            IdContoIva3 = LeggiContoFisso(acquisti, IdCausale);
         if (FSplitPayment)
             IdContoIva4 = LeggiContoFisso(QStringLiteral("IdIvaVenditeSP"), IdCausale);
-    } else if (TipoRegistro == 5) {
-        IdContoIva1 = LeggiContoFisso(QStringLiteral("IdIvaAcquistiS"), IdCausale);
+        if (TipoRegistro == 5)
+            IdContoIva1 = LeggiContoFisso(QStringLiteral("IdIvaAcquistiS"), IdCausale);
     }
     FContoIvaInd = LeggiContoFisso(QStringLiteral("IdIvaAcquistiInd"), IdCausale);
 
-    if (IsContabilitaSemplificataCassa() && IsCausaleMovTransitorio(IdCausale, 1, false) && !TestAccontoCassa(Testa))
-        throw EXError(QStringLiteral("Contabilità semplificata per cassa: i costi sospesi non sono gestiti da questa "
-                                     "contabilizzazione"));
+    const bool sospesi =
+        IsContabilitaSemplificataCassa() && IsCausaleMovTransitorio(IdCausale, 1, false) && !TestAccontoCassa(Testa);
 
     RigoFornitoreAcq();
     if (FlDef && TipoRegistro != 0) {
@@ -1012,8 +1053,9 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
     }
     if (TipoRegistro != 0)
         RigheIvaAcq();
-    RigheCostoAcq();
-    RigheSpeseAcq();
+    RigheCostoAcq(sospesi);
+    if (!sospesi)
+        RigheSpeseAcq();
     if (TipoRegistro != 0 && FSplitPayment)
         RigheSplitPaymentAcq(KMovconSplit, SplitBase, SplitDiv);
     RigheAccontoAbbuonoAcq();

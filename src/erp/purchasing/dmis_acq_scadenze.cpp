@@ -198,8 +198,9 @@ bool TDMISAcq::RipartisciScadenza(int KScadenze, bool ConProvvigioni)
     for (TDataSet *ds : {scad, scadNew})
         if (!ds->Active())
             ds->Open();
+    // Only customers' items carry commissions: a supplier's re-split never reads those tables.
     TDataSet *provv[4] = {nullptr, nullptr, nullptr, nullptr};
-    if (ConProvvigioni) {
+    if (ConProvvigioni && FlPartite == 1) {
         const char *nomi[4] = {"TRSProvvT", "TRSProvvR", "TRSProvvTNew", "TRSProvvRNew"};
         for (int i = 0; i < 4; ++i) {
             provv[i] = FDataSet->DataSet(QLatin1String(nomi[i]));
@@ -359,6 +360,18 @@ bool TDMISAcq::AssegnaNoteCreditoAnticipi(TDataSet *Testa, TDataSet *Righe)
         for (; !q->Eof(); q->Next())
             trovate.emplace_back(ScadIntero(q, "KScadenze"), ScadIntero(q, "FlScadenza"));
         q->Close();
+        // The document's own advance is no open item of someone else's to offer it.
+        const QString entrata = QStringLiteral("SELECT M.KMovConT FROM Scadenze S INNER JOIN MovContabili M ON "
+                                               "M.KMovCon = S.KMovCon WHERE S.KScadenze = ");
+        const int testaEntrata =
+            Database()
+                ->ValoreSQL(QStringLiteral("SELECT KMovConT FROM MovContabili WHERE KMovCon = ") +
+                            QString::number(KMovconBase))
+                .toInt();
+        if (testaEntrata != 0)
+            std::erase_if(trovate, [&](const std::pair<int, int> &v) {
+                return Database()->ValoreSQL(entrata + QString::number(v.first)).toInt() == testaEntrata;
+            });
         if (trovate.empty())
             return true;
         if (MostraMessaggio(QStringLiteral("Sono stati trovati note di credito e/o anticipi non assegnati per il "

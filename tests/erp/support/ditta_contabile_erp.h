@@ -141,9 +141,10 @@ INSERT INTO Pagamenti (IdPagamento, DsPagamento, FlTipoScadenza, NumeroRate, Per
 INSERT INTO ProtPartite (Esercizio) VALUES (2024), (2025);
 INSERT INTO ProtIVABase (Anno) VALUES (2024), (2025);
 -- The sides of the suppliers' open-item movements: what the company owes on Avere (invoice
--- instalments, and credit notes, whose amounts come negated), what it paid or was granted on Dare.
+-- instalments), what it paid, was granted or credited on Dare (credit notes, advances, allowances,
+-- split-payment VAT).
 INSERT INTO CfgMovScadenze (IdTipoPagamento, TipoPartita, FlEffetto, FlDare, FlAvere, FlEsposizione) VALUES
-    ('RB', 2, 0, 0, 1, 0), ('BB', 2, 0, 0, 1, 0), ('NC', 2, 0, 0, 1, 0),
+    ('RB', 2, 0, 0, 1, 0), ('BB', 2, 0, 0, 1, 0), ('NC', 2, 0, 1, 0, 0),
     ('AN', 2, 0, 1, 0, 0), ('SC', 2, 0, 1, 0, 0), ('AC', 2, 0, 1, 0, 0);
 )SQL");
 }

@@ -41,6 +41,7 @@ struct TStatoAcqProva {
         TStringList &Risultato;
         bool &FSplitPayment;
         bool &FIvaMesePrecedente;
+        QString &FErrorePartite;
     };
     static TStato Di(TDMISAcq &m)
     {
@@ -51,6 +52,6 @@ struct TStatoAcqProva {
                 m.FlPartite,      m.FlCommesse,    m.FlFatturaCEE,    m.NumRegistroCEE, m.IdFornitore,
                 m.IdFornitoreTp,  m.DecValore,     m.PrimoRecord,     m.SezioneCont,    m.SezioneIVA,
                 m.KMovconBase,    m.ProtocolloPart, m.Contatore,      m.Risultato,
-                m.FSplitPayment,  m.FIvaMesePrecedente};
+                m.FSplitPayment,  m.FIvaMesePrecedente, m.FErrorePartite};
     }
 };
