@@ -11,6 +11,7 @@
 #include "accounting/partite/dmib_pcf.h"
 #include "context/record_ditta.h"
 #include "context/servizi_contabilita.h"
+#include "context/tipi_documento.h"
 #include "data/formati.h"
 #include "data/script_sql.h"
 
@@ -232,6 +233,9 @@ struct DittaContabileErp : ::testing::Test {
         Db.Open();
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Contesto->LeggiContiFissi(nullptr);
+        // The document types the postings tell invoices from credit notes by, as the company's
+        // opening reads them.
+        Contesto->XElencoTipiDocContab = std::make_unique<TXElencoTipiDocContab>(&Db);
         Servizi.CgeModulo = std::make_unique<TDMIBCge>();
         Servizi.CgeModulo->SetDatabase(&Db);
         Servizi.PcfModulo = std::make_unique<TDMIBPCF>();
