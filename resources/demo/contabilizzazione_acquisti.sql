@@ -3,15 +3,16 @@
 -- last six weeks' of the demo, joined here by one invoice per case, keys 961001-961009.
 
 -- The purchase causals post to the purchases register 1 and make the supplier's open items; the
--- supplier stands on the credit side of an invoice, on the debit side of a credit note.
+-- supplier stands on the credit side of an invoice, and a credit note's negative totals turn him
+-- to the debit side.
 UPDATE CausaliContab SET Segno = 'A', FlPartite = 2, FlTipoDocumento = 11 WHERE IdCausale = 'FA';
-UPDATE CausaliContab SET Segno = 'D', FlPartite = 2, FlTipoDocumento = 12 WHERE IdCausale = 'NCA';
+UPDATE CausaliContab SET Segno = 'A', FlPartite = 2, FlTipoDocumento = 12 WHERE IdCausale = 'NCA';
 -- An EU purchase and a reverse-charge purchase are registered in the purchases register and, for
--- the VAT the company owes, in the EU sales register 2.
+-- the VAT the company owes, in the EU sales register 7.
 INSERT INTO CausaliContab (IdCausale, DsCausale, FlTipoRegistro, FormatoDsRigo, Opzioni, Segno, FlPartite, FlTipoDocumento,
                            FlFatturaCEE, NumRegistroCEE, FlContCosto) VALUES
-    ('FAE', 'Fattura di acquisto intracomunitaria', 4, 'FT [NUMDOCUMENTO] DEL [DataDocumento]', '', 'A', 2, 11, 1, 2, 0),
-    ('FRC', 'Fattura di acquisto in reverse charge', 4, 'FT [NUMDOCUMENTO] DEL [DataDocumento]', '', 'A', 2, 11, 2, 2, 0);
+    ('FAE', 'Fattura di acquisto intracomunitaria', 4, 'FT [NUMDOCUMENTO] DEL [DataDocumento]', '', 'A', 2, 11, 1, 7, 0),
+    ('FRC', 'Fattura di acquisto in reverse charge', 4, 'FT [NUMDOCUMENTO] DEL [DataDocumento]', '', 'A', 2, 11, 2, 7, 0);
 UPDATE CausaliFattFor SET IdCausaleCont = CASE IdCausale WHEN 'NA' THEN 'NCA' ELSE 'FA' END, FlTipoRegistro = 4,
                           SerieRegistro = 1, FlGenPartite = 1;
 INSERT INTO CausaliFattFor (IdCausale, DsCausale, FlTipoDocumento, SerieRegistro, IdIva, IdCausaleCont, FlTipoRegistro,
@@ -20,11 +21,18 @@ INSERT INTO CausaliFattFor (IdCausale, DsCausale, FlTipoDocumento, SerieRegistro
     ('FR', 'Fattura fornitore in reverse charge', 1, 1, 'RC', 'FRC', 4, 1),
     ('FT', 'Fattura terzista', 1, 1, '22', 'FA', 4, 1);
 
--- The EU sales register of every year, numbered from where its registrations stand; the purchases
--- register numbered past the registrations the demo already has.
-INSERT INTO ProtIva (Anno, Serie, DsSerie) SELECT Anno, 2, 'Vendite intracomunitarie' FROM ProtIva WHERE Serie = 1;
+-- The EU sales register of every year; the purchases register numbered past the registrations the
+-- demo already has.
+INSERT OR IGNORE INTO ProtIva (Anno, Serie, DsSerie) SELECT Anno, 7, 'Integrazione Iva acquisti UE' FROM ProtIva WHERE Serie = 1;
 UPDATE ProtIva SET NumUltFatturaA = IFNULL((SELECT MAX(T.NRegistrazione) FROM MovIvaT T WHERE T.Anno = ProtIva.Anno
                                             AND T.TipoRegistro = 4 AND T.NumRegistro = ProtIva.Serie), 0);
+
+-- Every VAT line points at its registration's row of the customer or supplier, as the posting
+-- looks a supplier's document up by it.
+UPDATE MovIva SET KMovCon = IFNULL((SELECT M.KMovCon FROM MovIvaT T INNER JOIN MovContabili M ON M.KMovConT = T.KMovConT
+                                    AND M.IdContoTp = MovIva.IdContoTp AND M.IdConto = MovIva.IdConto
+                                    WHERE T.KRegIvaT = MovIva.KRegIvaT ORDER BY M.NumOrdine LIMIT 1), 0)
+WHERE KMovCon = 0;
 
 -- Reverse charge by VAT code: the code settles on both registers.
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, FlLiquidazione) VALUES ('RC', 'Reverse charge art. 17 c.6', 22, 2);
@@ -78,7 +86,7 @@ INSERT INTO DemoCasiAcq VALUES
     (961002, 'FE', '00000991', 8, 'BB60', 'EUR', 1, '22', 800, 176, 800, 800, 176, 800, 1, 0, 0, 'RE-2026-0418'),
     (961003, 'FR', '00000280', 7, 'BB60', 'EUR', 1, 'RC', 500, 110, 500, 500, 110, 500, 1, 0, 0, 'A-1203'),
     (961004, 'FA', '00000280', 6, 'BB60', 'EUR', 1, '22', 400, 88, 488, 400, 88, 488, 1, 100, 5, 'A-1211'),
-    (961005, 'NA', '00000280', 5, 'BB60', 'EUR', 1, '22', 50, 11, 61, 50, 11, 61, 1, 0, 0, 'NC-77'),
+    (961005, 'NA', '00000280', 5, 'BB60', 'EUR', 1, '22', -50, -11, -61, -50, -11, -61, 1, 0, 0, 'NC-77'),
     (961006, 'FA', '00000280', 4, 'BB60', 'EUR', 1, '22', 300, 66, 366, 300, 66, 366, 1, 0, 0, ''),
     (961007, 'FA', '00000990', 3, 'BB60', 'EUR', 1, '22', 150, 33, 183, 150, 33, 183, 1, 0, 0, 'F-311'),
     (961008, 'FA', '00000992', 2, 'BB60', 'USD', 1.08, '22', 1080, 237.6, 1317.6, 1000, 220, 1220, 1, 0, 0, 'INV-5521');
@@ -103,7 +111,7 @@ UPDATE FattureForTeste SET
 WHERE KFattForT = 961006;
 INSERT INTO FattureForRighe (KFattForT, NumOrdine, TipoRigo, Descrizione, Quantita, Prezzo, ImportoNetto, ControvaloreNN,
                              IdIva, ImportoLordo)
-SELECT K, 1, 1, CASE WHEN Causale = 'NA' THEN 'Reso merce difettosa' ELSE 'Materiale elettrico' END, 1, Imp, Imp, ImpE,
+SELECT K, 1, 1, CASE WHEN Causale = 'NA' THEN 'Reso merce difettosa' ELSE 'Materiale elettrico' END, 1, ABS(Imp), Imp, ImpE,
        Iva, Imp
 FROM DemoCasiAcq;
 INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice, Importo1, Importo2, Controvalore1, Controvalore2,

@@ -97,12 +97,25 @@ TEST(DemoContabilizzaAcq, OgniFatturaNonContabilizzataDellaDemo)
                                         "M.IdConto = F.IdFornitore WHERE F.KFattForT = 961006 ORDER BY M.KRegiva DESC"))
                 .toString(),
         prefisso(961007) + QStringLiteral(" : Fornitore bloccato")};
+    // The other helpers' demo documents that cannot be posted: a date in a printed journal, a head
+    // without causal, one without totals.
     for (const QString &r : RigheDemoAcq(
              db, QStringLiteral("SELECT F.KFattForT || ' ' || P.Esercizio FROM FattureForTeste F INNER JOIN ProtContabili P "
                                 "ON F.DataDocumento BETWEEN P.DataInizio AND P.DataFine WHERE F.FlContab = 0 AND "
                                 "P.DataStGiornale IS NOT NULL AND F.DataDocumento <= P.DataStGiornale")))
         attese << prefisso(r.section(QLatin1Char(' '), 0, 0).toInt()) + QStringLiteral(" : Esercizio <") +
                       r.section(QLatin1Char(' '), 1, 1) + QStringLiteral(">: libro giornale già stampato");
+    for (const QString &k : RigheDemoAcq(db, QStringLiteral("SELECT KFattForT FROM FattureForTeste F WHERE FlContab = 0 AND "
+                                                            "NOT EXISTS (SELECT 1 FROM CausaliFattFor C WHERE C.IdCausale = "
+                                                            "F.IdCausale)")))
+        attese << prefisso(k.toInt()) + QStringLiteral(" : Causale non esistente");
+    for (const QString &k : RigheDemoAcq(
+             db, QStringLiteral("SELECT KFattForT FROM FattureForTeste F INNER JOIN ProtContabili P ON F.DataDocumento "
+                                "BETWEEN P.DataInizio AND P.DataFine WHERE F.FlContab = 0 AND F.DataDocumento > "
+                                "IFNULL(P.DataStGiornale, '') AND EXISTS (SELECT 1 FROM CausaliFattFor C WHERE C.IdCausale "
+                                "= F.IdCausale) AND NOT EXISTS (SELECT 1 FROM FattureForTot T WHERE T.KFattForT = "
+                                "F.KFattForT AND T.TipoRecord = 'TDC')")))
+        attese << prefisso(k.toInt()) + QStringLiteral(" : Errore in lettura totale documento");
 
     // The document already registered is asked about alone and refused; the rest in two runs.
     TParamContabilizzaAcq p;
@@ -117,6 +130,8 @@ TEST(DemoContabilizzaAcq, OgniFatturaNonContabilizzataDellaDemo)
     p.NumeroA = 0;
     const PassaggioDemoAcq ultimi = ContabilizzaDemoAcq(*modulo, p);
     EXPECT_FALSE(gia.Esito);
+    ASSERT_FALSE(ui.MessaggiPersonalizzati.isEmpty());
+    EXPECT_EQ(ui.MessaggiPersonalizzati.first().testo, prefisso(961006) + QStringLiteral(" già presente in contabilità. Proseguo ? "));
     EXPECT_FALSE(ultimi.Esito);
     QStringList righe = gia.Righe + primi.Righe + ultimi.Righe;
     // A supplier's date in the year before is only pointed out.
@@ -160,7 +175,7 @@ TEST(DemoContabilizzaAcq, OgniFatturaNonContabilizzataDellaDemo)
     EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM MovIvaT T INNER JOIN FattureForTeste F ON F.KMovConDoc <> 0 "
                                           "AND T.KMovConT = (SELECT M.KMovConT FROM MovContabili M WHERE M.KMovCon = "
                                           "F.KMovConDoc) WHERE F.KFattForT IN (961002, 961003) AND T.TipoRegistro = 1 AND "
-                                          "T.NumRegistro = 2"))
+                                          "T.NumRegistro = 7"))
                   .toInt(),
               2);
 
