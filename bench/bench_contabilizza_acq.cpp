@@ -11,6 +11,7 @@
 #include "erp/purchasing/dmis_acq.h"
 
 #include <QFile>
+#include <ctime>
 #include <benchmark/benchmark.h>
 
 namespace
@@ -73,6 +74,7 @@ struct DittaBenchAcq {
     std::unique_ptr<TDMIBase> Contesto;
     ServiziContabiliErp Servizi;
     std::unique_ptr<TDMISAcq> Modulo;
+    QString Errore;
 
     explicit DittaBenchAcq(const QString &modello)
     {
@@ -106,7 +108,7 @@ struct DittaBenchAcq {
     }
 
     // The seconds of one definitive run over every unposted invoice; false when one was refused.
-    bool Contabilizza(double &secondi, int attesi)
+    bool Contabilizza(double &secondi, double &cpu, int attesi)
     {
         TParamContabilizzaAcq p;
         p.FlDefinitiva = true;
@@ -116,7 +118,12 @@ struct DittaBenchAcq {
         int esercizio = 0, da = 0, a = 0, num = 0;
         QString ultimo;
         bool esito = false;
+        const std::clock_t c0 = std::clock();
         secondi = Secondi([&] { esito = Modulo->ContabilizzaFatturaAcq(p, risultato, esercizio, da, a, num, ultimo); });
+        cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+        if (!esito || num != attesi)
+            Errore = QStringLiteral("%1 di %2 contabilizzate: ").arg(num).arg(attesi) + risultato.Strings(0) +
+                     (Ui.MessaggiPersonalizzati.isEmpty() ? QString() : QStringLiteral(" / ") + Ui.MessaggiPersonalizzati.first().testo);
         return esito && num == attesi;
     }
 };
@@ -131,22 +138,30 @@ void MisuraContabAcq(benchmark::State &st, int fattureM, int righeIvaM, int fatt
     ApplConfig.FlMonetaConto = true;
     Formati().SetDecimali(fnValoreIT, 2);
     TCoppiaTempi tempi;
-    bool ok = true;
+    QString errore;
+    double cpuM = 0, cpuR = 0;
     for (auto _ : st) {
-        double m = 0, r = 0;
+        double m = 0, r = 0, cm = 0, cr = 0;
         {
             DittaBenchAcq d(motore);
-            ok = d.Contabilizza(m, fattureM) && ok;
+            if (!d.Contabilizza(m, cm, fattureM))
+                errore = d.Errore;
         }
         {
             DittaBenchAcq d(riferimento);
-            ok = d.Contabilizza(r, fattureR) && ok;
+            if (!d.Contabilizza(r, cr, fattureR))
+                errore = d.Errore;
         }
+        cpuM += cm;
+        cpuR += cr;
         tempi.Aggiungi(st, m, r);
     }
+    // The processor time of the run itself, apart from what the machine's other work adds to the wall clock.
+    if (cpuR > 0)
+        st.counters["rapporto_cpu"] = cpuM / cpuR;
     ApplConfig = applConfig;
-    if (!ok)
-        st.SkipWithError("contabilizzazione non riuscita");
+    if (!errore.isEmpty())
+        st.SkipWithError(errore.toStdString().c_str());
     tempi.Pubblica(st, fattureM);
 }
 

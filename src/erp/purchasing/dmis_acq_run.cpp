@@ -239,6 +239,10 @@ void TDMISAcq::ImpostaSelezione()
     SostituisciWhere(p.qTotali, w);
     p.qSel->Open();
     p.qTotali->Open();
+    // Read through at once: a statement left half-read would hold the company's read snapshot for
+    // the whole run and keep the journal of every document's writes from being checkpointed.
+    p.qSel->Last();
+    p.qTotali->Last();
 }
 
 bool TDMISAcq::ContabilizzaFatturaAcq(const TParamContabilizzaAcq &Parametri, TStringList &_Risultato,
