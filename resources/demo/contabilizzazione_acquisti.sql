@@ -128,6 +128,15 @@ SELECT K, 'SCD', N.N, CASE WHEN Causale = 'NA' THEN 'NC' WHEN Pagamento = 'RB' T
 FROM DemoCasiAcq CROSS JOIN (SELECT 1 AS N UNION ALL SELECT 2) N WHERE N.N <= Rate;
 DROP TABLE DemoCasiAcq;
 
+-- The purchase invoices' numbering goes on after the cases.
+UPDATE ProtDocumenti SET
+    Progressivo = MAX(Progressivo, IFNULL((SELECT MAX(F.Numero) FROM FattureForTeste F WHERE F.Anno = ProtDocumenti.Anno
+                                           AND F.Serie = ProtDocumenti.Serie), 0)),
+    DataUltDocum = (SELECT MAX(D) FROM (SELECT ProtDocumenti.DataUltDocum AS D UNION ALL
+                                        SELECT F.DataDocumento FROM FattureForTeste F
+                                        WHERE F.Anno = ProtDocumenti.Anno AND F.Serie = ProtDocumenti.Serie))
+WHERE FlTipoDocumento = 11;
+
 -- A subcontractor's invoice for the machining of the month, not yet carried into a purchase invoice.
 INSERT INTO CLVFattureTeste (KFattureTT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore,
                              IdPagamento, IdDivisa, Cambio, DataCambio, DataDocEsterno, NumDocEsterno, FlContab)
