@@ -23,6 +23,11 @@ struct RigheAcqProva : DittaContabileErp {
     {
         Modulo.reset(CreaDataModule<TDMISAcq>(nullptr));
         Modulo->SetDatabase(&Db);
+        // The journal rows carry their document type as the company's cash-basis schema adds it.
+        if (Valore(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('MovContabili') WHERE name = "
+                                  "'FlTipoDocumento'"))
+                .toInt() == 0)
+            Esegui(QStringLiteral("ALTER TABLE MovContabili ADD COLUMN FlTipoDocumento SMALLINT NOT NULL DEFAULT 0"));
         // The VAT codes settled in the periodic return, as the VAT progressives count them.
         Esegui(QStringLiteral("UPDATE AliquoteIVA SET FlLiquidazione = 1 WHERE FlLiquidazione = 0"));
     }
