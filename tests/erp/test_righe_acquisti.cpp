@@ -6,6 +6,7 @@
 
 #include "base/errori.h"
 #include "base/tdatetime.h"
+#include "context/tipi_documento.h"
 #include "data/client_table.h"
 #include "data/dataset.h"
 #include "data/query.h"
@@ -28,6 +29,9 @@ struct RigheAcqProva : DittaContabileErp {
                                   "'FlTipoDocumento'"))
                 .toInt() == 0)
             Esegui(QStringLiteral("ALTER TABLE MovContabili ADD COLUMN FlTipoDocumento SMALLINT NOT NULL DEFAULT 0"));
+        // The company's accounting document types, which tell a credit note.
+        if (!Contesto->XElencoTipiDocContab)
+            Contesto->XElencoTipiDocContab = std::make_unique<TXElencoTipiDocContab>(&Db);
         // The VAT codes settled in the periodic return, as the VAT progressives count them.
         Esegui(QStringLiteral("UPDATE AliquoteIVA SET FlLiquidazione = 1 WHERE FlLiquidazione = 0"));
     }
@@ -571,4 +575,33 @@ TEST_F(RigheAcqProva, CostiSospesiDellaContabilitaPerCassa)
     EXPECT_EQ(Righe(), (QStringList{"1024 FO F001 0.00 132.00 1", "2048 SC 0201 11.00 0.00 1",
                                     "3072 SC 0501 100.00 0.00 1", "4096 SC 0204 11.00 0.00 1",
                                     "5120 SC 0503 10.00 0.00 1"}));
+}
+
+TEST_F(RigheAcqProva, PartitaDelFornitoreDallaTestaODallaFatturaRiferita)
+{
+    const char *totali = "TDC;1;;122;0;0|TII;1;;100;22;0|IVA;1;22;100;22;0|PNC;1;0501;100;0;0";
+    const auto partita = [this] {
+        return Valore(QStringLiteral("SELECT FlTipoPartita || '/' || EsercizioPart || '/' || ProtocolloPart FROM "
+                                     "MovContabili WHERE NumOrdine = 1024 AND KMovConT = %1")
+                          .arg(TestaMovimento()))
+            .toString();
+    };
+    // A head that already has its open item keeps it, in the entry's year; no protocol is drawn.
+    Fattura(790, "FA", "F001", totali, "EUR", 1, "ProtocolloPart = 7");
+    ASSERT_EQ(Genera(Prepara(790)).toStdString(), "") << Annullato.toStdString();
+    EXPECT_EQ(partita(), QStringLiteral("2/2025/7"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT ProgrFornitori FROM ProtPartite WHERE Esercizio = 2025")).toInt(), 0);
+
+    // A credit note joins the open item of the invoice it refers to, with its sides reversed.
+    Esegui(QStringLiteral("DELETE FROM MovIvaT; INSERT INTO MovContabili (KMovCon, KMovConT, FlTipoPartita, "
+                          "EsercizioPart, ProtocolloPart, IdContoTp, IdConto) VALUES (9001, 9000, 2, 2024, 3, 'FO', "
+                          "'F001')"));
+    Fattura(791, "FA", "F001", "", "EUR", 1, "KMovConDoc = 9001");
+    Fattura(792, "NA", "F001", totali, "EUR", 1, "KFatturaRif = 791");
+    ASSERT_EQ(Genera(Prepara(792)).toStdString(), "") << Annullato.toStdString();
+    EXPECT_EQ(partita(), QStringLiteral("2/2024/3"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Dare FROM MovContabili WHERE NumOrdine = 1024 AND KMovConT = %1")
+                         .arg(TestaMovimento()))
+                  .toDouble(),
+              122);
 }

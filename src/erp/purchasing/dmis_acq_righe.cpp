@@ -268,8 +268,7 @@ void TDMISAcq::LeggiIvaIndetraibileConto(const TParamContabilizzaAcq &Parametri,
 
 void TDMISAcq::SpostaLatiNegativiAcq(TDataSet *Rigo)
 {
-    const int dec = Formati().GetDecimali(fnValoreIT);
-    const auto sposta = [&](const char *dare, const char *avere) {
+    const auto sposta = [&](const char *dare, const char *avere, int dec) {
         const double d = NumeroAcq(Rigo, dare);
         const double a = NumeroAcq(Rigo, avere);
         if (Arrotonda(dec, d) < 0) {
@@ -280,8 +279,8 @@ void TDMISAcq::SpostaLatiNegativiAcq(TDataSet *Rigo)
             PoniAcq(Rigo, avere, 0.0);
         }
     };
-    sposta("Dare", "Avere");
-    sposta("DareDivisa", "AvereDivisa");
+    sposta("Dare", "Avere", Formati().GetDecimali(fnValoreIT));
+    sposta("DareDivisa", "AvereDivisa", DecValore);
 }
 
 void TDMISAcq::ControllaContoRigoAcq(TDataSet *Rigo)
@@ -406,9 +405,7 @@ void TDMISAcq::RigoFornitoreAcq()
         int protocollo = 0;
         const TTabelleAcq tab = TabelleAcq(_Parametri.TipoDoc);
         const int rif = InteroAcq(FTestaRighe, "KFatturaRif");
-        const bool notaCredito =
-            DMIBase && DMIBase->XElencoTipiDocContab && DMIBase->XElencoTipiDocContab->GetTipoDocumento(TipoDocumento).FlNotaCredito;
-        if (notaCredito && rif != 0) {
+        if (NotaCreditoDocumento() && rif != 0) {
             // A credit note joins the open item of the invoice it refers to.
             TXQuery q;
             q.SetDatabase(Database());
