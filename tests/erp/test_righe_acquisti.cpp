@@ -549,22 +549,35 @@ TEST_F(RigheAcqProva, SimulazioneSenzaRegistroNeTestata)
 TEST_F(RigheAcqProva, RiscontoDelCostoFuoriEsercizio)
 {
     // 1,200 of cost from 1 October 2025 to 30 September 2026: 273 of its 365 days belong to 2026.
-    Fattura(760, "FA", "F001", "TDC;1;;1464;0;0|TII;1;;1200;264;0|IVA;1;22;1200;264;0|PNC;1;0501;1200;0;0",
-            "EUR", 1, "DataInizioComp = '2025-10-01 00:00:00', DataFineComp = '2026-09-30 00:00:00'");
-    TDataSet *testa = Prepara(760);
-    Stato().Parametri.GesDateComp = 1;
-    Stato().FlRateiRisconti = true;
-    ASSERT_EQ(Genera(testa).toStdString(), "") << Annullato.toStdString();
-    EXPECT_EQ(ControllaRegistrazioneErp(Db, TestaMovimento()), QStringList());
-    EXPECT_EQ(Righe(), (QStringList{"1024 FO F001 0.00 1464.00 1", "2048 SC 0201 264.00 0.00 1",
-                                    "3072 SC 0501 1200.00 0.00 1", "4096 SC 0801 897.53 0.00 101",
-                                    "5120 SC 0501 0.00 897.53 101"}));
-    EXPECT_EQ(Valore(QStringLiteral(
-                         "SELECT DataInizioComp || ' ' || DataFineComp FROM MovContabili WHERE NumOrdine = "
-                         "3072"))
-                  .toString()
-                  .left(10),
-              QStringLiteral("2025-10-01"));
+    // The period comes from the head (1) or from the cost's totals record (2).
+    const char *periodo = "DataInizioComp = '2025-10-01 00:00:00', DataFineComp = '2026-09-30 00:00:00'";
+    for (const int gesDateComp : {1, 2}) {
+        Esegui(QStringLiteral(
+            "DELETE FROM MovContabili; DELETE FROM MovContabiliT; DELETE FROM MovIva; DELETE FROM "
+            "MovIvaT"));
+        const int k = 760 + gesDateComp;
+        Fattura(k, "FA", "F001", "TDC;1;;1464;0;0|TII;1;;1200;264;0|IVA;1;22;1200;264;0|PNC;1;0501;1200;0;0",
+                "EUR", 1, gesDateComp == 1 ? periodo : "");
+        if (gesDateComp == 2)
+            Esegui(QStringLiteral("UPDATE FattureForTot SET DataInizio = '2025-10-01 00:00:00', DataFine = "
+                                  "'2026-09-30 00:00:00' WHERE KFattForT = %1 AND TipoRecord = 'PNC'")
+                       .arg(k));
+        TDataSet *testa = Prepara(k);
+        Stato().Parametri.GesDateComp = gesDateComp;
+        Stato().FlRateiRisconti = true;
+        ASSERT_EQ(Genera(testa).toStdString(), "") << Annullato.toStdString();
+        EXPECT_EQ(ControllaRegistrazioneErp(Db, TestaMovimento()), QStringList()) << gesDateComp;
+        EXPECT_EQ(Righe(), (QStringList{"1024 FO F001 0.00 1464.00 1", "2048 SC 0201 264.00 0.00 1",
+                                        "3072 SC 0501 1200.00 0.00 1", "4096 SC 0801 897.53 0.00 101",
+                                        "5120 SC 0501 0.00 897.53 101"}))
+            << gesDateComp;
+        EXPECT_EQ(Valore(QStringLiteral(
+                             "SELECT substr(DataInizioComp, 1, 10) || ' ' || substr(DataFineComp, 1, 10) "
+                             "FROM MovContabili WHERE NumOrdine = 3072"))
+                      .toString(),
+                  QStringLiteral("2025-10-01 2026-09-30"))
+            << gesDateComp;
+    }
 }
 
 TEST_F(RigheAcqProva, AnaliticaDelCostoPerCentro)
