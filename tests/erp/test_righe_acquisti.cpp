@@ -670,3 +670,35 @@ TEST_F(RigheAcqProva, PartitaDelFornitoreDallaTestaODallaFatturaRiferita)
                   .toDouble(),
               122);
 }
+
+TEST_F(RigheAcqProva, TroppiRecordIvaOCostiRifiutati)
+{
+    // One record past the register's or the costs' limit refuses the document before any row.
+    struct Caso {
+        const char *tipo;
+        int progressivo;
+        const char *errore;
+    };
+    const Caso casi[] = {
+        {"IVA", 102, "Il documento ha più di 101 codici Iva e non può essere contabilizzato"},
+        {"PNC", 202, "Il documento ha più di 201 conti di costo e non può essere contabilizzato"},
+        {"IVA", 101, ""},
+    };
+    int k = 795;
+    for (const Caso &c : casi) {
+        Esegui(QStringLiteral(
+            "DELETE FROM MovContabili; DELETE FROM MovContabiliT; DELETE FROM MovIva; DELETE FROM "
+            "MovIvaT"));
+        Fattura(++k, "FA", "F001", "TDC;1;;122;0;0|TII;1;;100;22;0|IVA;1;22;100;22;0|PNC;1;0501;100;0;0");
+        Esegui(QStringLiteral(
+                   "INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice) VALUES (%1, '%2', "
+                   "%3, '%4')")
+                   .arg(k)
+                   .arg(QLatin1String(c.tipo))
+                   .arg(c.progressivo)
+                   .arg(QLatin1String(QLatin1String(c.tipo) == QLatin1String("IVA") ? "22" : "0501")));
+        EXPECT_EQ(Genera(Prepara(k)).toStdString(), c.errore) << c.tipo;
+        EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM MovContabili")).toInt(), *c.errore ? 0 : 3)
+            << c.tipo;
+    }
+}

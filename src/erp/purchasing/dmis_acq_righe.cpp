@@ -1043,6 +1043,14 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
         throw EXError(QStringLiteral("Errore in lettura totale documento"));
     FTotaleDoc = TotaleAcqValore("Controvalore1");
     FTotaleDocDiv = TotaleAcqValore("Importo1");
+    // The register and the cost rows stop at these many records: a document with more would leave
+    // part of its VAT or costs out of a balanced-looking entry.
+    if (TotaleAcq(QStringLiteral("IVA"), 102))
+        throw EXError(
+            QStringLiteral("Il documento ha più di 101 codici Iva e non può essere contabilizzato"));
+    if (TotaleAcq(QStringLiteral("PNC"), 202))
+        throw EXError(
+            QStringLiteral("Il documento ha più di 201 conti di costo e non può essere contabilizzato"));
 
     // The non-deductible VAT of the document, spread by cost account over cdsTotIvaInd.
     // The module's own text serves the purchase invoices; the other kinds bring theirs.
