@@ -663,6 +663,14 @@ TEST_F(RigheAcqProva, PartitaDelFornitoreDallaTestaODallaFatturaRiferita)
                          .arg(TestaMovimento()))
                   .toDouble(),
               122);
+
+    // A causal that opens no item leaves the row and the module without one.
+    Fattura(793, "FA", "F001", totali);
+    TDataSet *testa = Prepara(793, 2);
+    Stato().FlGenPartite = false;
+    ASSERT_EQ(Genera(testa).toStdString(), "") << Annullato.toStdString();
+    EXPECT_EQ(partita(), QStringLiteral("0/0/0"));
+    EXPECT_EQ(Stato().ProtocolloPart, 0);
 }
 
 TEST_F(RigheAcqProva, TroppiRecordIvaOCostiRifiutati)

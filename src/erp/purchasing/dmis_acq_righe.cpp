@@ -426,6 +426,8 @@ void TDMISAcq::RigoFornitoreAcq()
     ImportiRigoAcq(FlDare, FTotaleDoc, FTotaleDocDiv);
 
     FPartiteRighe = FlGenPartite && FlPartite != 0 && FlDef;
+    // The head keeps the row's open item: none when the document opens none.
+    ProtocolloPart = 0;
     if (FPartiteRighe) {
         const int esercizio = DatiEsercizio.Esercizio;
         FTipoPartitaRighe = FlPartite;
