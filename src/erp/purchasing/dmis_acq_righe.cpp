@@ -1032,9 +1032,13 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
     }
     FTotaliRighe->Close();
     FTotaliRighe->SetDatabase(Database());
-    FTotaliRighe->SetSQL(
-        QStringLiteral("SELECT *\nFROM %1\nWHERE %2 = :Chiave\nORDER BY TipoRecord, Progressivo")
-            .arg(QLatin1String(tab.Totali), QLatin1String(tab.Chiave)));
+    // One text per document kind: the documents of a run reuse it with their key.
+    const QStringList testoTotali{
+        QStringLiteral("SELECT *"), QStringLiteral("FROM ") + QLatin1String(tab.Totali),
+        QStringLiteral("WHERE ") + QLatin1String(tab.Chiave) + QStringLiteral(" = :Chiave"),
+        QStringLiteral("ORDER BY TipoRecord, Progressivo")};
+    if (FTotaliRighe->SQL() != testoTotali)
+        FTotaliRighe->SetSQL(testoTotali);
     FTotaliRighe->ParamByName(QStringLiteral("Chiave"))->SetAsInteger(chiave);
     FTotaliRighe->Open();
 
