@@ -954,6 +954,8 @@ CREATE TABLE FattureForTeste (
     NAMIdRiferimento INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX FattureForTeste_Conto ON FattureForTeste (IdFornitoreTp, IdFornitore, Anno);
+-- The credit notes that refer to an invoice, looked up as the invoice is posted.
+CREATE INDEX FattureForTeste_Rif ON FattureForTeste (KFatturaRif);
 CREATE TABLE OrdiniForTeste (
     KOrdiniForT   INTEGER NOT NULL PRIMARY KEY,
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',

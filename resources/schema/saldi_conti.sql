@@ -204,6 +204,7 @@ CREATE TABLE Scadenze (
 );
 CREATE INDEX Scadenze_Conto ON Scadenze (IdContoTp, IdConto, FlStato, TipoScadenza);
 CREATE INDEX Scadenze_Partita ON Scadenze (Esercizio, Protocollo, NumRata);
+CREATE INDEX Scadenze_Movimento ON Scadenze (KMovCon);
 -- A bill and its re-issue rows by the bill's number.
 CREATE INDEX Scadenze_Effetto ON Scadenze (EsercizioEP, ProtocolloEP);
 

@@ -239,7 +239,12 @@ TEST_F(RigheAcqProva, FatturaInDollariInDueDivise)
 {
     Fattura(702, "FA", "F004", "TDC;1;;1220;0;0|TII;1;;1000;220;0|IVA;1;22;1000;220;0|PNC;1;0501;1000;0;0", "USD",
             1.25);
-    ASSERT_EQ(Genera(Prepara(702)).toStdString(), "") << Annullato.toStdString();
+    TDataSet *testa = Prepara(702);
+    // A purchase received by the deadline counts in the previous month's VAT.
+    Stato().FIvaMesePrecedente = true;
+    ASSERT_EQ(Genera(testa).toStdString(), "") << Annullato.toStdString();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT AnnoCompetenza || '/' || MeseCompetenza FROM MovIvaT")).toString(),
+              QStringLiteral("2025/2"));
     EXPECT_EQ(ControllaRegistrazioneErp(Db, TestaMovimento()), QStringList());
     EXPECT_EQ(Righe(), (QStringList{"1024 FO F004 0.00 976.00 1", "2048 SC 0201 176.00 0.00 1",
                                     "3072 SC 0501 800.00 0.00 1"}));
@@ -263,6 +268,13 @@ TEST_F(RigheAcqProva, FatturaCEEInDueRegistri)
                                     "TotDocumento, ' ') FROM (SELECT * FROM MovIvaT ORDER BY KRegIvaT)"))
                   .toString(),
               QStringLiteral("3:8:1000.0 8:8:1000.0"));
+
+    // The EU protocol already taken in the sales register stops the next document there.
+    Fattura(750, "FE", "F002", "TDC;1;;1000;0;0|TII;1;;1000;220;0|IVA;1;22;1000;220;0|PNC;1;0501;1000;0;0");
+    TDataSet *testa = Prepara(750, 4, 8);
+    Stato().Risultato.Clear();
+    EXPECT_EQ(Genera(testa), QStringLiteral("<abort>"));
+    EXPECT_EQ(Annullato, QStringLiteral("Documento: 2025-FE-750 : Registrazione Iva CEE già presente"));
 }
 
 TEST_F(RigheAcqProva, ReverseChargePerCodiceSoloNelRegistroVendite)
@@ -481,4 +493,77 @@ TEST_F(RigheAcqProva, SimulazioneSenzaRegistroNeTestata)
                                     "(SELECT COUNT(*) FROM ContiSaldi)"))
                   .toInt(),
               0);
+}
+
+TEST_F(RigheAcqProva, RiscontoDelCostoFuoriEsercizio)
+{
+    // 1,200 of cost from 1 October 2025 to 30 September 2026: 273 of its 365 days belong to 2026.
+    Fattura(760, "FA", "F001", "TDC;1;;1464;0;0|TII;1;;1200;264;0|IVA;1;22;1200;264;0|PNC;1;0501;1200;0;0", "EUR",
+            1, "DataInizioComp = '2025-10-01 00:00:00', DataFineComp = '2026-09-30 00:00:00'");
+    TDataSet *testa = Prepara(760);
+    Stato().Parametri.GesDateComp = 1;
+    Stato().FlRateiRisconti = true;
+    ASSERT_EQ(Genera(testa).toStdString(), "") << Annullato.toStdString();
+    EXPECT_EQ(ControllaRegistrazioneErp(Db, TestaMovimento()), QStringList());
+    EXPECT_EQ(Righe(), (QStringList{"1024 FO F001 0.00 1464.00 1", "2048 SC 0201 264.00 0.00 1",
+                                    "3072 SC 0501 1200.00 0.00 1", "4096 SC 0801 897.53 0.00 101",
+                                    "5120 SC 0501 0.00 897.53 101"}));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT DataInizioComp || ' ' || DataFineComp FROM MovContabili WHERE NumOrdine = "
+                                    "3072"))
+                  .toString()
+                  .left(10),
+              QStringLiteral("2025-10-01"));
+}
+
+TEST_F(RigheAcqProva, AnaliticaDelCostoPerCentro)
+{
+    // The cost account is kept by centre: its row is split by the centres of the invoice's rows.
+    Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BCAN', '01', "
+                          "'FlGesCommesse=1');"
+                          "INSERT INTO ContiCCR (IdContoCCR, DsContoCCR) VALUES ('PROD', 'Produzione'), "
+                          "('VEND', 'Vendite');"
+                          "INSERT INTO ProtAnalitica (Esercizio) VALUES (2025);"
+                          "INSERT INTO TipiRigoCfg (FlTipoDocumento, IdCausale, TipoRigo) VALUES (11, '', 1);"
+                          "INSERT INTO FattureForRighe (KFattForT, NumOrdine, IdIva, ImportoNN, ControvaloreNN, "
+                          "IdConto, IdContoCCR) VALUES (770, 1, '22', 600, 600, '0501', 'PROD'), "
+                          "(770, 2, '22', 400, 400, '0501', 'VEND');"));
+    ASSERT_NE(ConfigDitta, nullptr);
+    ConfigDitta->Clear();
+    Fattura(770, "FA", "F001", "TDC;1;;1220;0;0|TII;1;;1000;220;0|IVA;1;22;1000;220;0|PNC;1;0501;1000;0;0");
+    TDataSet *testa = Prepara(770);
+    Stato().FlCommesse = true;
+    ASSERT_EQ(Genera(testa).toStdString(), "") << Annullato.toStdString();
+    EXPECT_EQ(ControllaRegistrazioneErp(Db, TestaMovimento()), QStringList());
+    EXPECT_EQ(Valore(QStringLiteral("SELECT GROUP_CONCAT(IdContoCCR || ':' || IdConto || ':' || Dare, ' ') FROM (SELECT * "
+                                    "FROM MovAnaliticaR ORDER BY IdContoCCR)"))
+                  .toString(),
+              QStringLiteral("PROD:0501:600 VEND:0501:400"));
+    EXPECT_DOUBLE_EQ(Valore(QStringLiteral("SELECT Dare FROM MovAnaliticaT")).toDouble(), 1000);
+}
+
+TEST_F(RigheAcqProva, CostiSospesiDellaContabilitaPerCassa)
+{
+    // Simplified accounting on a cash basis, the purchase causal moving the suppliers' transit items.
+    Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BCSP', '01', "
+                          "'FlTipoCont=2' || char(13) || char(10) || 'FlSemplificataCassa=1' || char(13) || char(10) || "
+                          "'IdCostoSospeso=0301');"
+                          "UPDATE CausaliContab SET FlMovTransitorio = 1, FlMovPartite = 1 WHERE IdCausale = 'FA';"
+                          "INSERT INTO FattureForRighe (KFattForT, NumOrdine, IdIva, ImportoNN, ControvaloreNN, IdConto) "
+                          "VALUES (780, 1, 'I50', 100, 100, '0501'), (781, 1, 'I50', 100, 100, '0501');"));
+    ASSERT_NE(ConfigDitta, nullptr);
+    ConfigDitta->Clear();
+    const char *totali = "TDC;1;;132;0;0|TII;1;;100;22;0|IVA;1;I50;100;22;0|PNC;1;0501;100;0;0|SPE;1;0503;10;0;0";
+    Fattura(780, "FA", "F001", totali);
+    ASSERT_EQ(Genera(Prepara(780)).toStdString(), "") << Annullato.toStdString();
+    EXPECT_EQ(ControllaRegistrazioneErp(Db, TestaMovimento()), QStringList());
+    EXPECT_EQ(Righe(), (QStringList{"1024 FO F001 0.00 132.00 1", "2048 SC 0201 11.00 0.00 1",
+                                    "3072 SC 0301 121.00 0.00 1"}));
+    // An advance paid at the invoice leaves the costs on their accounts.
+    Esegui(QStringLiteral("DELETE FROM MovContabili; DELETE FROM MovContabiliT; DELETE FROM MovIva; DELETE FROM "
+                          "MovIvaT"));
+    Fattura(781, "FA", "F001", totali, "EUR", 1, "Acconto = 20");
+    ASSERT_EQ(Genera(Prepara(781)).toStdString(), "") << Annullato.toStdString();
+    EXPECT_EQ(Righe(), (QStringList{"1024 FO F001 0.00 132.00 1", "2048 SC 0201 11.00 0.00 1",
+                                    "3072 SC 0501 100.00 0.00 1", "4096 SC 0204 11.00 0.00 1",
+                                    "5120 SC 0503 10.00 0.00 1"}));
 }

@@ -139,7 +139,7 @@ private:
     void RigoFornitoreAcq();
     void RegistroIvaAcq(bool CEE);
     void RigheIvaAcq();
-    void RigheCostoAcq();
+    void RigheCostoAcq(bool Sospesi);
     void RigheSpeseAcq();
     void RigheSplitPaymentAcq(int &KMovconSplit, double &SplitBase, double &SplitDiv);
     void RigheAccontoAbbuonoAcq();

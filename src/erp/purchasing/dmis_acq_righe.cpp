@@ -8,6 +8,7 @@
 #include "base/formato.h"
 #include "base/tdatetime.h"
 #include "context/config/config_bcge01.h"
+#include "context/config/config_bcsp01.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/routine_numeriche.h"
@@ -722,13 +723,22 @@ void TDMISAcq::DopoRigoEconomicoAcq(int Genere)
             p.FlDefinitiva = FlDef;
             p.Scorporo = Scorporo;
             p.FlAvere = FlAvere;
-            p.TotRicavo = FTotaleDoc;
+            // The analytic head and the remainder of the split are the row's own amount: the
+            // document's total would put its VAT and its other rows on the row's centres.
+            p.TotRicavo = NumeroAcq(r, "Dare") + NumeroAcq(r, "Avere");
             p.TRSSaldiCom = DataSetModulo(QStringLiteral("TRSSaldiCom"));
             p.TRSMovComm = DataSetModulo(QStringLiteral("TRSMovComm"));
             p.TRSMovComT = DataSetModulo(QStringLiteral("TRSMovComT"));
+            for (TDataSet *ds : {p.TRSSaldiCom, p.TRSMovComm, p.TRSMovComT})
+                if (ds && !ds->Active())
+                    ds->Open();
             QStringList messaggi;
             if (Genere == grCosto) {
                 if (!can->GeneraAnaliticaDaRigheDocumenti(p, messaggi)) {
+                    // The generator lists its refusals; a failure it does not explain still gets a line.
+                    if (messaggi.isEmpty())
+                        messaggi << PrefissoDocumento() +
+                                        QStringLiteral(" : Errore in generazione contabilità analitica su costi");
                     for (const QString &m : std::as_const(messaggi))
                         AggiungiRisultato(m);
                     throw EAbort();
@@ -755,8 +765,37 @@ void TDMISAcq::DopoRigoEconomicoAcq(int Genere)
         GeneraRateiRisconti(r, IdCausale);
 }
 
-void TDMISAcq::RigheCostoAcq()
+void TDMISAcq::RigheCostoAcq(bool Sospesi)
 {
+    if (Sospesi) {
+        // Simplified cash accounting: the costs wait on one account until the invoice is paid, with
+        // its non-deductible VAT and its out-of-scope expenses.
+        const QString conto = ConfigDitta ? ConfigDitta->BCSP01().IdCostoSospeso() : QString();
+        double base = 0, div = 0;
+        if (TotaleAcq(QStringLiteral("TII"), 1)) {
+            base = TotaleAcqValore("Controvalore1");
+            div = TotaleAcqValore("Importo1");
+        }
+        if (TotaleAcq(QStringLiteral("SPE"), 1)) {
+            base += TotaleAcqValore("Controvalore1");
+            div += TotaleAcqValore("Importo1");
+        }
+        base += FIvaInd;
+        div += FIvaIndDiv;
+        if (div == 0)
+            return;
+        TDataSet *r = TRigheCont;
+        NuovoRigoAcq();
+        PoniAcq(r, "IdContoTp", QStringLiteral("SC"));
+        PoniAcq(r, "IdConto", conto);
+        PoniAcq(r, "IdContropartitaTp", IdFornitoreTp);
+        PoniAcq(r, "IdContropartita", IdFornitore);
+        ImportiRigoAcq(FlAvere, base, div);
+        DateCompetenzaAcq(false);
+        PostaRigoAcq();
+        DopoRigoEconomicoAcq(grCosto);
+        return;
+    }
     for (int p = 1; p <= 201; ++p) {
         if (!TotaleAcq(QStringLiteral("PNC"), p))
             break;
@@ -1003,9 +1042,8 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
     }
     FContoIvaInd = LeggiContoFisso(QStringLiteral("IdIvaAcquistiInd"), IdCausale);
 
-    if (IsContabilitaSemplificataCassa() && IsCausaleMovTransitorio(IdCausale, 1, false) && !TestAccontoCassa(Testa))
-        throw EXError(QStringLiteral("Contabilità semplificata per cassa: i costi sospesi non sono gestiti da questa "
-                                     "contabilizzazione"));
+    const bool sospesi =
+        IsContabilitaSemplificataCassa() && IsCausaleMovTransitorio(IdCausale, 1, false) && !TestAccontoCassa(Testa);
 
     RigoFornitoreAcq();
     if (FlDef && TipoRegistro != 0) {
@@ -1015,8 +1053,9 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
     }
     if (TipoRegistro != 0)
         RigheIvaAcq();
-    RigheCostoAcq();
-    RigheSpeseAcq();
+    RigheCostoAcq(sospesi);
+    if (!sospesi)
+        RigheSpeseAcq();
     if (TipoRegistro != 0 && FSplitPayment)
         RigheSplitPaymentAcq(KMovconSplit, SplitBase, SplitDiv);
     RigheAccontoAbbuonoAcq();

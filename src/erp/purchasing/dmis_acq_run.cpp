@@ -161,9 +161,12 @@ QList<TDataSet *> TDMISAcq::TabelleContabilizzazione() const
     for (const char *nome :
          {"TRSMovConT", "trsMovCon", "TRSMovIvaT", "TRSMovIva", "TRSContiSaldi", "TRSScadenze", "TRSProgrIva",
           "TRSProgrCliFor", "TRSProtCont", "TRSProtIva", "TRSProtPart", "TRSMovComm", "TRSMovComT", "TRSScadenzeNew",
-          "TRSSaldiCom", "TRSCSMovimentiTransitori", "TRSLettereIntentoDoc"})
+          "TRSSaldiCom", "TRSLettereIntentoDoc"})
         if (TDataSet *d = FDataSet->DataSet(QLatin1String(nome)))
             r << d;
+    // The transit movements exist only where simplified cash accounting writes them.
+    if (IsContabilitaSemplificataCassa())
+        r << FDataSet->DataSet(QStringLiteral("TRSCSMovimentiTransitori"));
     if (_Parametri.TRSFattureT)
         r << _Parametri.TRSFattureT;
     if (_Parametri.TTeste && !r.contains(_Parametri.TTeste))
@@ -236,6 +239,10 @@ void TDMISAcq::ImpostaSelezione()
     SostituisciWhere(p.qTotali, w);
     p.qSel->Open();
     p.qTotali->Open();
+    // Read through at once: a statement left half-read would hold the company's read snapshot for
+    // the whole run and keep the journal of every document's writes from being checkpointed.
+    p.qSel->Last();
+    p.qTotali->Last();
 }
 
 bool TDMISAcq::ContabilizzaFatturaAcq(const TParamContabilizzaAcq &Parametri, TStringList &_Risultato,

@@ -90,7 +90,7 @@ INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, IdStato, FlTipoConto
 INSERT INTO CausaliContab (IdCausale, DsCausale, FlTipoRegistro, Opzioni, Segno, FlPartite, FlEsercizioPrec,
                            FlTipoDocumento, FlFatturaCEE, NumRegistroCEE) VALUES
     ('FA', 'Fattura di acquisto', 4, '', 'A', 2, 0, 11, 0, 0),
-    ('NA', 'Nota di credito da fornitore', 4, '', 'D', 2, 0, 12, 0, 0),
+    ('NA', 'Nota di credito da fornitore', 4, '', 'A', 2, 0, 12, 0, 0),
     ('FE', 'Fattura acquisto CEE', 4, '', 'A', 2, 0, 11, 1, 2),
     ('FR', 'Fattura acquisto reverse charge', 5, '', 'A', 2, 0, 11, 2, 2),
     ('FP', 'Fattura acquisto esercizio precedente', 4, '', 'A', 2, 1, 11, 0, 0),
