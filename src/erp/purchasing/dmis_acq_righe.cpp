@@ -82,7 +82,10 @@ void PoniSeEsisteAcq(TDataSet *ds, const char *campo, const QVariant &valore)
     if (TField *f = ds->FindField(QLatin1String(campo)))
         f->SetAsVariant(valore);
 }
-bool InModificaAcq(TDataSet *ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
+bool InModificaAcq(TDataSet *ds)
+{
+    return ds->State() == dsEdit || ds->State() == dsInsert;
+}
 
 IDMIBCge &CgeAcq()
 {
@@ -107,11 +110,14 @@ TDataSet *DatasetBase(const char *nome)
 // the expenses of its totals (their second amount is theirs); the general ledger fills IVA_Ind.
 QString TestoIvaIndetraibileAcq(const TTabelleAcq &t)
 {
-    const QString righe = QLatin1String(t.Righe), testa = QLatin1String(t.Testa), chiave = QLatin1String(t.Chiave);
-    const QString causali = QLatin1String(t.Testa) == QLatin1String("FattureAutTeste") ? QStringLiteral("CausaliFattAut")
-                                                                                     : QStringLiteral("CausaliFattFor");
+    const QString righe = QLatin1String(t.Righe), testa = QLatin1String(t.Testa),
+                  chiave = QLatin1String(t.Chiave);
+    const QString causali = QLatin1String(t.Testa) == QLatin1String("FattureAutTeste")
+                                ? QStringLiteral("CausaliFattAut")
+                                : QStringLiteral("CausaliFattFor");
     return QStringLiteral(
-               "SELECT R.IdConto, CAST ( 0 AS DATETIME ) AS DataInizioComp, CAST ( 0 AS DATETIME ) AS DataFineComp, "
+               "SELECT R.IdConto, CAST ( 0 AS DATETIME ) AS DataInizioComp, CAST ( 0 AS DATETIME ) AS "
+               "DataFineComp, "
                "R.IdIva, R.IdContoCCR, R.IdVoceCR, R.IdCommessa, A.Aliquota, A.Indetraibilita, C.FlScorporo, "
                "SUM( R.ImportoNN ) AS ImportoNN, SUM( R.ControvaloreNN ) AS ControvaloreNN, "
                "CAST( 0 AS FLOAT ) AS IVA_Ind, CAST( 0 AS FLOAT ) AS IVA_IndDiv\n"
@@ -120,10 +126,12 @@ QString TestoIvaIndetraibileAcq(const TTabelleAcq &t)
                "INNER JOIN %2 T ON ( T.%3 = R.%3 )\n"
                "INNER JOIN %4 C ON ( C.IdCausale = T.IdCausale )\n"
                "WHERE R.%3 = :KCodice\n"
-               "GROUP BY R.IdConto, R.IdIva, R.IdContoCCR, R.IdVoceCR, R.IdCommessa, A.Aliquota, A.Indetraibilita, "
+               "GROUP BY R.IdConto, R.IdIva, R.IdContoCCR, R.IdVoceCR, R.IdCommessa, A.Aliquota, "
+               "A.Indetraibilita, "
                "C.FlScorporo\n"
                "UNION ALL\n"
-               "SELECT R.Codice, CAST ( 0 AS DATETIME ), CAST ( 0 AS DATETIME ), '', '', '', '', CAST( 0 AS FLOAT ), "
+               "SELECT R.Codice, CAST ( 0 AS DATETIME ), CAST ( 0 AS DATETIME ), '', '', '', '', CAST( 0 AS "
+               "FLOAT ), "
                "CAST( 0 AS FLOAT ), 0, R.Importo1, R.Controvalore1, R.Controvalore2, R.Importo2\n"
                "FROM %5 R\n"
                "WHERE R.%3 = :KCodice AND R.TipoRecord IN ( 'SPT', 'SPI', 'SPV' ) AND R.Importo1 <> 0\n"
@@ -156,8 +164,15 @@ QString TestoDatiRigheAcq(const TTabelleAcq &t, int TipoDoc)
 }
 
 // The kinds of row examined after their post for analytic movements and accruals.
-enum TGenereRigoAcq { grCosto, grIvaIndetraibile, grSpeseTrasporto, grSpeseImballo, grSpeseVarie, grSpeseArt15,
-                      grAbbuono };
+enum TGenereRigoAcq {
+    grCosto,
+    grIvaIndetraibile,
+    grSpeseTrasporto,
+    grSpeseImballo,
+    grSpeseVarie,
+    grSpeseArt15,
+    grAbbuono
+};
 } // namespace
 
 void TDMISAcq::CollegaGestoriRighe()
@@ -187,7 +202,8 @@ void TDMISAcq::InizializzaRigoContabile()
     PoniDataAcq(r, "DataMovimento", DataAcq(t, "DataDocumento"));
     PoniAcq(r, "IdCausale", IdCausale);
     QString dsCausale;
-    if (TXlkTable *lk = CgeAcq().lkCausaliCont(); lk && lk->Locate(QStringLiteral("IdCausale"), IdCausale, {}))
+    if (TXlkTable *lk = CgeAcq().lkCausaliCont();
+        lk && lk->Locate(QStringLiteral("IdCausale"), IdCausale, {}))
         dsCausale = TestoAcq(lk, "DsCausale");
     PoniAcq(r, "Descrizione1", dsCausale);
     PoniAcq(r, "Descrizione2", DsRigo);
@@ -240,8 +256,8 @@ bool TDMISAcq::TestAccontoCassa(TDataSet *Testa)
     return Arrotonda(DecValore, NumeroAcq(Testa, "Acconto")) != 0;
 }
 
-void TDMISAcq::LeggiIvaIndetraibileConto(const TParamContabilizzaAcq &Parametri, TDataSet *RigoTotali, double &IndBase,
-                                         double &IndDiv)
+void TDMISAcq::LeggiIvaIndetraibileConto(const TParamContabilizzaAcq &Parametri, TDataSet *RigoTotali,
+                                         double &IndBase, double &IndDiv)
 {
     TDataSet *cds = Parametri.cdsTotIvaInd ? static_cast<TDataSet *>(Parametri.cdsTotIvaInd)
                                            : DataSetModulo(QStringLiteral("cdsTotIvaInd"));
@@ -268,8 +284,7 @@ void TDMISAcq::LeggiIvaIndetraibileConto(const TParamContabilizzaAcq &Parametri,
 
 void TDMISAcq::SpostaLatiNegativiAcq(TDataSet *Rigo)
 {
-    const int dec = Formati().GetDecimali(fnValoreIT);
-    const auto sposta = [&](const char *dare, const char *avere) {
+    const auto sposta = [&](const char *dare, const char *avere, int dec) {
         const double d = NumeroAcq(Rigo, dare);
         const double a = NumeroAcq(Rigo, avere);
         if (Arrotonda(dec, d) < 0) {
@@ -280,8 +295,8 @@ void TDMISAcq::SpostaLatiNegativiAcq(TDataSet *Rigo)
             PoniAcq(Rigo, avere, 0.0);
         }
     };
-    sposta("Dare", "Avere");
-    sposta("DareDivisa", "AvereDivisa");
+    sposta("Dare", "Avere", Formati().GetDecimali(fnValoreIT));
+    sposta("DareDivisa", "AvereDivisa", DecValore);
 }
 
 void TDMISAcq::ControllaContoRigoAcq(TDataSet *Rigo)
@@ -301,10 +316,10 @@ void TDMISAcq::trsMovConBeforePost(TDataSet *DataSet)
     // A row written earlier and edited now (an open item assigned to it) is already in the balances.
     if (DataSet->State() != dsInsert)
         return;
-    if (!CgeAcq().AggiornaSaldiConti(DataSetModulo(QStringLiteral("TRSContiSaldi")), TestoAcq(DataSet, "IdContoTp"),
-                                     TestoAcq(DataSet, "IdConto"), QString(), QString(),
-                                     InteroAcq(DataSet, "EsercizioComp"), 0, NumeroAcq(DataSet, "Dare"),
-                                     NumeroAcq(DataSet, "Avere"), 0, 0, 0)) {
+    if (!CgeAcq().AggiornaSaldiConti(DataSetModulo(QStringLiteral("TRSContiSaldi")),
+                                     TestoAcq(DataSet, "IdContoTp"), TestoAcq(DataSet, "IdConto"), QString(),
+                                     QString(), InteroAcq(DataSet, "EsercizioComp"), 0,
+                                     NumeroAcq(DataSet, "Dare"), NumeroAcq(DataSet, "Avere"), 0, 0, 0)) {
         AggiungiRisultato(PrefissoDocumento() + QStringLiteral(" : Errore in aggiornamento saldi contabili"));
         throw EAbort();
     }
@@ -327,28 +342,37 @@ void TDMISAcq::TRSMovIvaBeforePost(TDataSet *DataSet)
     LeggiDatiIva(DataSet, DataSetModulo(QStringLiteral("TRSMovIvaT")), DatiIva);
     IDMIBCge &cge = CgeAcq();
     TDataSet *aliquote = DatasetBase("lkAliquoteIva");
-    if (!cge.AggiornaProgressiviIva(DataSetModulo(QStringLiteral("TRSProgrIva")), DatasetBase("lkDivise"), aliquote,
-                                    DatiIva, DatiIva, 0, 0, 0, false))
+    if (!cge.AggiornaProgressiviIva(DataSetModulo(QStringLiteral("TRSProgrIva")), DatasetBase("lkDivise"),
+                                    aliquote, DatiIva, DatiIva, 0, 0, 0, false))
         throw EXError(QStringLiteral("Errore in aggiornamento progressivi Iva"));
-    if (!cge.AggiornaProgrCliFor(DataSetModulo(QStringLiteral("TRSProgrCliFor")), aliquote, DatiIva, DatiIva, 0,
-                                 PrimoRecord))
+    if (!cge.AggiornaProgrCliFor(DataSetModulo(QStringLiteral("TRSProgrCliFor")), aliquote, DatiIva, DatiIva,
+                                 0, PrimoRecord))
         throw EXError(QStringLiteral("Errore in aggiornamento progressivi cli/for"));
     PoniAcq(DataSet, "FlProgrIva", 1);
     PoniAcq(DataSet, "FlProgrCliFor", 1);
 }
 
-void TDMISAcq::TRSMovIvaAfterPost(TDataSet * /*DataSet*/) { PrimoRecord = false; }
+void TDMISAcq::TRSMovIvaAfterPost(TDataSet * /*DataSet*/)
+{
+    PrimoRecord = false;
+}
 
-void TDMISAcq::TRSMovCommBeforePost(TDataSet * /*DataSet*/) {}
+void TDMISAcq::TRSMovCommBeforePost(TDataSet * /*DataSet*/)
+{
+}
 
 // --------------------------------------------------------------------------- row blocks
 
 bool TDMISAcq::TotaleAcq(const QString &TipoRecord, int Progressivo)
 {
-    return FTotaliRighe->Locate(QStringLiteral("TipoRecord;Progressivo"), QVariantList{TipoRecord, Progressivo}, {});
+    return FTotaliRighe->Locate(QStringLiteral("TipoRecord;Progressivo"),
+                                QVariantList{TipoRecord, Progressivo}, {});
 }
 
-double TDMISAcq::TotaleAcqValore(const char *Campo) const { return NumeroAcq(FTotaliRighe, Campo); }
+double TDMISAcq::TotaleAcqValore(const char *Campo) const
+{
+    return NumeroAcq(FTotaliRighe, Campo);
+}
 
 void TDMISAcq::NuovoRigoAcq(bool Incrementa)
 {
@@ -382,7 +406,10 @@ void TDMISAcq::PartitaRigoAcq()
     PoniAcq(TRigheCont, "ProtocolloPart", ProtocolloPart);
 }
 
-void TDMISAcq::PostaRigoAcq() { TRigheCont->Post(); }
+void TDMISAcq::PostaRigoAcq()
+{
+    TRigheCont->Post();
+}
 
 void TDMISAcq::RigoFornitoreAcq()
 {
@@ -406,14 +433,13 @@ void TDMISAcq::RigoFornitoreAcq()
         int protocollo = 0;
         const TTabelleAcq tab = TabelleAcq(_Parametri.TipoDoc);
         const int rif = InteroAcq(FTestaRighe, "KFatturaRif");
-        const bool notaCredito =
-            DMIBase && DMIBase->XElencoTipiDocContab && DMIBase->XElencoTipiDocContab->GetTipoDocumento(TipoDocumento).FlNotaCredito;
-        if (notaCredito && rif != 0) {
+        if (NotaCreditoDocumento() && rif != 0) {
             // A credit note joins the open item of the invoice it refers to.
             TXQuery q;
             q.SetDatabase(Database());
-            q.SetSQL(QStringLiteral("SELECT M.EsercizioPart, M.ProtocolloPart\nFROM %1 T\n"
-                                    "INNER JOIN MovContabili M ON ( M.KMovCon = T.KMovConDoc )\nWHERE T.%2 = :KRif")
+            q.SetSQL(QStringLiteral(
+                         "SELECT M.EsercizioPart, M.ProtocolloPart\nFROM %1 T\n"
+                         "INNER JOIN MovContabili M ON ( M.KMovCon = T.KMovConDoc )\nWHERE T.%2 = :KRif")
                          .arg(QLatin1String(tab.Testa), QLatin1String(tab.Chiave)));
             q.ParamByName(QStringLiteral("KRif"))->SetAsInteger(rif);
             q.Open();
@@ -433,7 +459,8 @@ void TDMISAcq::RigoFornitoreAcq()
             if (!pcf)
                 throw EXError(QStringLiteral("Modulo partite non disponibile"));
             FEsercizioPartRighe = esercizio;
-            protocollo = pcf->CalcolaProtPartita(DataSetModulo(QStringLiteral("TRSProtPart")), FlPartite, esercizio);
+            protocollo =
+                pcf->CalcolaProtPartita(DataSetModulo(QStringLiteral("TRSProtPart")), FlPartite, esercizio);
             if (protocollo == 0)
                 throw EXError(QStringLiteral("Errore in calcolo protocollo partita"));
         }
@@ -466,8 +493,9 @@ void TDMISAcq::RegistroIvaAcq(bool CEE)
     {
         TXQuery q;
         q.SetDatabase(Database());
-        q.SetSQL(QStringLiteral("SELECT COUNT(*) AS Presenti\nFROM MovIvaT\nWHERE Anno = :Anno AND TipoRegistro = "
-                                ":TipoRegistro AND NumRegistro = :NumRegistro AND NRegistrazione = :NRegistrazione"));
+        q.SetSQL(QStringLiteral(
+            "SELECT COUNT(*) AS Presenti\nFROM MovIvaT\nWHERE Anno = :Anno AND TipoRegistro = "
+            ":TipoRegistro AND NumRegistro = :NumRegistro AND NRegistrazione = :NRegistrazione"));
         q.ParamByName(QStringLiteral("Anno"))->SetAsInteger(anno);
         q.ParamByName(QStringLiteral("TipoRegistro"))->SetAsInteger(tipo);
         q.ParamByName(QStringLiteral("NumRegistro"))->SetAsInteger(numero);
@@ -476,8 +504,9 @@ void TDMISAcq::RegistroIvaAcq(bool CEE)
         const bool presente = InteroAcq(&q, "Presenti") > 0;
         q.Close();
         if (presente) {
-            AggiungiRisultato(PrefissoDocumento() + (CEE ? QStringLiteral(" : Registrazione Iva CEE già presente")
-                                                         : QStringLiteral(" : Registrazione Iva già presente")));
+            AggiungiRisultato(PrefissoDocumento() +
+                              (CEE ? QStringLiteral(" : Registrazione Iva CEE già presente")
+                                   : QStringLiteral(" : Registrazione Iva già presente")));
             throw EAbort();
         }
     }
@@ -494,7 +523,8 @@ void TDMISAcq::RegistroIvaAcq(bool CEE)
     for (int p = 1; p <= 101; ++p) {
         if (!TotaleAcq(QStringLiteral("IVA"), p))
             break;
-        const double i1 = TotaleAcqValore("Importo1"), i2 = TotaleAcqValore("Importo2"), i3 = TotaleAcqValore("Importo3");
+        const double i1 = TotaleAcqValore("Importo1"), i2 = TotaleAcqValore("Importo2"),
+                     i3 = TotaleAcqValore("Importo3");
         if (FTotaleDocDiv == 0 && i1 == 0 && i2 == 0 && i3 == 0)
             continue;
         const QString codice = TestoAcq(FTotaliRighe, "Codice");
@@ -560,7 +590,8 @@ void TDMISAcq::RegistroIvaAcq(bool CEE)
             }
             primo = false;
         }
-        const int annoTesta = InteroAcq(testa, "AnnoCompetenza"), meseTesta = InteroAcq(testa, "MeseCompetenza");
+        const int annoTesta = InteroAcq(testa, "AnnoCompetenza"),
+                  meseTesta = InteroAcq(testa, "MeseCompetenza");
         if (mesePrecConfig && annoTesta > 0 && meseTesta > 0)
             CgeAcq().CalcolaPeriodoCompetenzaIva(righe, annoTesta, meseTesta);
         PoniAcq(righe, "KRegIvaT", InteroAcq(testa, "KRegIvaT"));
@@ -599,7 +630,8 @@ void TDMISAcq::RegistroIvaAcq(bool CEE)
             usi->Open();
         lettere->Close();
         lettere->Params.ParamByName(QStringLiteral("FlTipoDocumento")).SetAsInteger(_Parametri.TipoDoc);
-        lettere->Params.ParamByName(QStringLiteral("KTestaDoc")).SetAsInteger(InteroAcq(t, TabelleAcq(_Parametri.TipoDoc).Chiave));
+        lettere->Params.ParamByName(QStringLiteral("KTestaDoc"))
+            .SetAsInteger(InteroAcq(t, TabelleAcq(_Parametri.TipoDoc).Chiave));
         lettere->Open();
         QList<QPair<int, double>> elenco;
         for (; !lettere->Eof(); lettere->Next())
@@ -692,9 +724,10 @@ void TDMISAcq::DopoRigoEconomicoAcq(int Genere)
     TDataSet *r = TRigheCont;
     if (FlDef && FlCommesse) {
         TDataSet *conti = DatasetBase("lkPianoConti");
-        const bool analitica = conti->Locate(QStringLiteral("IdContoTp;IdConto"),
-                                             QVariantList{TestoAcq(r, "IdContoTp"), TestoAcq(r, "IdConto")}, {}) &&
-                               InteroAcq(conti, "FlContAnalitica") != 0;
+        const bool analitica =
+            conti->Locate(QStringLiteral("IdContoTp;IdConto"),
+                          QVariantList{TestoAcq(r, "IdContoTp"), TestoAcq(r, "IdConto")}, {}) &&
+            InteroAcq(conti, "FlContAnalitica") != 0;
         IServiziContabilita *s = ServiziContabilita();
         IDMIBCan *can = s ? s->Can() : nullptr;
         if (analitica && can) {
@@ -738,7 +771,8 @@ void TDMISAcq::DopoRigoEconomicoAcq(int Genere)
                     // The generator lists its refusals; a failure it does not explain still gets a line.
                     if (messaggi.isEmpty())
                         messaggi << PrefissoDocumento() +
-                                        QStringLiteral(" : Errore in generazione contabilità analitica su costi");
+                                        QStringLiteral(
+                                            " : Errore in generazione contabilità analitica su costi");
                     for (const QString &m : std::as_const(messaggi))
                         AggiungiRisultato(m);
                     throw EAbort();
@@ -746,15 +780,20 @@ void TDMISAcq::DopoRigoEconomicoAcq(int Genere)
             } else if (!can->GeneraAnaliticaDaSpese(p, messaggi)) {
                 switch (Genere) {
                 case grIvaIndetraibile:
-                    throw EXError(QStringLiteral("Errore in generazione contabilità analitica su Iva indetraibile"));
+                    throw EXError(
+                        QStringLiteral("Errore in generazione contabilità analitica su Iva indetraibile"));
                 case grSpeseTrasporto:
-                    throw EXError(QStringLiteral("Errore in generazione contabilità analitica su spese di trasporto"));
+                    throw EXError(
+                        QStringLiteral("Errore in generazione contabilità analitica su spese di trasporto"));
                 case grSpeseImballo:
-                    throw EXError(QStringLiteral("Errore in generazione contabilità analitica su spese di imballo"));
+                    throw EXError(
+                        QStringLiteral("Errore in generazione contabilità analitica su spese di imballo"));
                 case grSpeseVarie:
-                    throw EXError(QStringLiteral("Errore in generazione contabilità analitica su spese varie"));
+                    throw EXError(
+                        QStringLiteral("Errore in generazione contabilità analitica su spese varie"));
                 case grSpeseArt15:
-                    throw EXError(QStringLiteral("Errore in generazione contabilità analitica su spese art. 15"));
+                    throw EXError(
+                        QStringLiteral("Errore in generazione contabilità analitica su spese art. 15"));
                 default:
                     throw EXError(QStringLiteral("Errore in generazione contabilità analitica su abbuoni"));
                 }
@@ -835,7 +874,8 @@ void TDMISAcq::RigheSpeseAcq()
     const struct {
         const char *tipo;
         int genere;
-    } spese[] = {{"SPT", grSpeseTrasporto}, {"SPI", grSpeseImballo}, {"SPV", grSpeseVarie}, {"SPE", grSpeseArt15}};
+    } spese[] = {
+        {"SPT", grSpeseTrasporto}, {"SPI", grSpeseImballo}, {"SPV", grSpeseVarie}, {"SPE", grSpeseArt15}};
     for (const auto &s : spese) {
         if (!TotaleAcq(QLatin1String(s.tipo), 1) || TotaleAcqValore("Importo1") == 0)
             continue;
@@ -856,7 +896,8 @@ void TDMISAcq::RigheSpeseAcq()
 void TDMISAcq::RigheSplitPaymentAcq(int &KMovconSplit, double &SplitBase, double &SplitDiv)
 {
     if (!TotaleAcq(QStringLiteral("TII"), 1)) {
-        AggiungiRisultato(QStringLiteral("Fattura: ") + PrefissoDocumento().mid(QStringLiteral("Documento: ").size()) +
+        AggiungiRisultato(QStringLiteral("Fattura: ") +
+                          PrefissoDocumento().mid(QStringLiteral("Documento: ").size()) +
                           QStringLiteral(" : Errore in lettura totale IVA"));
         throw EAbort();
     }
@@ -897,9 +938,10 @@ void TDMISAcq::RigheAccontoAbbuonoAcq()
     const double abbuonoDiv = TotaleAcqValore("Importo2"), abbuonoBase = TotaleAcqValore("Controvalore2");
 
     if (accontoDiv != 0 && InteroAcq(FTestaRighe, "KMovconAcconto") == 0) {
-        QString cassa = LeggiContoFisso(InteroAcq(FTestaRighe, "FlTipoAcconto") == 0 ? QStringLiteral("IdCassa")
-                                                                                     : QStringLiteral("IdCassaAssegni"),
-                                        IdCausale);
+        QString cassa =
+            LeggiContoFisso(InteroAcq(FTestaRighe, "FlTipoAcconto") == 0 ? QStringLiteral("IdCassa")
+                                                                         : QStringLiteral("IdCassaAssegni"),
+                            IdCausale);
         if (cassa.isEmpty())
             cassa = LeggiContoFisso(QStringLiteral("IdCassa"), IdCausale);
         NuovoRigoAcq();
@@ -934,8 +976,8 @@ void TDMISAcq::RigheAccontoAbbuonoAcq()
         const bool negativo = abbuonoDiv < 0;
         const double base = negativo ? -abbuonoBase : abbuonoBase;
         const double div = negativo ? -abbuonoDiv : abbuonoDiv;
-        const QString conto =
-            LeggiContoFisso(negativo ? QStringLiteral("IdAbbuoniPas") : QStringLiteral("IdAbbuoniAtt"), IdCausale);
+        const QString conto = LeggiContoFisso(
+            negativo ? QStringLiteral("IdAbbuoniPas") : QStringLiteral("IdAbbuoniAtt"), IdCausale);
         const bool latoConto = negativo ? FlAvere : FlDare;
         NuovoRigoAcq();
         PoniAcq(r, "IdContoTp", QStringLiteral("SC"));
@@ -988,17 +1030,27 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
     }
     FTotaliRighe->Close();
     FTotaliRighe->SetDatabase(Database());
-    FTotaliRighe->SetSQL(QStringLiteral("SELECT *\nFROM %1\nWHERE %2 = :Chiave\nORDER BY TipoRecord, Progressivo")
-                             .arg(QLatin1String(tab.Totali), QLatin1String(tab.Chiave)));
+    FTotaliRighe->SetSQL(
+        QStringLiteral("SELECT *\nFROM %1\nWHERE %2 = :Chiave\nORDER BY TipoRecord, Progressivo")
+            .arg(QLatin1String(tab.Totali), QLatin1String(tab.Chiave)));
     FTotaliRighe->ParamByName(QStringLiteral("Chiave"))->SetAsInteger(chiave);
     FTotaliRighe->Open();
 
-    DsRigo = cge.FormattaDsRigoCont(TipoRegistro, NumRegistro, ProtIva, TestoAcq(Testa, "NumDocEsterno"),
-                                    DataAcq(Testa, "DataDocEsterno"), QString(), QString(), QString(), QString());
+    DsRigo =
+        cge.FormattaDsRigoCont(TipoRegistro, NumRegistro, ProtIva, TestoAcq(Testa, "NumDocEsterno"),
+                               DataAcq(Testa, "DataDocEsterno"), QString(), QString(), QString(), QString());
     if (!TotaleAcq(QStringLiteral("TDC"), 1))
         throw EXError(QStringLiteral("Errore in lettura totale documento"));
     FTotaleDoc = TotaleAcqValore("Controvalore1");
     FTotaleDocDiv = TotaleAcqValore("Importo1");
+    // The register and the cost rows stop at these many records: a document with more would leave
+    // part of its VAT or costs out of a balanced-looking entry.
+    if (TotaleAcq(QStringLiteral("IVA"), 102))
+        throw EXError(
+            QStringLiteral("Il documento ha più di 101 codici Iva e non può essere contabilizzato"));
+    if (TotaleAcq(QStringLiteral("PNC"), 202))
+        throw EXError(
+            QStringLiteral("Il documento ha più di 201 conti di costo e non può essere contabilizzato"));
 
     // The non-deductible VAT of the document, spread by cost account over cdsTotIvaInd.
     // The module's own text serves the purchase invoices; the other kinds bring theirs.
@@ -1013,8 +1065,8 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
             x->SetDatabase(Database());
     }
     FIvaInd = FIvaIndDiv = FIvaIndCEE = FIvaIndCEEDiv = 0;
-    cge.CalcolaIvaIndetraibileDocumento(_Parametri.TipoDoc, DecValore, chiave, FlFatturaCEE, FIvaInd, FIvaIndDiv,
-                                        FIvaIndCEE, FIvaIndCEEDiv, cds);
+    cge.CalcolaIvaIndetraibileDocumento(_Parametri.TipoDoc, DecValore, chiave, FlFatturaCEE, FIvaInd,
+                                        FIvaIndDiv, FIvaIndCEE, FIvaIndCEEDiv, cds);
 
     // The VAT accounts of the causal: those of the purchase register, the EU ones in their place
     // when the causal has them, the purchase register of reverse charge on its own account.
@@ -1042,8 +1094,8 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
     }
     FContoIvaInd = LeggiContoFisso(QStringLiteral("IdIvaAcquistiInd"), IdCausale);
 
-    const bool sospesi =
-        IsContabilitaSemplificataCassa() && IsCausaleMovTransitorio(IdCausale, 1, false) && !TestAccontoCassa(Testa);
+    const bool sospesi = IsContabilitaSemplificataCassa() && IsCausaleMovTransitorio(IdCausale, 1, false) &&
+                         !TestAccontoCassa(Testa);
 
     RigoFornitoreAcq();
     if (FlDef && TipoRegistro != 0) {
