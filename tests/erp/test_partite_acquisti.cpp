@@ -475,3 +475,27 @@ TEST_F(PartiteAcq, RiferimentiAppaltoDelDocumento)
     // The reference holds the entry (50) of the document, by the month of its date.
     EXPECT_EQ(riferimenti(), std::string("F001|2025|3|1|999|50"));
 }
+
+TEST_F(PartiteAcq, ScadenzeDiUnaFatturaDelTerzista)
+{
+    // A subcontractor invoice reads its own totals table by its own key.
+    Esegui(QStringLiteral("INSERT INTO CLVFattureTeste (KFattureTT, IdCausale, Anno, Serie, Numero, DataDocumento, "
+                          "IdFornitoreTp, IdFornitore, IdPagamento, IdDivisa) VALUES (300, 'FT', 2025, 1, 9, "
+                          "'2025-03-10 00:00:00', 'FO', 'F001', 'BB30', 'EUR');"
+                          "INSERT INTO CLVFattureTot (KFattureTT, TipoRecord, Progressivo, Codice, Importo1, Controvalore1, "
+                          "NumRata, Data) VALUES (300, 'SCD', 1, 'BB', 40, 40, 1, '2025-04-09 00:00:00');"
+                          "INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice, Importo1, Controvalore1, "
+                          "NumRata, Data) VALUES (300, 'SCD', 1, 'BB', 99, 99, 1, '2025-04-30 00:00:00');"));
+    auto teste = std::make_unique<TXClientTable>();
+    teste->SetDatabase(&Db);
+    teste->SetXTableName(QStringLiteral("CLVFattureTeste"));
+    teste->SetIndexFieldNames(QStringLiteral("KFattureTT"));
+    teste->SetXWhereVuoto(QStringLiteral("KFattureTT = -1"));
+    teste->Open();
+    ASSERT_TRUE(teste->Locate(QStringLiteral("KFattureTT"), 300, {}));
+    Stato().Parametri.TipoDoc = 21;
+    Stato().Parametri.TTeste = teste.get();
+    ASSERT_TRUE(Righe->Locate(QStringLiteral("KMovCon"), 500, {}));
+    EXPECT_TRUE(Modulo->GeneraScadenze(teste.get(), Righe, 0, 0, 0));
+    EXPECT_EQ(Scadenze(), std::string("2025|3|1|BB|2025-04-09|0|40|0|40|500|0"));
+}

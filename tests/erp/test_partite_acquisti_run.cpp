@@ -93,11 +93,11 @@ struct PartiteRunAcq : DittaContabileErp {
         ConfigDitta->Clear();
     }
 
-    // Posts every unposted document for real; the result lines.
-    QStringList Contabilizza(int gesDateComp = 0)
+    // Posts every unposted document (for real unless told); the result lines.
+    QStringList Contabilizza(int gesDateComp = 0, bool definitiva = true)
     {
         TParamContabilizzaAcq p;
-        p.FlDefinitiva = true;
+        p.FlDefinitiva = definitiva;
         p.Programma = QStringLiteral("CFACQ");
         p.TipoDoc = 11;
         p.GesDateComp = gesDateComp;
@@ -192,8 +192,7 @@ TEST_F(PartiteRunAcq, AccontoEAbbuonoConLeLoroPartite)
 
 TEST_F(PartiteRunAcq, NotaDiCreditoSullaPartitaDellaFattura)
 {
-    // A credit note posts its supplier like an invoice, with the sign of its amounts.
-    Esegui(QStringLiteral("UPDATE CausaliContab SET Segno = 'A' WHERE IdCausale = 'NA'"));
+    // A credit note (causal NA) posts its supplier like an invoice, with the sign of its amounts.
     Configura(QStringLiteral("BPCF"), QStringLiteral("FlAssNCFor=2"));
     DocPartiteRunAcq fattura;
     fattura.Chiave = 961211;
@@ -225,7 +224,6 @@ TEST_F(PartiteRunAcq, NotaDiCreditoSullaPartitaDellaFattura)
 TEST_F(PartiteRunAcq, NotaDiCreditoPrecedenteCollegataAllaFattura)
 {
     // The credit note comes first, on an item of its own; posting its invoice brings it over.
-    Esegui(QStringLiteral("UPDATE CausaliContab SET Segno = 'A' WHERE IdCausale = 'NA'"));
     DocPartiteRunAcq nota;
     nota.Chiave = 961222;
     nota.Numero = 22;
@@ -267,6 +265,19 @@ TEST_F(PartiteRunAcq, RiscontoDiUnCostoDellAnnoDopo)
     f.InizioComp = QStringLiteral("2025-10-01 00:00:00");
     f.FineComp = QStringLiteral("2026-09-30 00:00:00");
     Inserisci(f);
+    // The simulation writes the same two rows into the local work table, and no open item.
+    EXPECT_EQ(Contabilizza(1, false), QStringList());
+    QSqlQuery q = Locale.Esegui(QStringLiteral("SELECT IdConto, Dare, Avere, FlOrigine FROM T_FATTUREFORMOVCONT WHERE "
+                                               "FlOrigine > 100 ORDER BY NumOrdine"));
+    QStringList simulate;
+    while (q.next())
+        simulate << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                       q.value(3).toString());
+    EXPECT_EQ(simulate, (QStringList{QStringLiteral("0801|897.53|0|101"), QStringLiteral("0501|0|897.53|101")}));
+    EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM MovContabili")) + Intero(QStringLiteral("SELECT COUNT(*) FROM "
+                                                                                              "Scadenze")),
+              0);
+
     EXPECT_EQ(Contabilizza(1), QStringList());
     const int testa = Registrazione(961231);
     EXPECT_EQ(ControllaRegistrazioneErp(Db, testa), QStringList());

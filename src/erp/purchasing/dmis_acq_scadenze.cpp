@@ -221,8 +221,22 @@ bool TDMISAcq::GeneraScadenze(TDataSet *Testa, TDataSet *Righe, int KMovconSplit
     const TDateTime dataDocumento = ScadData(Testa, "DataDocumento");
     const int kMovconFornitore = ScadIntero(Righe, "KMovCon");
     const TPartitaFornitore partita{ScadIntero(Righe, "EsercizioPart"), ScadIntero(Righe, "ProtocolloPart")};
-    TXQuery *qRate = _Parametri.qRate ? _Parametri.qRate : FDataSet->Query(QStringLiteral("qRate"));
-    TXQuery *qRateS = _Parametri.qRateS ? _Parametri.qRateS : FDataSet->Query(QStringLiteral("qRateS"));
+    // The caller's instalment queries, else the module's over the totals table of the document type.
+    const auto queryRate = [this](TXQuery *delChiamante, const char *nome) {
+        if (delChiamante)
+            return delChiamante;
+        TXQuery *q = FDataSet->Query(QLatin1String(nome));
+        q->Close();
+        q->SetSQL(QStringList{QStringLiteral("SELECT T.*"),
+                              QStringLiteral("FROM ") + QLatin1String(TriploScadenze(_Parametri.TipoDoc).Totali) +
+                                  QStringLiteral(" T"),
+                              QStringLiteral("WHERE T.%1 = -1 AND T.NumRata = -1")
+                                  .arg(QLatin1String(TriploScadenze(_Parametri.TipoDoc).Chiave)),
+                              QStringLiteral("ORDER BY T.NumRata, T.Progressivo")});
+        return q;
+    };
+    TXQuery *qRate = queryRate(_Parametri.qRate, "qRate");
+    TXQuery *qRateS = queryRate(_Parametri.qRateS, "qRateS");
 
     // 1. Advance and allowance of the document.
     double acconto = 0, accontoCvl = 0, abbuono = 0, abbuonoCvl = 0;
