@@ -192,7 +192,8 @@ TEST_F(PartiteRunAcq, AccontoEAbbuonoConLeLoroPartite)
 
 TEST_F(PartiteRunAcq, NotaDiCreditoSullaPartitaDellaFattura)
 {
-    // A credit note (causal NA) posts its supplier like an invoice, with the sign of its amounts.
+    // A credit note posts its supplier like an invoice, with the sign of its amounts.
+    Esegui(QStringLiteral("UPDATE CausaliContab SET Segno = 'A' WHERE IdCausale = 'NA'"));
     Configura(QStringLiteral("BPCF"), QStringLiteral("FlAssNCFor=2"));
     DocPartiteRunAcq fattura;
     fattura.Chiave = 961211;
@@ -224,6 +225,7 @@ TEST_F(PartiteRunAcq, NotaDiCreditoSullaPartitaDellaFattura)
 TEST_F(PartiteRunAcq, NotaDiCreditoPrecedenteCollegataAllaFattura)
 {
     // The credit note comes first, on an item of its own; posting its invoice brings it over.
+    Esegui(QStringLiteral("UPDATE CausaliContab SET Segno = 'A' WHERE IdCausale = 'NA'"));
     DocPartiteRunAcq nota;
     nota.Chiave = 961222;
     nota.Numero = 22;
