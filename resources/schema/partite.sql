@@ -36,4 +36,3 @@ FROM Clienti WHERE IdBanca <> 0
 UNION ALL
 SELECT IdContoTp, IdConto, 1 AS FlPreferenziale, 1 AS Progressivo, IdBanca, IdAgenzia
 FROM Fornitori WHERE IdBanca <> 0;
-
