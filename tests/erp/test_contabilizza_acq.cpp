@@ -37,6 +37,7 @@ struct FatturaRunAcq {
     QString NumEsterno = QString();
     QString Iva = QStringLiteral("22");
     int NRegistrazione = 0;
+    QString DataEsterna = QString();  // the document's date when empty
 };
 
 struct ContabAcqRun : DittaContabileErp {
@@ -64,13 +65,14 @@ struct ContabAcqRun : DittaContabileErp {
         Esegui(QStringLiteral("INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Serie, Numero, DataDocumento, "
                               "IdFornitore, IdPagamento, IdDivisa, Cambio, DataCambio, DataDocEsterno, NumDocEsterno, "
                               "NRegistrazione) VALUES (%1, '%2', %3, 1, %4, '%5 00:00:00', '%6', '%7', '%8', %9, "
-                              "'%10 00:00:00', '%5 00:00:00', '%11', %12)")
+                              "'%10 00:00:00', '%13 00:00:00', '%11', %12)")
                    .arg(k, f.Causale, f.Data.left(4))
                    .arg(f.Numero)
                    .arg(f.Data, f.Fornitore, f.Pagamento, f.Divisa)
                    .arg(f.Cambio)
                    .arg(f.DataCambio, f.NumEsterno.isEmpty() ? QStringLiteral("E") + QString::number(f.Numero) : f.NumEsterno)
-                   .arg(f.NRegistrazione));
+                   .arg(f.NRegistrazione)
+                   .arg(f.DataEsterna.isEmpty() ? f.Data : f.DataEsterna));
         const auto tot = [&](const char *tipo, int prog, const QString &codice, double i1, double i2, int rata = 0) {
             Esegui(QStringLiteral("INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice, Importo1, "
                                   "Importo2, Controvalore1, Controvalore2, NumRata, Data) VALUES (%1, '%2', %3, '%4', %5, "
@@ -449,6 +451,33 @@ TEST_F(ContabAcqRun, LaSimulazioneNonConsumaProtocolli)
     const int righe = Locale.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM T_FATTUREFORMOVCONT")).toInt();
     EXPECT_TRUE(Contabilizza(false).Esito);
     EXPECT_EQ(Locale.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM T_FATTUREFORMOVCONT")).toInt(), righe);
+}
+
+TEST_F(ContabAcqRun, DocumentoFornitoreDellAnnoPrimaSoloSegnalato)
+{
+    FatturaRunAcq f;
+    f.Data = QStringLiteral("2025-01-10");
+    f.DataEsterna = QStringLiteral("2024-12-28");
+    Inserisci(f);
+    const EsitoRunAcq e = Contabilizza();
+    EXPECT_TRUE(e.Esito);
+    EXPECT_EQ(e.Righe, QStringList{QStringLiteral("Documento: 2025-FA-1 registrato in data 10/01/2025 - Documento fornitore "
+                                                  "n. E1 del 28/12/2024 - Controllare/Modificare la detrazione Iva del "
+                                                  "movimento Iva generato")});
+    EXPECT_EQ(Contabilizzato(f.Chiave), 1);
+}
+
+TEST_F(ContabAcqRun, SimulazioneSenzaTabellaDiLavoroNonContabilizza)
+{
+    FatturaRunAcq f;
+    Inserisci(f);
+    // A view in the table's place: it can be neither emptied nor made.
+    Locale.ExecuteDirect(QStringLiteral("CREATE VIEW T_FATTUREFORMOVCONT AS SELECT 1 AS KMovCon"));
+    const EsitoRunAcq e = Contabilizza(false);
+    EXPECT_TRUE(e.Esito);
+    EXPECT_TRUE(e.Righe.isEmpty());
+    EXPECT_EQ(e.ProtDa, -1);
+    EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM MovContabili")), 0);
 }
 
 TEST_F(ContabAcqRun, DocumentoGiaSulRegistroIva)
