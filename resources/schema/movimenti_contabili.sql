@@ -148,3 +148,5 @@ CREATE TABLE MovIva (
 CREATE INDEX MovIva_Testa ON MovIva (KRegIvaT);
 CREATE INDEX MovIva_Data ON MovIva (DataMovimento, TipoRegistro, NumRegistro, NRegistrazione);
 CREATE INDEX MovIva_Documento ON MovIva (IdContoTp, IdConto, NumDocumento, DataDocumento);
+-- The last registration date of a VAT register, asked before every purchase registration.
+CREATE INDEX MovIvaT_DataRegistro ON MovIvaT (Anno, TipoRegistro, NumRegistro, DataMovimento);

@@ -37,20 +37,3 @@ UNION ALL
 SELECT IdContoTp, IdConto, 1 AS FlPreferenziale, 1 AS Progressivo, IdBanca, IdAgenzia
 FROM Fornitori WHERE IdBanca <> 0;
 
--- The transit movements of simplified cash accounting: the suspended costs of a posted purchase
--- invoice, moved to their accounts as the invoice's open item is paid.
-CREATE TABLE CSMovimentiTransitori (
-    KCosti        INTEGER NOT NULL PRIMARY KEY,
-    KMovConT      INTEGER NOT NULL DEFAULT 0,
-    NumOrdine     INTEGER NOT NULL DEFAULT 0,
-    IdContoTp     VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdConto       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    TipoPartita   SMALLINT NOT NULL DEFAULT 0,
-    Esercizio     INTEGER NOT NULL DEFAULT 0,
-    Protocollo    INTEGER NOT NULL DEFAULT 0,
-    Descrizione2  VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
-    Note          TEXT,
-    Dare          DOUBLE PRECISION NOT NULL DEFAULT 0,
-    Avere         DOUBLE PRECISION NOT NULL DEFAULT 0
-);
-CREATE INDEX CSMovimentiTransitori_Testa ON CSMovimentiTransitori (KMovConT);

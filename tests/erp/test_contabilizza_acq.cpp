@@ -83,11 +83,13 @@ struct ContabAcqRun : DittaContabileErp {
                        .arg(rata)
                        .arg(f.Data));
         };
-        tot("TDC", 1, QString(), imp + iva, 0);
+        // An EU supplier charges no VAT: the company accounts for it on both registers.
+        const bool cee = f.Causale == QLatin1String("FE") || f.Causale == QLatin1String("FR");
+        tot("TDC", 1, QString(), cee ? imp : imp + iva, 0);
         tot("TII", 1, QString(), imp, iva);
         tot("IVA", 1, f.Iva, imp, iva);
         tot("PNC", 1, QStringLiteral("0501"), imp, 0);
-        tot("SCD", 1, QStringLiteral("BB"), imp + iva, 0, 1);
+        tot("SCD", 1, QStringLiteral("BB"), cee ? imp : imp + iva, 0, 1);
     }
 
     TParamContabilizzaAcq Parametri(bool definitiva = true)
@@ -259,6 +261,40 @@ TEST_F(ContabAcqRun, ProtocolliConsecutiviEContatoriAggiornati)
     EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM Prenotazioni")), 0);
 }
 
+TEST_F(ContabAcqRun, RegistrazioniSaneDiFattureNormaliECEE)
+{
+    struct Caso {
+        const char *causale, *iva;
+        int registriIva;
+    };
+    const Caso casi[] = {{"FA", "22", 1}, {"FE", "22", 2}};
+    int n = 0;
+    for (const Caso &c : casi) {
+        FatturaRunAcq f;
+        f.Chiave = 961001 + n;
+        f.Numero = ++n;
+        f.Causale = QLatin1String(c.causale);
+        f.Iva = QLatin1String(c.iva);
+        Inserisci(f);
+    }
+    const EsitoRunAcq e = Contabilizza();
+    ASSERT_TRUE(e.Esito) << e.Righe.join(QLatin1Char('\n')).toStdString();
+    n = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.causale);
+        const int chiave = 961001 + n++;
+        const int testa = Intero(QStringLiteral("SELECT M.KMovConT FROM FattureForTeste F INNER JOIN MovContabili M ON "
+                                                "M.KMovCon = F.KMovConDoc WHERE F.KFattForT = %1")
+                                     .arg(chiave));
+        ASSERT_NE(testa, 0);
+        EXPECT_EQ(ControllaRegistrazioneErp(Db, testa), QStringList());
+        EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM MovIvaT WHERE KMovConT = %1").arg(testa)), c.registriIva);
+    }
+    // The EU document took the sales register's protocol 1 too.
+    EXPECT_EQ(Intero(QStringLiteral("SELECT NUltFTRegistroV FROM ProtIva WHERE Anno = 2025 AND Serie = 2")), 1);
+    EXPECT_EQ(Intero(QStringLiteral("SELECT NumUltFatturaA FROM ProtIva WHERE Anno = 2025 AND Serie = 1")), 2);
+}
+
 TEST_F(ContabAcqRun, RiutilizzoConSiATuttiEContatoreMaiAbbassato)
 {
     Esegui(QStringLiteral("UPDATE ProtIva SET NumUltFatturaA = 10 WHERE Anno = 2025 AND Serie = 1"));
@@ -405,8 +441,14 @@ TEST_F(ContabAcqRun, LaSimulazioneNonConsumaProtocolli)
     EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM FattureForTeste WHERE FlContab <> 0")), 0);
     EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM MovContabili")), 0);
     EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM MovIvaT")), 0);
-    // The simulated rows live in the local work table, with protocol 0.
+    // The simulated rows live in the local work table, with protocol 0 and keys of their own.
+    EXPECT_GT(Locale.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM T_FATTUREFORMOVCONT")).toInt(), 2);
     EXPECT_EQ(Locale.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM T_FATTUREFORMOVCONT WHERE Protocollo <> 0")).toInt(), 0);
+    EXPECT_EQ(Locale.ValoreSQL(QStringLiteral("SELECT COUNT(DISTINCT KMovCon) - COUNT(*) FROM T_FATTUREFORMOVCONT")).toInt(), 0);
+    // A second simulation starts from an empty table.
+    const int righe = Locale.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM T_FATTUREFORMOVCONT")).toInt();
+    EXPECT_TRUE(Contabilizza(false).Esito);
+    EXPECT_EQ(Locale.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM T_FATTUREFORMOVCONT")).toInt(), righe);
 }
 
 TEST_F(ContabAcqRun, DocumentoGiaSulRegistroIva)

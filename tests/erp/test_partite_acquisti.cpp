@@ -7,7 +7,6 @@
 
 #include "base/errori.h"
 #include "context/config/config_ditta.h"
-#include "context/tipi_documento.h"
 #include "data/client_table.h"
 #include "data/dataset.h"
 #include "data/utente_corrente.h"
@@ -40,8 +39,6 @@ struct PartiteAcq : DittaContabileErp {
 
     PartiteAcq()
     {
-        if (!Contesto->XElencoTipiDocContab)
-            Contesto->XElencoTipiDocContab = std::make_unique<TXElencoTipiDocContab>(&Db);
         Esegui(QLatin1String(kPartiteAcqDocumento));
         Modulo.reset(CreaDataModule<TDMISAcq>(nullptr));
         Modulo->SetDatabase(&Db);

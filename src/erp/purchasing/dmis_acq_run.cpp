@@ -161,9 +161,12 @@ QList<TDataSet *> TDMISAcq::TabelleContabilizzazione() const
     for (const char *nome :
          {"TRSMovConT", "trsMovCon", "TRSMovIvaT", "TRSMovIva", "TRSContiSaldi", "TRSScadenze", "TRSProgrIva",
           "TRSProgrCliFor", "TRSProtCont", "TRSProtIva", "TRSProtPart", "TRSMovComm", "TRSMovComT", "TRSScadenzeNew",
-          "TRSSaldiCom", "TRSCSMovimentiTransitori", "TRSLettereIntentoDoc"})
+          "TRSSaldiCom", "TRSLettereIntentoDoc"})
         if (TDataSet *d = FDataSet->DataSet(QLatin1String(nome)))
             r << d;
+    // The transit movements exist only where simplified cash accounting writes them.
+    if (IsContabilitaSemplificataCassa())
+        r << FDataSet->DataSet(QStringLiteral("TRSCSMovimentiTransitori"));
     if (_Parametri.TRSFattureT)
         r << _Parametri.TRSFattureT;
     if (_Parametri.TTeste && !r.contains(_Parametri.TTeste))

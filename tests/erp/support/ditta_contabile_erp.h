@@ -11,6 +11,7 @@
 #include "accounting/partite/dmib_pcf.h"
 #include "context/record_ditta.h"
 #include "context/servizi_contabilita.h"
+#include "context/tipi_documento.h"
 #include "data/formati.h"
 #include "data/script_sql.h"
 
@@ -89,7 +90,7 @@ INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, IdStato, FlTipoConto
 INSERT INTO CausaliContab (IdCausale, DsCausale, FlTipoRegistro, Opzioni, Segno, FlPartite, FlEsercizioPrec,
                            FlTipoDocumento, FlFatturaCEE, NumRegistroCEE) VALUES
     ('FA', 'Fattura di acquisto', 4, '', 'A', 2, 0, 11, 0, 0),
-    ('NA', 'Nota di credito da fornitore', 4, '', 'D', 2, 0, 12, 0, 0),
+    ('NA', 'Nota di credito da fornitore', 4, '', 'A', 2, 0, 12, 0, 0),
     ('FE', 'Fattura acquisto CEE', 4, '', 'A', 2, 0, 11, 1, 2),
     ('FR', 'Fattura acquisto reverse charge', 5, '', 'A', 2, 0, 11, 2, 2),
     ('FP', 'Fattura acquisto esercizio precedente', 4, '', 'A', 2, 1, 11, 0, 0),
@@ -232,6 +233,9 @@ struct DittaContabileErp : ::testing::Test {
         Db.Open();
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Contesto->LeggiContiFissi(nullptr);
+        // The document types the postings tell invoices from credit notes by, as the company's
+        // opening reads them.
+        Contesto->XElencoTipiDocContab = std::make_unique<TXElencoTipiDocContab>(&Db);
         Servizi.CgeModulo = std::make_unique<TDMIBCge>();
         Servizi.CgeModulo->SetDatabase(&Db);
         Servizi.PcfModulo = std::make_unique<TDMIBPCF>();
