@@ -11,7 +11,9 @@
 #include "stampa_qt.h"
 #include "ui/forms/finestra_principale.h"
 #include "ui/forms/messaggi.h"
+#include "base/ui_services.h"
 
+#include <deque>
 #include <utility>
 
 namespace
@@ -603,4 +605,85 @@ TEST_F(ContabAcqRun, ParametriNonValidi)
     EXPECT_EQ(Mostrati(), (QStringList{QStringLiteral("Tipo documento <12> non contabilizzabile"),
                                        QStringLiteral("Parametri di contabilizzazione incompleti: TTeste, qSel, qTotali, "
                                                       "qRate, qRateS, LkTabellaCausali")}));
+}
+
+namespace
+{
+// A message box that notes, for every question, whether the company was inside a transaction.
+class UiTransazioneAcq final : public UiServices {
+public:
+    UiTransazioneAcq(TXDatabase &db, UiServices *precedente) : FDb(db), FPrecedente(precedente)
+    {
+        InstallaUiServices(this);
+    }
+    ~UiTransazioneAcq() override { InstallaUiServices(FPrecedente); }
+    std::deque<int> Risposte;
+    QStringList Domande;
+    void Messaggio(const QString &, TTipoMessaggio) override {}
+    TRispostaUi Domanda(const QString &, TTipoMessaggio, unsigned, TRispostaUi predefinito) override
+    {
+        return predefinito;
+    }
+    void ScriviAppunti(const QString &) override {}
+    QString LeggiAppunti() override { return QString(); }
+    bool ApriFile(const QString &) override { return false; }
+    bool ApriUrl(const QString &) override { return false; }
+    QString ChiediFileSalvataggio(const QString &, const QString &, const QString &) override { return QString(); }
+    int MessaggioPersonalizzato(const QString &, const QString &testo, TTipoMessaggio, const QStringList &pulsanti,
+                                int predefinito) override
+    {
+        if (pulsanti.size() < 2)
+            return predefinito;
+        Domande << (FDb.InTransaction() ? QStringLiteral("dentro: ") : QStringLiteral("fuori: ")) + testo.left(28);
+        if (Risposte.empty())
+            return predefinito;
+        const int r = Risposte.front();
+        Risposte.pop_front();
+        return r;
+    }
+    void ProgressoInizio(const QString &, int) override {}
+    bool ProgressoAvanza(int, const QString &) override { return true; }
+    void ProgressoFine() override {}
+
+private:
+    TXDatabase &FDb;
+    UiServices *FPrecedente;
+};
+}  // namespace
+
+TEST_F(ContabAcqRun, LeDomandeSuDocumentoRegistratoERiutilizzoPrimaDellaTransazione)
+{
+    // The supplier's document already in a VAT register; a registration dated after both invoices;
+    // the protocol dates asked about.
+    Esegui(QStringLiteral(R"SQL(
+INSERT INTO MovContabili (KMovCon, KMovConT, Esercizio, Protocollo, NumOrdine, IdContoTp, IdConto)
+    VALUES (53300, 53300, 2025, 41, 1024, 'FO', 'F001');
+INSERT INTO MovIva (KRegiva, KRegIvaT, Anno, TipoRegistro, NumRegistro, NRegistrazione, IdContoTp, IdConto, KMovCon,
+                    DataDocumento, NumDocumento)
+    VALUES (53300, 53300, 2024, 4, 1, 17, 'FO', 'F001', 53300, '2025-03-10 00:00:00', 'A/78');
+INSERT INTO MovIvaT (KRegIvaT, Anno, TipoRegistro, NumRegistro, NRegistrazione, DataMovimento)
+    VALUES (53301, 2025, 4, 1, 1, '2025-03-20 00:00:00');
+UPDATE ProtIva SET NumUltFatturaA = 1 WHERE Anno = 2025 AND Serie = 1;
+)SQL"));
+    ControlloProtocolli(3);
+    FatturaRunAcq a, b;
+    a.NumEsterno = QStringLiteral("A/78");
+    b.Chiave = 961002;
+    b.Numero = 2;
+    b.Data = QStringLiteral("2025-03-11");
+    b.NRegistrazione = 5;
+    Inserisci(a);
+    Inserisci(b);
+    UiTransazioneAcq ui(Db, &Ui);
+    // Registered: go on; link: no; the two protocol dates: yes; re-post: no; its protocol date: yes.
+    ui.Risposte = {0, 1, 0, 0, 1, 0};
+    const EsitoRunAcq e = Contabilizza();
+    EXPECT_TRUE(e.Esito) << e.Righe.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ui.Domande, (QStringList{QStringLiteral("fuori: Documento: 2025-FA-1 già pre"),
+                                       QStringLiteral("fuori: Si desidera collegare il doc"),
+                                       QStringLiteral("dentro: Documento: 2025-FA-1 Data re"),
+                                       QStringLiteral("dentro: Documento: 2025-FA-1 Data re"),
+                                       QStringLiteral("fuori: Il documento FA/2 è già stat"),
+                                       QStringLiteral("dentro: Documento: 2025-FA-2 Data re")}));
+    EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM FattureForTeste WHERE FlContab = 1")), 2);
 }
