@@ -18,10 +18,6 @@ INSERT INTO CausaliContab (IdCausale, DsCausale, Segno, FlPartite, FlMovTransito
     ('ITR', 'Incasso transitorio per cassa', 'A', 1, 1, 1),
     ('SAL', 'Stato avanzamento lavori appalto', 'A', 2, 0, 0);
 
--- The self-invoices and the subcontractors' invoices carry the supplier's own number and date too.
-ALTER TABLE CLVFattureTeste ADD COLUMN NumDocEsterno VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE CLVFattureTeste ADD COLUMN DataDocEsterno DATETIME;
-
 INSERT INTO NAPCliFor (IdContoTp, IdConto, FlCertificazione) VALUES ('FO', '00000001', 1), ('FO', '00000002', 0);
 INSERT INTO NAPContratti (IdContoTP, IdConto, Progressivo, DsContratto, FlUtilizzo) VALUES
     ('FO', '00000001', 1, 'Manutenzione impianti scuole comunali', 0);

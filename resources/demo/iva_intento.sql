@@ -74,7 +74,42 @@ CREATE TABLE CLVFattureTeste (
     DataDocumento DATETIME,
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     FlContab      SMALLINT NOT NULL DEFAULT 0,
-    KMovConDoc    INTEGER NOT NULL DEFAULT 0
+    KMovConDoc    INTEGER NOT NULL DEFAULT 0,
+    -- The subcontractor invoice as the posting reads it, as a supplier invoice's head; KRifFattAcq is
+    -- the supplier invoice it was carried into (such a one is posted there, not here).
+    Serie           INTEGER NOT NULL DEFAULT 0,
+    IdFornitoreTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
+    IdPagamento     VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    DataDocEsterno  DATETIME,
+    Acconto         FLOAT NOT NULL DEFAULT 0,
+    Abbuono         FLOAT NOT NULL DEFAULT 0,
+    DataInizioComp  DATETIME,
+    DataFineComp    DATETIME,
+    KRifFattAcq     INTEGER NOT NULL DEFAULT 0,
+    -- What the posting to the accounts reads and writes on the head: the supplier's document number,
+    -- the VAT protocols used, the open item, the entry rows of the advance and of the allowance, the
+    -- credit note's invoice, the letter of intent, the VAT competence and the payment's bank.
+    NumDocEsterno   VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    NRegistrazione  INTEGER NOT NULL DEFAULT 0,
+    NRegistrazioneCEE INTEGER NOT NULL DEFAULT 0,
+    ProtocolloPart  INTEGER NOT NULL DEFAULT 0,
+    KEffetto        INTEGER NOT NULL DEFAULT 0,
+    RifEffetti      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    KFatturaRif     INTEGER NOT NULL DEFAULT 0,
+    KMovconAcconto  INTEGER NOT NULL DEFAULT 0,
+    KMovconAbbuono  INTEGER NOT NULL DEFAULT 0,
+    FlTipoAcconto   SMALLINT NOT NULL DEFAULT 0,
+    KLettera        INTEGER NOT NULL DEFAULT 0,
+    AnnoCompIva     SMALLINT NOT NULL DEFAULT 0,
+    MeseCompIva     SMALLINT NOT NULL DEFAULT 0,
+    FlDetrazioneIva SMALLINT NOT NULL DEFAULT 0,
+    DataCambio      DATETIME,
+    IdContoPresent  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdBanca         INTEGER NOT NULL DEFAULT 0,
+    IdAgenzia       INTEGER NOT NULL DEFAULT 0,
+    NAMIdRiferimento INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliContabCF (
     IdCausale   VARCHAR(4) COLLATE NOCASE NOT NULL,

@@ -948,9 +948,32 @@ CREATE TABLE FattureForTeste (
     Acconto         FLOAT NOT NULL DEFAULT 0,
     Abbuono         FLOAT NOT NULL DEFAULT 0,
     DataInizioComp  DATETIME,
-    DataFineComp    DATETIME
+    DataFineComp    DATETIME,
+    -- What the posting to the accounts reads and writes on the head: the supplier's document number,
+    -- the VAT protocols used, the open item, the entry rows of the advance and of the allowance, the
+    -- credit note's invoice, the letter of intent, the VAT competence and the payment's bank.
+    NRegistrazione  INTEGER NOT NULL DEFAULT 0,
+    NRegistrazioneCEE INTEGER NOT NULL DEFAULT 0,
+    ProtocolloPart  INTEGER NOT NULL DEFAULT 0,
+    KEffetto        INTEGER NOT NULL DEFAULT 0,
+    RifEffetti      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    KFatturaRif     INTEGER NOT NULL DEFAULT 0,
+    KMovconAcconto  INTEGER NOT NULL DEFAULT 0,
+    KMovconAbbuono  INTEGER NOT NULL DEFAULT 0,
+    FlTipoAcconto   SMALLINT NOT NULL DEFAULT 0,
+    KLettera        INTEGER NOT NULL DEFAULT 0,
+    AnnoCompIva     SMALLINT NOT NULL DEFAULT 0,
+    MeseCompIva     SMALLINT NOT NULL DEFAULT 0,
+    FlDetrazioneIva SMALLINT NOT NULL DEFAULT 0,
+    DataCambio      DATETIME,
+    IdContoPresent  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdBanca         INTEGER NOT NULL DEFAULT 0,
+    IdAgenzia       INTEGER NOT NULL DEFAULT 0,
+    NAMIdRiferimento INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX FattureForTeste_Conto ON FattureForTeste (IdFornitoreTp, IdFornitore, Anno);
+-- The credit notes that refer to an invoice, looked up as the invoice is posted.
+CREATE INDEX FattureForTeste_Rif ON FattureForTeste (KFatturaRif);
 CREATE TABLE OrdiniForTeste (
     KOrdiniForT   INTEGER NOT NULL PRIMARY KEY,
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -1457,6 +1480,8 @@ CREATE TABLE FattureForRighe (
     -- Packaging weight per unit and packaging kind the contribution rows are computed from.
     PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The cost item of the row's analytic data, as the posting reads it.
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KFattForT, NumOrdine)
 );
 CREATE TABLE OrdiniForRighe (
@@ -1927,7 +1952,11 @@ CREATE TABLE CausaliFattFor (
     IdCommessa VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     -- The accounting causal a purchase invoice of the causal is posted with (its EU-invoice flag
     -- classifies the supplier's delivery notes and orders).
-    IdCausaleCont VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdCausaleCont VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- How the posting takes the causal's documents: the register type (0 none, 4 purchases, 5 purchases
+    -- under reverse charge) and whether they make open items.
+    FlTipoRegistro  SMALLINT NOT NULL DEFAULT 4,
+    FlGenPartite    SMALLINT NOT NULL DEFAULT 1
 );
 CREATE TABLE CausaliBolleFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

@@ -24,5 +24,11 @@ CREATE TABLE CausaliContab (
     -- 1 for an EU invoice.
     FlSplitPayment SMALLINT NOT NULL DEFAULT 0,
     FlTipoDocumento SMALLINT NOT NULL DEFAULT 0,
-    FlFatturaCEE   SMALLINT NOT NULL DEFAULT 0
+    FlFatturaCEE   SMALLINT NOT NULL DEFAULT 0,
+    -- What the purchase posting reads of the causal: a withholding-tax payee, accruals and deferrals,
+    -- competence dates for the budget, and the sales register of an EU invoice's second VAT entry.
+    FlPercepente    SMALLINT NOT NULL DEFAULT 0,
+    FlRateiRisconti SMALLINT NOT NULL DEFAULT 0,
+    FlCompBudget    SMALLINT NOT NULL DEFAULT 0,
+    NumRegistroCEE  SMALLINT NOT NULL DEFAULT 0
 );

@@ -97,7 +97,14 @@ CREATE TABLE MovIvaT (
     ImponibileDiv   DOUBLE PRECISION NOT NULL DEFAULT 0,
     ImpostaDiv      DOUBLE PRECISION NOT NULL DEFAULT 0,
     TotDocumentoDiv DOUBLE PRECISION NOT NULL DEFAULT 0,
-    FlDetrazioneIva SMALLINT NOT NULL DEFAULT 0
+    FlDetrazioneIva SMALLINT NOT NULL DEFAULT 0,
+    -- An EU invoice's protocol in the sales register, the exchange of the document, its letter of
+    -- intent and its exemption.
+    NRegistrazioneCEE INTEGER NOT NULL DEFAULT 0,
+    DataCambio      DATETIME,
+    Cambio          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    KLettera        INTEGER NOT NULL DEFAULT 0,
+    IdEsenzione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE INDEX MovIvaT_Testa ON MovIvaT (KMovConT);
 CREATE INDEX MovIvaT_Registro ON MovIvaT (Anno, TipoRegistro, NumRegistro, NRegistrazione);
@@ -128,8 +135,16 @@ CREATE TABLE MovIva (
     IdContoTp       VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
     IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     FlProgrCliFor   SMALLINT NOT NULL DEFAULT 0,
-    FlProgrIva      SMALLINT NOT NULL DEFAULT 0
+    FlProgrIva      SMALLINT NOT NULL DEFAULT 0,
+    -- The journal row of the account the line belongs to, its order in the registration, the
+    -- exchange rate and the operator who wrote it.
+    KMovCon         INTEGER NOT NULL DEFAULT 0,
+    NumOrdine       INTEGER NOT NULL DEFAULT 0,
+    Cambio          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdOperatore     SMALLINT NOT NULL DEFAULT 0
 );
 CREATE INDEX MovIva_Testa ON MovIva (KRegIvaT);
 CREATE INDEX MovIva_Data ON MovIva (DataMovimento, TipoRegistro, NumRegistro, NRegistrazione);
 CREATE INDEX MovIva_Documento ON MovIva (IdContoTp, IdConto, NumDocumento, DataDocumento);
+-- The last registration date of a VAT register, asked before every purchase registration.
+CREATE INDEX MovIvaT_DataRegistro ON MovIvaT (Anno, TipoRegistro, NumRegistro, DataMovimento);

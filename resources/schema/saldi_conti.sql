@@ -42,7 +42,29 @@ CREATE TABLE FattureAutTeste (
     Acconto         FLOAT NOT NULL DEFAULT 0,
     Abbuono         FLOAT NOT NULL DEFAULT 0,
     DataInizioComp  DATETIME,
-    DataFineComp    DATETIME
+    DataFineComp    DATETIME,
+    -- What the posting to the accounts reads and writes on the head: the supplier's document number,
+    -- the VAT protocols used, the open item, the entry rows of the advance and of the allowance, the
+    -- credit note's invoice, the letter of intent, the VAT competence and the payment's bank.
+    NRegistrazione  INTEGER NOT NULL DEFAULT 0,
+    NRegistrazioneCEE INTEGER NOT NULL DEFAULT 0,
+    ProtocolloPart  INTEGER NOT NULL DEFAULT 0,
+    KEffetto        INTEGER NOT NULL DEFAULT 0,
+    RifEffetti      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    KFatturaRif     INTEGER NOT NULL DEFAULT 0,
+    KMovconAcconto  INTEGER NOT NULL DEFAULT 0,
+    KMovconAbbuono  INTEGER NOT NULL DEFAULT 0,
+    FlTipoAcconto   SMALLINT NOT NULL DEFAULT 0,
+    KLettera        INTEGER NOT NULL DEFAULT 0,
+    AnnoCompIva     SMALLINT NOT NULL DEFAULT 0,
+    MeseCompIva     SMALLINT NOT NULL DEFAULT 0,
+    FlDetrazioneIva SMALLINT NOT NULL DEFAULT 0,
+    DataCambio      DATETIME,
+    KMovConDoc      INTEGER NOT NULL DEFAULT 0,
+    IdContoPresent  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdBanca         INTEGER NOT NULL DEFAULT 0,
+    IdAgenzia       INTEGER NOT NULL DEFAULT 0,
+    NAMIdRiferimento INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX FattureAutTeste_Conto ON FattureAutTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE FattureAutRighe (
@@ -97,7 +119,11 @@ CREATE TABLE CausaliFattAut (
     IdIva           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     -- What the document totals read of the causal: VAT-inclusive prices, the accounting causal.
     FlScorporo      SMALLINT NOT NULL DEFAULT 0,
-    IdCausaleCont   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdCausaleCont   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- How the posting takes the causal's documents: the register type (0 none, 4 purchases, 5 purchases
+    -- under reverse charge) and whether they make open items.
+    FlTipoRegistro  SMALLINT NOT NULL DEFAULT 4,
+    FlGenPartite    SMALLINT NOT NULL DEFAULT 1
 );
 
 -- The instalments of the open items of customers (TipoScadenza 1), suppliers (2) and general-ledger
@@ -178,6 +204,7 @@ CREATE TABLE Scadenze (
 );
 CREATE INDEX Scadenze_Conto ON Scadenze (IdContoTp, IdConto, FlStato, TipoScadenza);
 CREATE INDEX Scadenze_Partita ON Scadenze (Esercizio, Protocollo, NumRata);
+CREATE INDEX Scadenze_Movimento ON Scadenze (KMovCon);
 -- A bill and its re-issue rows by the bill's number.
 CREATE INDEX Scadenze_Effetto ON Scadenze (EsercizioEP, ProtocolloEP);
 

@@ -120,6 +120,12 @@ public:
                                  int EsercizioBase, int ProtocolloBase, int NumRataBase) = 0;
     // 0 when the customer bill has no re-issue rows, else their smallest FlOrigine + 1.
     virtual int CheckRiemissione(int Esercizio, int Protocollo) = 0;
+    // Attaches the journal entry KMovConT of a posted supplier document (TipoChiamata 0 invoice, 1
+    // journal entry) to the supplier's public-contract reference of the period (module BNAP), in
+    // the caller's datasets on NAPMovimentiT and NAPMovimentiD inside the caller's transaction.
+    virtual bool NAP_CreaRiferimentiFor(int TipoChiamata, const QString &IdContoTP, const QString &IdConto,
+                                        int FlTipoDocumento, int KTesta, int Anno, int Mese, int KMovConT,
+                                        TDataSet *tMovimentiT, TDataSet *tMovimentiD) = 0;
     // The re-issue rows of the customers in the range with what was finally collected on each
     // (IncassatoRS, DataIncassoRS of cdsElenco); the number of rows.
     virtual int Riemissioni_Elabora(const QString &IdContoDa, const QString &IdContoA, TDateTime DataElaborazione,

@@ -1091,6 +1091,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/provvigioni.sql"),
                             QStringLiteral("demo/cassa_appalti.sql"),
                             QStringLiteral("demo/numerazione_documenti.sql"),
+                            QStringLiteral("demo/contabilizzazione_acquisti.sql"),
                         },
                         &tempi.DocumentiAzienda,
                         // Last, the customers' balances from all of it.

@@ -167,9 +167,9 @@ public:
     // entry) to the supplier's reference of the period, in the caller's datasets on NAPMovimentiT
     // and NAPMovimentiD and inside the caller's transaction; blocks the entry's supplier instalments
     // when configured. Only an exception tells a failure.
-    virtual bool NAP_CreaRiferimentiFor(int TipoChiamata, const QString &IdContoTP, const QString &IdConto,
-                                        int FlTipoDocumento, int KTesta, int Anno, int Mese, int KMovConT,
-                                        TDataSet *tMovimentiT, TDataSet *tMovimentiD);
+    bool NAP_CreaRiferimentiFor(int TipoChiamata, const QString &IdContoTP, const QString &IdConto,
+                                int FlTipoDocumento, int KTesta, int Anno, int Mese, int KMovConT,
+                                TDataSet *tMovimentiT, TDataSet *tMovimentiD) override;
     // Detaches a document from its reference; the reference goes when nothing else is attached.
     virtual bool NAP_EliminaRiferimentiFor(int FlTipoDocumento, int KTesta);
     // Whether the supplier instalment row is blocked by its reference.

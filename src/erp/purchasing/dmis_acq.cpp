@@ -148,6 +148,7 @@ TDMISAcq::TDMISAcq(QObject *owner) : TXDataModule(owner)
     SetNameRuntime(QStringLiteral("DMISAcq"));
     FDataSet = std::make_unique<TDatasetModulo>(this, DefinizioniDatasetAcq(), [this] { return Database(); });
     FDMISAcq = this;
+    CollegaGestoriRighe();
 }
 
 TDMISAcq::~TDMISAcq()

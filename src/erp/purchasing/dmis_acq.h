@@ -10,6 +10,7 @@
 #include "context/record_ditta.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -68,9 +69,85 @@ public:
     virtual bool ContoValido(TDataSet *LkConti, TDataSet *LkConti2, const QString &IdContoTp, const QString &IdConto,
                              int LimiteStato);
 
+    // ---- The posting run and what it calls of the entry, the open items and the accruals ----
+    // The run (dmis_acq_run.cpp). A document's failure never stops the run: its line goes into the
+    // result list and its transaction is rolled back. True when every selected document went
+    // through, and when none was selected.
+    virtual bool ContabilizzaFatturaAcq(const TParamContabilizzaAcq &Parametri, TStringList &_Risultato,
+                                        int &_Esercizio, int &_ProtDa, int &_ProtA, int &NumCont,
+                                        QString &NumUltMovCon);
+    virtual bool ChiudiTransazione(bool Commit);
+    // "Documento: " + year + "-" + causal + "-" + number of the document being posted: the prefix
+    // of every line of the result list about it.
+    QString PrefissoDocumento() const;
+    // The chart of accounts the run and its rows check accounts on (opened when first read).
+    TXlkTable *LkPianoContiAcq();
+
+    // The journal and VAT rows (dmis_acq_righe.cpp). GeneraRigheContabili writes the entry of the
+    // current document (supplier, VAT register, VAT, cost, non-deductible VAT, expense, split
+    // payment, advance and allowance rows) and hands back the split-payment supplier row's key and
+    // its amounts for the open items. Failures raise: EXError with the bare message (the run adds
+    // the prefix and shows it), EAbort when the line is already in the result list.
+    virtual void InizializzaRigoContabile();
+    virtual void LeggiDatiIva(TDataSet *Rigo, TDataSet *Testa, TDatiIva &Dati);
+    virtual bool TestAccontoCassa(TDataSet *Testa);
+    virtual void LeggiIvaIndetraibileConto(const TParamContabilizzaAcq &Parametri, TDataSet *RigoTotali,
+                                           double &IndBase, double &IndDiv);
+    void GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &SplitBase, double &SplitDiv);
+    void trsMovConBeforePost(TDataSet *DataSet);
+    void tmpMovConBeforePost(TDataSet *DataSet);
+    void tmpMovConNewRecord(TDataSet *DataSet);
+    void TRSMovIvaBeforePost(TDataSet *DataSet);
+    void TRSMovIvaAfterPost(TDataSet *DataSet);
+    void TRSMovCommBeforePost(TDataSet *DataSet);
+
+    // The open items and the credit notes (dmis_acq_scadenze.cpp). GeneraPartiteDocumento makes
+    // the open items of the current document, its contract references, the links of the credit
+    // notes referring to it and the assignment of the supplier's open credit notes and advances;
+    // failures raise as above.
+    virtual bool GeneraScadenze(TDataSet *Testa, TDataSet *Righe, int KMovconSplit, double SplitBase,
+                                double SplitDiv);
+    virtual bool CollegaNoteCreditoRiferite();
+    virtual bool AssegnaNoteCreditoAnticipi(TDataSet *Testa, TDataSet *Righe);
+    void GeneraPartiteDocumento(TDataSet *Testa, int KMovconSplit, double SplitBase, double SplitDiv);
+
+    // The accruals and deferrals of a posted row (dmis_acq_ratei.cpp); failures raise as above.
+    void GeneraRateiRisconti(TDataSet *Rigo, const QString &IdCausale);
+    // ---- end of the posting run ----
+
 private:
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
+
+    // ---- The journal and VAT rows' own state and steps (dmis_acq_righe.cpp) ----
+    TDataSet *FTestaRighe = nullptr;       // the document head while its entry is written
+    TXQuery *FTotaliRighe = nullptr;       // the document's totals rows
+    int FKMovConTRighe = 0;                // the entry head of a real posting
+    QString FContoIvaInd;                  // the non-deductible VAT account, when the company has one
+    double FIvaInd = 0, FIvaIndDiv = 0;    // the document's non-deductible VAT
+    double FIvaIndCEE = 0, FIvaIndCEEDiv = 0;  // its reverse-charge part
+    double FTotaleDoc = 0, FTotaleDocDiv = 0;
+    int FTipoPartitaRighe = 0, FEsercizioPartRighe = 0;  // the supplier rows' open item
+    bool FPartiteRighe = false;
+    void CollegaGestoriRighe();
+    bool TotaleAcq(const QString &TipoRecord, int Progressivo);
+    double TotaleAcqValore(const char *Campo) const;
+    void NuovoRigoAcq(bool Incrementa = true);
+    void ImportiRigoAcq(bool Dare, double Base, double Div);
+    void PartitaRigoAcq();
+    void PostaRigoAcq();
+    void RigoFornitoreAcq();
+    void RegistroIvaAcq(bool CEE);
+    void RigheIvaAcq();
+    void RigheCostoAcq(bool Sospesi);
+    void RigheSpeseAcq();
+    void RigheSplitPaymentAcq(int &KMovconSplit, double &SplitBase, double &SplitDiv);
+    void RigheAccontoAbbuonoAcq();
+    void DateCompetenzaAcq(bool DaTotali);
+    void DopoRigoEconomicoAcq(int Genere);
+    void SpostaLatiNegativiAcq(TDataSet *Rigo);
+    void ControllaContoRigoAcq(TDataSet *Rigo);
+    // ---- end of the journal and VAT rows' state ----
 
     // The state of one posting run, overwritten per run or per document.
     TDataSet *TRigheCont = nullptr;
@@ -108,6 +185,40 @@ private:
     TStringList Risultato;
     int Esercizio = 0, ProtDa = 0, ProtA = 0;
     TStringList ListaConti;
+
+    // ---- The posting run's own state and steps (dmis_acq_run.cpp) ----
+    bool FContabilizzazioneInCorso = false;
+    bool FChiediRiutilizzo = true;  // the re-post question is still to be asked
+    bool FRiutilizzaProtocollo = false;
+    bool FDocumentoBloccato = false;  // a protocol-date check blocked the current document
+    bool FSplitPayment = false;       // the current document falls under split payment
+    bool FIvaMesePrecedente = false;  // its VAT entry takes the previous period
+    bool FRiutilizzoDocumento = false;  // the current document takes its former protocols again
+    std::unique_ptr<TDatasetModulo> FDatasetRun;
+    TDatasetModulo &DatasetRun();
+    void SvuotaTabellaSimulazione();
+    void ImpostaSelezione();
+    bool ContabilizzaDocumento(int &NumCont, QString &NumUltMovCon);
+    bool ControlliDocumento(bool &Collegato, QString &NumUltMovCon);
+    void NumeraProtocolli();
+    void ControllaDateProtocolli();
+    void AggiungiRisultato(const QString &Riga);
+    QList<TDataSet *> TabelleContabilizzazione() const;
+    // ---- end of the posting run's state ----
+
+    // ---- The open items' own steps (dmis_acq_scadenze.cpp) ----
+    // The tests set the run's state through it as the run would.
+    friend struct TStatoAcqProva;
+    QString FErrorePartite; // why the last linking or assignment failed
+    // Whether the accounting document type of the current document is a credit note.
+    bool NotaCreditoDocumento() const;
+    // Appends and posts one open item of the current document from its supplier row (Rigo); the
+    // new item's key.
+    int ScriviScadenza(TDataSet *Testa, TDataSet *Rigo, int NumRata, const QString &IdTipoMovimento,
+                       TDateTime DataScadenza, double ImportoDiv, double ImportoCvl, int KMovcon, bool ScadVista);
+    // Spreads an open item over its item's instalments by the open-items setting; false on failure.
+    bool RipartisciScadenza(int KScadenze, bool ConProvvigioni);
+    // ---- end of the open items' own steps ----
 };
 
 // The module made at start-up; null before and after.

@@ -6,6 +6,13 @@
 // written journal entry.
 #include "erp/ditta_erp.h"
 
+#include "accounting/analitica/dmib_can.h"
+#include "accounting/generale/dmib_cge.h"
+#include "accounting/partite/dmib_pcf.h"
+#include "context/record_ditta.h"
+#include "context/servizi_contabilita.h"
+#include "context/tipi_documento.h"
+#include "data/formati.h"
 #include "data/script_sql.h"
 
 #include <QRegularExpression>
@@ -31,9 +38,10 @@ inline QString SchemaDittaContabileErp()
     QString s;
     for (const char *nome : {"/schema/azienda.sql", "/schema/magazzino.sql", "/schema/movimenti_contabili.sql",
                              "/schema/saldi_conti.sql", "/schema/partite.sql", "/schema/progressivi_iva.sql",
-                             "/schema/analitica.sql", "/schema/causali_contabili.sql", "/schema/appalti.sql"})
+                             "/schema/analitica.sql", "/schema/causali_contabili.sql", "/schema/appalti.sql",
+                             "/schema/cassa.sql"})
         s += RisorsaErp(nome) + QLatin1Char('\n');
-    for (const char *nome : {"/demo/ditta.sql", "/demo/tabelle_conti.sql", "/demo/iva_intento.sql",
+    for (const char *nome : {"/demo/ditta.sql", "/demo/clienti.sql", "/demo/tabelle_conti.sql", "/demo/iva_intento.sql",
                              "/demo/cambi_misure.sql", "/demo/tipi_documento.sql"})
         s += SchemaErpDaDemo(nome);
     return s;
@@ -81,14 +89,14 @@ INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, IdStato, FlTipoConto
     ('FO', 'F004', 'Atlas Supply Inc.', 0, 0, 0),
     ('FO', 'F005', 'Officina Neri Lavorazioni', 0, 0, 0);
 INSERT INTO CausaliContab (IdCausale, DsCausale, FlTipoRegistro, Opzioni, Segno, FlPartite, FlEsercizioPrec,
-                           FlTipoDocumento, FlFatturaCEE) VALUES
-    ('FA', 'Fattura di acquisto', 4, '', 'A', 2, 0, 1, 0),
-    ('NA', 'Nota di credito da fornitore', 4, '', 'D', 2, 0, 2, 0),
-    ('FE', 'Fattura acquisto CEE', 4, '', 'A', 2, 0, 1, 1),
-    ('FR', 'Fattura acquisto reverse charge', 5, '', 'A', 2, 0, 1, 2),
-    ('FP', 'Fattura acquisto esercizio precedente', 4, '', 'A', 2, 1, 1, 0),
-    ('CO', 'Corrispettivi', 3, '', 'D', 0, 0, 3, 0),
-    ('GI', 'Giroconto', 0, '', 'D', 0, 0, 0, 0);
+                           FlTipoDocumento, FlFatturaCEE, NumRegistroCEE) VALUES
+    ('FA', 'Fattura di acquisto', 4, '', 'A', 2, 0, 11, 0, 0),
+    ('NA', 'Nota di credito da fornitore', 4, '', 'A', 2, 0, 12, 0, 0),
+    ('FE', 'Fattura acquisto CEE', 4, '', 'A', 2, 0, 11, 1, 2),
+    ('FR', 'Fattura acquisto reverse charge', 5, '', 'A', 2, 0, 11, 2, 2),
+    ('FP', 'Fattura acquisto esercizio precedente', 4, '', 'A', 2, 1, 11, 0, 0),
+    ('CO', 'Corrispettivi', 3, '', 'D', 0, 0, 3, 0, 0),
+    ('GI', 'Giroconto', 0, '', 'D', 0, 0, 0, 0, 0);
 INSERT INTO CausaliContabCF (IdCausale, NomeCampo, ValoreCampo) VALUES
     ('FE', 'IdIvaAcquistiC', '0206'), ('FE', 'IdIvaVenditeC', '0207'),
     ('FR', 'IdIvaAcquistiC', '0206'), ('FR', 'IdIvaVenditeC', '0207');
@@ -101,14 +109,14 @@ INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BBAS', '03',
     'IdRiscontiA=0801' || char(13) || char(10) || 'IdRateiP=0802' || char(13) || char(10) ||
     'IdRateiA=0803' || char(13) || char(10) || 'IdRiscontiP=0804');
 INSERT INTO CausaliFattFor (IdCausale, DsCausale, FlTipoDocumento, SerieRegistro, FlUtilizzo, IdIva, FlScorporo,
-                            IdCausaleCont) VALUES
-    ('FA', 'Fattura fornitore', 11, 1, 0, '22', 0, 'FA'),
-    ('NA', 'Nota di credito fornitore', 11, 1, 0, '22', 0, 'NA'),
-    ('FE', 'Fattura fornitore CEE', 11, 1, 0, '22', 0, 'FE'),
-    ('FR', 'Fattura reverse charge', 11, 5, 0, 'RC', 0, 'FR'),
-    ('FP', 'Fattura anno precedente', 11, 1, 0, '22', 0, 'FP'),
-    ('FT', 'Fattura terzista', 21, 1, 0, '22', 0, 'FA'),
-    ('XX', 'Causale senza contabile', 11, 1, 0, '22', 0, '');
+                            IdCausaleCont, FlTipoRegistro) VALUES
+    ('FA', 'Fattura fornitore', 11, 1, 0, '22', 0, 'FA', 4),
+    ('NA', 'Nota di credito fornitore', 11, 1, 0, '22', 0, 'NA', 4),
+    ('FE', 'Fattura fornitore CEE', 11, 1, 0, '22', 0, 'FE', 4),
+    ('FR', 'Fattura reverse charge', 11, 5, 0, 'RC', 0, 'FR', 5),
+    ('FP', 'Fattura anno precedente', 11, 1, 0, '22', 0, 'FP', 4),
+    ('FT', 'Fattura terzista', 21, 1, 0, '22', 0, 'FA', 4),
+    ('XX', 'Causale senza contabile', 11, 1, 0, '22', 0, '', 4);
 INSERT INTO ProtIva (Anno, Serie, DsSerie) VALUES
     (2024, 1, 'Acquisti'), (2024, 2, 'Vendite CEE'), (2024, 3, 'Corrispettivi'), (2024, 5, 'Acquisti reverse charge'),
     (2025, 1, 'Acquisti'), (2025, 2, 'Vendite CEE'), (2025, 3, 'Corrispettivi'), (2025, 5, 'Acquisti reverse charge');
@@ -133,6 +141,13 @@ INSERT INTO Pagamenti (IdPagamento, DsPagamento, FlTipoScadenza, NumeroRate, Per
     ('RB6090', 'Ri.Ba. 60/90 gg', 1, 2, 30, 60, 'RB', 'EUR'),
     ('USD30', 'Bonifico 30 gg in dollari', 1, 1, 30, 30, 'BB', 'USD');
 INSERT INTO ProtPartite (Esercizio) VALUES (2024), (2025);
+INSERT INTO ProtIVABase (Anno) VALUES (2024), (2025);
+-- The sides of the suppliers' open-item movements: what the company owes on Avere (invoice
+-- instalments), what it paid, was granted or credited on Dare (credit notes, advances, allowances,
+-- split-payment VAT).
+INSERT INTO CfgMovScadenze (IdTipoPagamento, TipoPartita, FlEffetto, FlDare, FlAvere, FlEsposizione) VALUES
+    ('RB', 2, 0, 0, 1, 0), ('BB', 2, 0, 0, 1, 0), ('NC', 2, 0, 1, 0, 0),
+    ('AN', 2, 0, 1, 0, 0), ('SC', 2, 0, 1, 0, 0), ('AC', 2, 0, 1, 0, 0);
 )SQL");
 }
 
@@ -180,15 +195,36 @@ inline QStringList ControllaRegistrazioneErp(TXDatabase &db, int KMovConT)
     return errori;
 }
 
-// A temporary accounting company with the company context and the message box recorded.
+// The accounting modules the postings call, over the fixture's company.
+class ServiziContabiliErp final : public IServiziContabilita {
+public:
+    std::unique_ptr<TDMIBCge> CgeModulo;
+    std::unique_ptr<TDMIBPCF> PcfModulo;
+    std::unique_ptr<TDMIBCan> CanModulo;
+    IDMIBPos *Pos() override { return nullptr; }
+    IDMIBIdm *Idm() override { return nullptr; }
+    IDMIEBAS *EBAS() override { return nullptr; }
+    IDMIBPCF *PCF() override { return PcfModulo.get(); }
+    IDMIBCge *Cge() override { return CgeModulo.get(); }
+    IDMIBCan *Can() override { return CanModulo.get(); }
+};
+
+// A temporary accounting company with the company context, the accounting modules installed and
+// the message box recorded. The accounts are kept in euro with two decimals.
 struct DittaContabileErp : ::testing::Test {
     UiScriptata Ui;
     QTemporaryDir Dir;
     TXDatabase Db;
     std::unique_ptr<TDMIBase> Contesto;
+    ServiziContabiliErp Servizi;
+    TApplConfig ApplConfigSalvata = ApplConfig;
+    int DecimaliSalvati = Formati().GetDecimali(fnValoreIT);
 
     DittaContabileErp()
     {
+        ApplConfig.DivisaEuro = QStringLiteral("EUR");
+        ApplConfig.FlMonetaConto = true;
+        Formati().SetDecimali(fnValoreIT, 2);
         const QString file = Dir.filePath(QStringLiteral("azienda.db"));
         CreaDatabaseSQLite(file, SchemaDittaContabileErp() + RigheDittaContabileErp());
         Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
@@ -198,11 +234,27 @@ struct DittaContabileErp : ::testing::Test {
         Db.Open();
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Contesto->LeggiContiFissi(nullptr);
+        // The document types the postings tell invoices from credit notes by, as the company's
+        // opening reads them.
+        Contesto->XElencoTipiDocContab = std::make_unique<TXElencoTipiDocContab>(&Db);
+        Servizi.CgeModulo = std::make_unique<TDMIBCge>();
+        Servizi.CgeModulo->SetDatabase(&Db);
+        Servizi.PcfModulo = std::make_unique<TDMIBPCF>();
+        Servizi.PcfModulo->SetDatabase(&Db);
+        Servizi.CanModulo = std::make_unique<TDMIBCan>();
+        Servizi.CanModulo->SetDatabase(&Db);
+        InstallaServiziContabilita(&Servizi);
     }
     ~DittaContabileErp() override
     {
+        InstallaServiziContabilita(nullptr);
+        Servizi.CanModulo.reset();
+        Servizi.PcfModulo.reset();
+        Servizi.CgeModulo.reset();
         Contesto.reset();
         UtenteCorrente() = TUtenteCorrente();
+        ApplConfig = ApplConfigSalvata;
+        Formati().SetDecimali(fnValoreIT, DecimaliSalvati);
     }
 
     void Esegui(const QString &sql)
