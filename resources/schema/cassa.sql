@@ -1,5 +1,9 @@
 -- What the cash-basis amounts read on the embedded company in place of the server's objects.
 
+-- The journal row's document kind (0: not from a document), by which the re-issues of a posted
+-- document's instalments are told from those of opening balances.
+ALTER TABLE MovContabili ADD COLUMN FlTipoDocumento SMALLINT NOT NULL DEFAULT 0;
+
 -- The document data of each open item (TipoScadenza, Esercizio, Protocollo): DataDocumento and
 -- NumDocumento of its first row, the one its document opened it with.
 CREATE VIEW vSaldiPartite AS

@@ -64,9 +64,7 @@ CREATE TABLE MovContabili (
     FlOrigine         SMALLINT NOT NULL DEFAULT 0,
     FlRigoMod         SMALLINT NOT NULL DEFAULT 0,
     FlMovSospeso      SMALLINT NOT NULL DEFAULT 0,
-    FlSaldoConto      SMALLINT NOT NULL DEFAULT 0,
-    -- The accounting document type of the causal the row was posted with.
-    FlTipoDocumento   SMALLINT NOT NULL DEFAULT 0
+    FlSaldoConto      SMALLINT NOT NULL DEFAULT 0
 );
 CREATE INDEX MovContabili_Testa ON MovContabili (KMovConT);
 CREATE INDEX MovContabili_Protocollo ON MovContabili (Esercizio, Protocollo);

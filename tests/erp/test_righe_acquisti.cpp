@@ -24,6 +24,12 @@ struct RigheAcqProva : DittaContabileErp {
     {
         Modulo.reset(CreaDataModule<TDMISAcq>(nullptr));
         Modulo->SetDatabase(&Db);
+        // The journal rows carry their document type as the company's cash-basis schema adds it.
+        if (Valore(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('MovContabili') WHERE name = "
+                                  "'FlTipoDocumento'"))
+                .toInt() == 0)
+            Esegui(QStringLiteral(
+                "ALTER TABLE MovContabili ADD COLUMN FlTipoDocumento SMALLINT NOT NULL DEFAULT 0"));
         // The company's accounting document types, which tell a credit note.
         if (!Contesto->XElencoTipiDocContab)
             Contesto->XElencoTipiDocContab = std::make_unique<TXElencoTipiDocContab>(&Db);
@@ -650,13 +656,15 @@ TEST_F(RigheAcqProva, PartitaDelFornitoreDallaTestaODallaFatturaRiferita)
     EXPECT_EQ(Valore(QStringLiteral("SELECT ProgrFornitori FROM ProtPartite WHERE Esercizio = 2025")).toInt(),
               0);
 
-    // A credit note joins the open item of the invoice it refers to, with its sides reversed.
+    // A credit note (its totals negative) joins the open item of the invoice it refers to, on the
+    // other side.
     Esegui(QStringLiteral(
         "DELETE FROM MovIvaT; INSERT INTO MovContabili (KMovCon, KMovConT, FlTipoPartita, "
         "EsercizioPart, ProtocolloPart, IdContoTp, IdConto) VALUES (9001, 9000, 2, 2024, 3, 'FO', "
         "'F001')"));
     Fattura(791, "FA", "F001", "", "EUR", 1, "KMovConDoc = 9001");
-    Fattura(792, "NA", "F001", totali, "EUR", 1, "KFatturaRif = 791");
+    Fattura(792, "NA", "F001", "TDC;1;;-122;0;0|TII;1;;-100;-22;0|IVA;1;22;-100;-22;0|PNC;1;0501;-100;0;0",
+            "EUR", 1, "KFatturaRif = 791");
     ASSERT_EQ(Genera(Prepara(792)).toStdString(), "") << Annullato.toStdString();
     EXPECT_EQ(partita(), QStringLiteral("2/2024/3"));
     EXPECT_EQ(Valore(QStringLiteral("SELECT Dare FROM MovContabili WHERE NumOrdine = 1024 AND KMovConT = %1")
