@@ -22,8 +22,6 @@ namespace
 // unpaid. Supplier item 50 (document "F1", 1 February): 300 paid 100 (110 in the currency) on 10
 // March and 50 on 10 May by a row without document data; item 51 paid nothing.
 constexpr const char *kCassa = R"(
--- The journal rows' document kind, which the company's own journal table carries.
-ALTER TABLE MovContabili ADD COLUMN FlTipoDocumento SMALLINT NOT NULL DEFAULT 0;
 INSERT INTO TipiMovScadenze VALUES ('SI', 2, 'RD', 0), ('IN', 4, 'RD', 0), ('PA', 4, 'BB', 0);
 INSERT INTO MovContabili (KMovCon, KMovConT, FlTipoDocumento) VALUES (300, 30, 1), (400, 40, 1);
 CREATE VIEW vTipiDocumentoContab AS

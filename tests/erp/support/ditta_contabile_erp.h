@@ -38,7 +38,8 @@ inline QString SchemaDittaContabileErp()
     QString s;
     for (const char *nome : {"/schema/azienda.sql", "/schema/magazzino.sql", "/schema/movimenti_contabili.sql",
                              "/schema/saldi_conti.sql", "/schema/partite.sql", "/schema/progressivi_iva.sql",
-                             "/schema/analitica.sql", "/schema/causali_contabili.sql", "/schema/appalti.sql"})
+                             "/schema/analitica.sql", "/schema/causali_contabili.sql", "/schema/appalti.sql",
+                             "/schema/cassa.sql"})
         s += RisorsaErp(nome) + QLatin1Char('\n');
     for (const char *nome : {"/demo/ditta.sql", "/demo/clienti.sql", "/demo/tabelle_conti.sql", "/demo/iva_intento.sql",
                              "/demo/cambi_misure.sql", "/demo/tipi_documento.sql"})
@@ -90,7 +91,7 @@ INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, IdStato, FlTipoConto
 INSERT INTO CausaliContab (IdCausale, DsCausale, FlTipoRegistro, Opzioni, Segno, FlPartite, FlEsercizioPrec,
                            FlTipoDocumento, FlFatturaCEE, NumRegistroCEE) VALUES
     ('FA', 'Fattura di acquisto', 4, '', 'A', 2, 0, 11, 0, 0),
-    ('NA', 'Nota di credito da fornitore', 4, '', 'D', 2, 0, 12, 0, 0),
+    ('NA', 'Nota di credito da fornitore', 4, '', 'A', 2, 0, 12, 0, 0),
     ('FE', 'Fattura acquisto CEE', 4, '', 'A', 2, 0, 11, 1, 2),
     ('FR', 'Fattura acquisto reverse charge', 5, '', 'A', 2, 0, 11, 2, 2),
     ('FP', 'Fattura acquisto esercizio precedente', 4, '', 'A', 2, 1, 11, 0, 0),
