@@ -656,13 +656,14 @@ TEST_F(RigheAcqProva, PartitaDelFornitoreDallaTestaODallaFatturaRiferita)
     EXPECT_EQ(Valore(QStringLiteral("SELECT ProgrFornitori FROM ProtPartite WHERE Esercizio = 2025")).toInt(),
               0);
 
-    // A credit note (its totals negative) joins the open item of the invoice it refers to, on the
-    // other side.
+    // A credit note (its totals negative, its causal on the invoices' side) joins the open item of
+    // the invoice it refers to, on the other side.
     Esegui(QStringLiteral(
         "DELETE FROM MovIvaT; INSERT INTO MovContabili (KMovCon, KMovConT, FlTipoPartita, "
         "EsercizioPart, ProtocolloPart, IdContoTp, IdConto) VALUES (9001, 9000, 2, 2024, 3, 'FO', "
         "'F001')"));
     Fattura(791, "FA", "F001", "", "EUR", 1, "KMovConDoc = 9001");
+    Esegui(QStringLiteral("UPDATE CausaliContab SET Segno = 'A' WHERE IdCausale = 'NA'"));
     Fattura(792, "NA", "F001", "TDC;1;;-122;0;0|TII;1;;-100;-22;0|IVA;1;22;-100;-22;0|PNC;1;0501;-100;0;0",
             "EUR", 1, "KFatturaRif = 791");
     ASSERT_EQ(Genera(Prepara(792)).toStdString(), "") << Annullato.toStdString();
