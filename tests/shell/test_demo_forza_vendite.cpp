@@ -110,8 +110,48 @@ TEST(DemoForzaVendite, ImportazioneClientiDelDispositivo)
     EXPECT_EQ(
         db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM FVTMPClienti WHERE IdDispositivo = 'D01'")).toInt(),
         0);
+    // The new customers are in the chart of accounts, where documents and postings look accounts up.
+    EXPECT_EQ(RigheDemoFvb(db, QStringLiteral("SELECT IdConto, RagioneSociale, FlTipoConto, IdStato, PartitaIVA "
+                                              "FROM PianoConti WHERE IdContoTp = 'CL' AND IdConto IN "
+                                              "('00003001', '00003002', '00003003') ORDER BY IdConto")),
+              (QStringList{QStringLiteral("00003001|Weingut Müller GmbH|1|0|DE811907980"),
+                           QStringLiteral("00003002|Alimentari Ferri|1|0|04588120236"),
+                           QStringLiteral("00003003|Bar Pasticceria Al Duomo|1|0|04417780231")}));
     // Nothing is left to import: a second run is an empty one.
     EXPECT_TRUE(fvb->EseguiImportazioneClienti(QStringLiteral("D01"), QStringLiteral("A01")));
     EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE IdAgente1 = 'A01'")).toInt(),
               3);
+}
+
+// A customer or supplier changed or deleted after the demo's making changes the chart of accounts with it.
+TEST(DemoForzaVendite, PianoContiSegueIRegistri)
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       dir.filePath(QStringLiteral("impostazioni")));
+    const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
+    auto c = ApriConnessioniDemo(a);
+    TXDatabase &db = *c->Azienda;
+    const QString conto = QStringLiteral(
+        "SELECT IdConto, RagioneSociale, Localita, IdStato, FlTipoConto FROM PianoConti WHERE IdContoTp = '%1' "
+        "AND IdConto = '%2'");
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Clienti A WHERE NOT EXISTS (SELECT 1 FROM "
+                                          "PianoConti P WHERE P.IdContoTp = A.IdContoTp AND P.IdConto = A.IdConto)"))
+                  .toInt(),
+              0);
+    db.Esegui(QStringLiteral("INSERT INTO Clienti (IdConto, RagioneSociale, Localita) VALUES "
+                             "('00009901', 'Ferramenta Rossi', 'Lodi')"));
+    EXPECT_EQ(RigheDemoFvb(db, conto.arg(QLatin1String("CL"), QLatin1String("00009901"))),
+              QStringList{QStringLiteral("00009901|Ferramenta Rossi|Lodi|0|1")});
+    db.Esegui(QStringLiteral("UPDATE Clienti SET RagioneSociale = 'Ferramenta Rossi S.n.c.', IdStato = 10 "
+                             "WHERE IdConto = '00009901'"));
+    EXPECT_EQ(RigheDemoFvb(db, conto.arg(QLatin1String("CL"), QLatin1String("00009901"))),
+              QStringList{QStringLiteral("00009901|Ferramenta Rossi S.n.c.|Lodi|10|1")});
+    db.Esegui(QStringLiteral("DELETE FROM Clienti WHERE IdConto = '00009901'"));
+    EXPECT_TRUE(RigheDemoFvb(db, conto.arg(QLatin1String("CL"), QLatin1String("00009901"))).isEmpty());
+
+    db.Esegui(QStringLiteral("INSERT INTO Fornitori (IdConto, RagioneSociale, Localita) VALUES "
+                             "('00009902', 'Trasporti Bianchi', 'Crema')"));
+    EXPECT_EQ(RigheDemoFvb(db, conto.arg(QLatin1String("FO"), QLatin1String("00009902"))),
+              QStringList{QStringLiteral("00009902|Trasporti Bianchi|Crema|0|2")});
 }
