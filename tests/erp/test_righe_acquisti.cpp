@@ -24,12 +24,6 @@ struct RigheAcqProva : DittaContabileErp {
     {
         Modulo.reset(CreaDataModule<TDMISAcq>(nullptr));
         Modulo->SetDatabase(&Db);
-        // The journal rows carry their document type as the company's cash-basis schema adds it.
-        if (Valore(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('MovContabili') WHERE name = "
-                                  "'FlTipoDocumento'"))
-                .toInt() == 0)
-            Esegui(QStringLiteral(
-                "ALTER TABLE MovContabili ADD COLUMN FlTipoDocumento SMALLINT NOT NULL DEFAULT 0"));
         // The company's accounting document types, which tell a credit note.
         if (!Contesto->XElencoTipiDocContab)
             Contesto->XElencoTipiDocContab = std::make_unique<TXElencoTipiDocContab>(&Db);
