@@ -18,6 +18,7 @@
 #include "data/formati.h"
 #include "data/query.h"
 #include "erp/retail/dmis_ved.h"
+#include "stampa_qt.h"
 
 #include <QSqlRecord>
 
@@ -94,12 +95,23 @@ struct DittaVenditeContabile : DittaContabileErp {
     TServiziVenditeContabile Servizi;
     TApplConfig ApplConfigSalvata = ApplConfig;
     int DecimaliSalvati = Formati().GetDecimali(fnValoreIT);
+    std::array<TDatiProtCont, 101> EserciziSalvati = DatiProtCont;
+    int NumEserciziSalvati = NumDatiProtCont;
 
     DittaVenditeContabile()
     {
         ApplConfig.DivisaEuro = QStringLiteral("EUR");
         ApplConfig.FlMonetaConto = true;
         Formati().SetDecimali(fnValoreIT, 2);
+        // The fiscal years 2024 and 2025, kept in euro.
+        for (int i = 0; i < 2; ++i) {
+            DatiProtCont[size_t(i)] = TDatiProtCont();
+            DatiProtCont[size_t(i)].Esercizio = 2024 + i;
+            DatiProtCont[size_t(i)].DataInizio = DataDaQDate(QDate(2024 + i, 1, 1));
+            DatiProtCont[size_t(i)].DataFine = DataDaQDate(QDate(2024 + i, 12, 31));
+            DatiProtCont[size_t(i)].IdDivisa = QStringLiteral("EUR");
+        }
+        NumDatiProtCont = 2;
         Esegui(RigheVenditeContabileErp());
         if (!Contesto->XElencoTipiDocContab)
             Contesto->XElencoTipiDocContab = std::make_unique<TXElencoTipiDocContab>(&Db);
@@ -138,6 +150,8 @@ struct DittaVenditeContabile : DittaContabileErp {
         Config.reset();
         ApplConfig = ApplConfigSalvata;
         Formati().SetDecimali(fnValoreIT, DecimaliSalvati);
+        DatiProtCont = EserciziSalvati;
+        NumDatiProtCont = NumEserciziSalvati;
     }
 
     TDataSet *Tabella(const char *nome) { return Modulo->DataSetModulo(QLatin1String(nome)); }
