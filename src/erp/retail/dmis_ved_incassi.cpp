@@ -103,7 +103,7 @@ void TDMISVed::ScriviRigoIncasso(const QString &conto, double divisa, double bas
         IncImposta(tRigheCont, "Note", QString(QStringLiteral("RIF. ") + nota));
     tRigheCont->Post();
     if (FlDef && FlCommesse && !GeneraAnaliticaImporto(GesDateComp, Risultato, baseScritta))
-        throw EXError(QLatin1String(erroreAnalitica));
+        throw EXError(QString::fromUtf8(erroreAnalitica));
 }
 
 void TDMISVed::ScriviRigheIncassi()
@@ -151,6 +151,9 @@ void TDMISVed::ScriviRigheIncassi()
                 continue;
             const double y = NumeroCampo(incassi, QStringLiteral("Incasso") + sigla);
             const double z = NumeroCampo(incassi, QStringLiteral("CVLIncasso") + sigla);
+            // Collections that net to nothing (or were never filled) would only write empty rows.
+            if (ConfrontaValori(DecValore, y, 0) == 0 && ConfrontaValori(Formati().GetDecimali(fnValoreIT), z, 0) == 0)
+                continue;
             ScriviRigoIncasso(conto, y, z, TestoCampo(incassi, QStringLiteral("NotePag") + sigla),
                               "Errore in generazione contabilità analitica su incassi", false);
             sommaDivisa += y;
