@@ -152,6 +152,9 @@ TEST_F(VedSqlServer, ScomposizioneDelRicavo)
     Modulo->FlCommesse = true;
     Modulo->GeneraAnaliticaRicavo();
     rigo->Cancel();
+    // The company context frees the company's configuration with itself.
+    Config.release();
+    proprietario.reset();
     const QString righe = QStringLiteral(
         "FROM VenditeDettR R LEFT JOIN AliquoteIva A ON ( A.IdIva = R.IdIva ) INNER JOIN VenditeDettT T ON "
         "( T.KVenditaDettT = R.KVenditaDettT ) INNER JOIN CausaliVendita C ON ( C.IdCausale = T.IdCausale ) "
