@@ -303,3 +303,20 @@ TEST_F(VedPartite, RigheDellaCatenaMalformateSaltateONulle)
                                    "ORDER BY KProvviT")),
               (QStringList{QStringLiteral("A1|10|60|6"), QStringLiteral("X|2|0|0"), QStringLiteral("W|4|15|0.6")}));
 }
+
+TEST_F(VedPartite, DivisaMancanteArrotondaASeiDecimali)
+{
+    Provvigioni(true);
+    Configura(QStringLiteral("BPRA"), QStringLiteral("FlCapoArea=1"));
+    Esegui(QStringLiteral("DELETE FROM VenditeDettTot WHERE TipoRecord = 'PRV' AND Codice = 'A2'"));
+    PraCatena->Catena = {QStringLiteral("00;A1;100,00;100,00"), QStringLiteral("01;V;33,333;10")};
+    TDataSet *rigo = RigoPartita();
+    // A sale in a currency the company does not know: its amounts keep six decimals.
+    Gruppo(QStringLiteral("IdCausaleCont = 'VD', FlGenPartite = 1, KVenditaDettT = 980900, Numero = 42, "
+                          "IdDivisa = 'ZZZ'"));
+    EXPECT_EQ(ErroreGenera(0, Modulo->Datasets().DataSet(QStringLiteral("qSel")), rigo), QString());
+    rigo->Cancel();
+    EXPECT_EQ(Righe(QStringLiteral("SELECT Imponibile, ImponibileDiv, Provvigioni, ProvvigioniDiv FROM ProvvigioniT "
+                                   "WHERE IdAgente = 'V'")),
+              QStringList{QStringLiteral("20|19.9998|2|1.99998")});
+}

@@ -163,7 +163,7 @@ public:
 private:
     int MassimoIntero(TXSQLDataSet *q);
     // The sale restriction, causal, date and one-sale lines of the group's statements.
-    QStringList RestrizioneGruppo(const QString &alias, bool conPrefissoAnd) const;
+    QStringList RestrizioneGruppo(const QString &alias) const;
     // Appends a journal row of the group with its common fields.
     void NuovoRigoContabile();
     void ScriviLato(bool dare, double base, double divisa);

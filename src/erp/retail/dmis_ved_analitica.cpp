@@ -78,7 +78,7 @@ void TDMISVed::GeneraAnaliticaRicavo()
 
     // The two halves of the breakdown: prices net of VAT, and VAT-inclusive prices brought to net at
     // each row's rate.
-    const QStringList restrizione = RestrizioneGruppo(QStringLiteral("R"), true);
+    const QStringList restrizione = RestrizioneGruppo(QStringLiteral("R"));
     const QString unaVendita = QStringLiteral(" AND C.FlGenPartite = ") +
                                QString::number(InteroCampo(sel, QStringLiteral("FlGenPartite")));
     QStringList filtriGruppo;

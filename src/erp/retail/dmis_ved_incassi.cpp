@@ -51,13 +51,13 @@ struct TIncChiudi {
 };
 }  // namespace
 
-QStringList TDMISVed::RestrizioneGruppo(const QString &alias, bool conPrefissoAnd) const
+QStringList TDMISVed::RestrizioneGruppo(const QString &alias) const
 {
     TDataSet *sel = FDataSet->DataSet(QStringLiteral("qSel"));
     QStringList r;
     const QString colonna = alias + QStringLiteral(".KVenditaDettT");
     if (InteroCampo(sel, QStringLiteral("FlGenPartite")) == 1)
-        r << (conPrefissoAnd ? QStringLiteral("AND ") : QStringLiteral(" AND ")) + colonna + QStringLiteral(" = ") +
+        r << QStringLiteral("AND ") + colonna + QStringLiteral(" = ") +
                  QString::number(InteroCampo(sel, QStringLiteral("KVenditaDettT")));
     else
         r << QStringLiteral(" AND ") + colonna + QStringLiteral(" IN ( ") + ListaChiavi + QStringLiteral(" )");
@@ -110,7 +110,7 @@ void TDMISVed::ScriviRigheIncassi()
 {
     TDataSet *sel = FDataSet->DataSet(QStringLiteral("qSel"));
     TXQuery *incassi = FDataSet->Query(QStringLiteral("QIncassi"));
-    const QStringList restrizione = RestrizioneGruppo(QStringLiteral("T"), true);
+    const QStringList restrizione = RestrizioneGruppo(QStringLiteral("T"));
     const QString unaVendita = QStringLiteral(" AND C.FlGenPartite = ") +
                                QString::number(InteroCampo(sel, QStringLiteral("FlGenPartite")));
     const int tipoGruppo = InteroCampo(sel, QStringLiteral("FlTipoIncasso"));
@@ -220,7 +220,7 @@ void TDMISVed::ScriviRigheIncassi()
           << QStringLiteral("INNER JOIN CausaliVendita C ON ( C.IdCausale = T.IdCausale )")
           << QStringLiteral("INNER JOIN CausaliContab CC ON ( CC.IdCausale = C.IdCausaleCont )")
           << QStringLiteral("WHERE T.FlTipoIncasso = 5 AND TT.TipoRecord IN ( 'SCD' )");
-        s << RestrizioneGruppo(QStringLiteral("TT"), true) << unaVendita;
+        s << RestrizioneGruppo(QStringLiteral("TT")) << unaVendita;
         s << QStringLiteral("GROUP BY T.FlTipoIncasso");
         if (perCliente)
             s << QStringLiteral(", T.IdCliente");
