@@ -224,3 +224,21 @@ TEST_F(VedAnalitica, ControlliDelRigoAnalitico)
     }
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM MovAnaliticaR")).toInt(), 0);
 }
+
+TEST_F(VedAnalitica, RipartizioniIncompleteONegative)
+{
+    Configura(QStringLiteral("BCAN"), QStringLiteral("FlGesCommesse=0"));
+    RigaVendita(980911, "0602", "22", "", "", "", 100);
+    // A distribution of 90%: the last share takes what is missing to the revenue row.
+    Esegui(QStringLiteral("UPDATE RipContiCCR SET Percentuale = 30 WHERE IdPeriodo = 'R25' AND IdContoCCR = 'NEG2'"));
+    EXPECT_EQ(Ricavo("0602", 100), QString());
+    EXPECT_EQ(Righe(QStringLiteral("SELECT IdContoCCR, Avere, Percentuale FROM MovAnaliticaR ORDER BY NumOrdine")),
+              (QStringList{QStringLiteral("NEG1|60|60"), QStringLiteral("NEG2|40|30")}));
+    // A negative share goes to the other side.
+    Esegui(QStringLiteral("DELETE FROM MovAnaliticaR; DELETE FROM MovAnaliticaT; "
+                          "UPDATE RipContiCCR SET Percentuale = 120 WHERE IdPeriodo = 'R25' AND IdContoCCR = 'NEG1'; "
+                          "UPDATE RipContiCCR SET Percentuale = -20 WHERE IdPeriodo = 'R25' AND IdContoCCR = 'NEG2'"));
+    EXPECT_EQ(Ricavo("0602", 100), QString());
+    EXPECT_EQ(Righe(QStringLiteral("SELECT IdContoCCR, Dare, Avere FROM MovAnaliticaR ORDER BY NumOrdine")),
+              (QStringList{QStringLiteral("NEG1|0|120"), QStringLiteral("NEG2|20|0")}));
+}
