@@ -3,7 +3,7 @@
 // letter, the working user, and the lower list of n provisional codes from P000000 given new
 // numbers from 1000.
 
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "crm/accounts/forms/definizione_provvisori.h"
 #include "data/utente_corrente.h"
 

@@ -2695,6 +2695,8 @@ CREATE TABLE FVTMPClienti (
     FlStLotti       SMALLINT,
     IdUG            VARCHAR(36) COLLATE NOCASE
 );
+-- The import reads a device's rows and deletes them one by one by their code.
+CREATE INDEX FVTMPClienti_Dispositivo ON FVTMPClienti (IdDispositivo, IdConto);
 CREATE TABLE FVTMPDocumentiT (
     IdDispositivo      VARCHAR(3) COLLATE NOCASE NOT NULL,
     KDocumentoT        INTEGER NOT NULL,

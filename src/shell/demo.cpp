@@ -1059,6 +1059,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/generatore_ordini.sql"),
                             QStringLiteral("demo/evasione_demo.sql"),
                             QStringLiteral("demo/generatore_fatture.sql"),
+                            QStringLiteral("demo/forza_vendite.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -22,7 +22,7 @@
 namespace
 {
 
-struct AllegatiRegistrati : IFrameAllegati {
+struct AllegatiRegistratiPratiche : IFrameAllegati {
     int Eliminazioni = 0, Salvataggi = 0;
     bool RicercaRecordAllegati() override { return true; }
     bool SalvataggioRecordAllegati() override { return ++Salvataggi > 0; }
@@ -185,7 +185,7 @@ TEST_F(Pratiche, EliminazioneConAttivitaRifiutata)
     XCOM_Parametri().FlAllegatiPratiche = 1;
     for (int archiviazione : {0, 1}) {
         XCOM_Parametri().FlTipoArchiviazione = archiviazione;
-        AllegatiRegistrati allegati;
+        AllegatiRegistratiPratiche allegati;
         auto r = Registro();
         r->Allegati = &allegati;
         r->InitForm(2026, 3);
@@ -199,7 +199,7 @@ TEST_F(Pratiche, EliminazioneConAttivitaRifiutata)
         EXPECT_EQ(Conta(QStringLiteral("NumeroPra = 3")), 1);
     }
     // Without activities the case goes; the store's documents only once its row is gone.
-    AllegatiRegistrati allegati;
+    AllegatiRegistratiPratiche allegati;
     auto r = Registro();
     r->Allegati = &allegati;
     int righeAllaCancellazione = -1;

@@ -5,7 +5,7 @@
 
 #include "crm/accounts/forms/regole_fornitori_provv.h"
 
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "data/query.h"
 #include "regole_prospetto_prova.h"
 

@@ -283,11 +283,14 @@ TEST(FvbDriver, OrdineEdEsito)
     EXPECT_EQ(m.Chiamate, QStringList{QStringLiteral("clienti D01 A01")});
 }
 
-// A build without the imports says so for each kind and answers false; the messages have OK alone.
+// The customers import with nothing staged answers true in silence; the imports not built yet say
+// so and answer false; the messages have OK alone.
 TEST_F(FvbModulo, ImportazioniAssenti)
 {
+    EXPECT_TRUE(Modulo->EseguiImportazioneClienti(QStringLiteral("D01"), QStringLiteral("A01")));
+    EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty());
     EXPECT_FALSE(Modulo->EseguiImportazione(QStringLiteral("D01"), QStringLiteral("A01")));
-    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 3);
+    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 2);
     for (const auto &msg : Ui.MessaggiPersonalizzati)
     {
         EXPECT_TRUE(msg.testo.startsWith(QStringLiteral("Importazione "))) << msg.testo.toStdString();

@@ -8,7 +8,7 @@
 
 #include "base/errori.h"
 #include "data/connection.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "data/query.h"
 #include "shell/memos/archivio_postin.h"
 

@@ -13,6 +13,7 @@
 #include "data/campi.h"
 #include "data/dataset.h"
 #include "data/lookup_table.h"
+#include "data/query.h"
 #include "ui/forms/messaggi.h"
 
 #include <QPointer>
@@ -337,6 +338,7 @@ TDMISFvb::TDMISFvb(QObject *owner) : TXDataModule(owner)
         if (d.Genere == FvbLK)
             if (TXlkTable *lk = FDataSet->Lookup(QLatin1String(d.Nome)))
                 lk->SetOttimizza(QLatin1String(d.Nome) == QLatin1String("lkDispositivi"));
+    CollegaEventiClienti();
     FDMISFvb = this;
 }
 
@@ -421,11 +423,6 @@ bool FvbImportazioneAssente(const QString &tipo)
     return false;
 }
 }  // namespace
-
-bool TDMISFvb::EseguiImportazioneClienti(const QString &, const QString &)
-{
-    return FvbImportazioneAssente(QStringLiteral("clienti"));
-}
 
 bool TDMISFvb::EseguiImportazioneDocumenti(const QString &, const QString &)
 {

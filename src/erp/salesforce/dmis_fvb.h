@@ -13,6 +13,7 @@
 
 class TDataSet;
 class TXDatabase;
+class TXQuery;
 
 // What the declared fields of the staged customers are for: the device's own keys, the registry
 // fields of the customer or destination, the sales-force fields of FVClienti.
@@ -90,9 +91,39 @@ public:
     virtual bool EseguiImportazioneDocumenti(const QString &IdDispositivo, const QString &IdAgente);
     virtual bool EseguiImportazioneIncassi(const QString &IdDispositivo, const QString &IdAgente);
 
+    // --- the customers import (fvb_clienti.cpp)
+    // Handlers of the import's client tables, bound at creation: a new customer's defaults from the
+    // settings, the ledger and the nation; the user's payment before an empty one is posted; a new
+    // destination dated the working day; a new customer's sales-force defaults.
+    void TRSClientiNewRecord(TDataSet *DataSet);
+    void TRSClientiBeforePost(TDataSet *DataSet);
+    void TRSDestinazioniNewRecord(TDataSet *DataSet);
+    void TRSFVClientiNewRecord(TDataSet *DataSet);
+    // The active customer (IdStato below 10) created last that has these values; empty when none.
+    QString CercaClientePartitaIva(const QString &IdIso, const QString &PartitaIva);
+    QString CercaClienteCodiceFiscale(const QString &CodiceFiscale);
+    QString CercaClienteRagioneSociale(const QString &RagioneSociale, const QString &DatiAggiuntivi,
+                                       const QString &Indirizzo, const QString &Localita);
+    // The next number of the customers' counter "Clienti_CP" (made at 0 when missing), not reserved;
+    // the counter raised to Valore, never lowered.
+    qint64 LeggiContatoreClienti();
+    void ScriviContatoreClienti(qint64 Valore);
+    // The staged customer of cdsClienti's current row matched the existing customer Codice: its
+    // sales-force row takes the device's identifier, and the device's staged documents of the
+    // provisional customer move to Codice.
+    void AssegnaDocumentiClienteEsistente(const QString &Codice);
+
 private:
+    void CollegaEventiClienti();
+    // The code of a new customer of the staged row; numero: the counter's number under automatic
+    // coding.
+    QString CodiceNuovoCliente(TDataSet &staged, bool automatico, qint64 &numero);
+    // The company context's scratch query when it is on this module's connection, else our own.
+    TXQuery *QueryContatori();
+
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
+    std::unique_ptr<TXQuery> FQContatori;
 };
 
 // The module made at start-up; null before and after.

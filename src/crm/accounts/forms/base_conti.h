@@ -5,7 +5,7 @@
 // page opens. A form is these pieces with its own settings (TImpostazioniConto).
 
 #include "base/tdatetime.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 
 #include <QHash>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "context/config/config_ditta.h"
 #include "context/moduli.h"
 #include "context/routine_dataset.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "crm/activities/editor/campi_editor.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "data/campi.h"

@@ -3,7 +3,7 @@
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "context/dmi_base.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "data/campi.h"

@@ -4,7 +4,7 @@
 #include "base/ui_services.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "crm/accounts/forms/dlg_copia_cliente_provv.h"
 #include "crm/accounts/forms/regole_clienti_provv.h"
 #include "crm/accounts/forms/stampe_clienti_provv.h"

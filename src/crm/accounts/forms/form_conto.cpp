@@ -7,7 +7,7 @@
 #include "context/dmi_base.h"
 #include "context/routine_numeriche.h"
 #include "context/servizi_registri.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "crm/accounts/forms/form_clienti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/views/frame_dati_cfp.h"

@@ -4,7 +4,7 @@
 #include "base/ui_services.h"
 #include "context/dmi_base.h"
 #include "context/servizi_registri.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "data/connection.h"
 #include "data/mem_table.h"

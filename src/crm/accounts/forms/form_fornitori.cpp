@@ -4,7 +4,7 @@
 #include "base/ui_services.h"
 #include "context/dmi_base.h"
 #include "context/moduli.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "crm/accounts/forms/form_clienti.h"
 #include "crm/accounts/forms/saldi_fornitore.h"
 #include "crm/activities/views/frame_dati_cfp.h"

@@ -1,7 +1,7 @@
 #include "crm/accounts/forms/form_fornitori_provv.h"
 
 #include "context/dmi_base.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "crm/accounts/forms/regole_fornitori_provv.h"
 #include "crm/accounts/forms/stampe_fornitori_provv.h"
 #include "crm/activities/views/frame_dati_cfp.h"

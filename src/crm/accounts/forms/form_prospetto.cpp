@@ -7,7 +7,7 @@
 #include "context/dmi_base.h"
 #include "context/routine_dataset.h"
 #include "context/servizi_registri.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/views/dati_cfp.h"

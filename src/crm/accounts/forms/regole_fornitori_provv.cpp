@@ -2,7 +2,7 @@
 
 #include "base/errori.h"
 #include "base/ui_services.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/dataset.h"

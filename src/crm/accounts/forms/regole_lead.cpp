@@ -18,7 +18,7 @@ const char *const kRegoleComuni[] = {"PartitaIVA", "CodiceFiscale", "IdProvincia
                                      "IdZona",     "IdListino",     "IdAgente1",   "IdAgente2",  "DataObsoleto"};
 
 // The order of the checks before a save.
-const char *const kOrdineSalvataggio[] = {"PartitaIVA", "CodiceFiscale", "IdProvincia", "IdNazione",  "IdLingua",
+const char *const kOrdineSalvataggioLead[] = {"PartitaIVA", "CodiceFiscale", "IdProvincia", "IdNazione",  "IdLingua",
                                           "IdBanca",    "IdAgenzia",     "IdPagamento", "IdEsclusione", "IdDivisa",
                                           "IdZona",     "IdListino",     "IdEsenzione", "IdAgente1",  "IdAgente2",
                                           "DataObsoleto"};
@@ -31,7 +31,7 @@ const TDoppione kDoppioni[] = {{"Telefono1", "Telefono1", "Numero di telefono  "
                                {"EMail", "Email", "Indirizzo email "},
                                {"PartitaIVA", "PartitaIva", "Partita iva "}};
 
-bool Uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool UgualeLead(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // The row of the lookup with that code, or false.
 bool Trova(TDataSet *lk, const QString &Chiave, const QVariant &Valore)
@@ -59,7 +59,7 @@ TImpostazioniConto ImpostazioniLead()
     i.TipoListino = 0;
     i.CercaCodiceFiscaleDoppio = false;
     i.MessaggioEliminazione = QStringLiteral("Impossibile eliminare Lead. Esistono movimenti di attività");
-    for (const char *c : kOrdineSalvataggio)
+    for (const char *c : kOrdineSalvataggioLead)
         i.OrdineSalvataggio << QLatin1String(c);
     return i;
 }
@@ -128,7 +128,7 @@ QStringList TXRegoleLead::CampiConRegole()
 
 void TXRegoleLead::Imposta(const QString &Campo)
 {
-    if (Uguale(Campo, "IdConto")) {
+    if (UgualeLead(Campo, "IdConto")) {
         const QString codice = Testo(QStringLiteral("IdConto"));
         if (codice.isEmpty())
             return;
@@ -139,28 +139,28 @@ void TXRegoleLead::Imposta(const QString &Campo)
             FBase->AvvisoStop(QStringLiteral("Codice conto gia' presente in anagrafica lead"));
         return;
     }
-    if (Uguale(Campo, "IdStato")) {
+    if (UgualeLead(Campo, "IdStato")) {
         FBase->Lookup(QStringLiteral("lkStatoConti"), QStringLiteral("IdStato"), true,
                       QStringLiteral("Stato conto non valido"));
         return;
     }
-    if (Uguale(Campo, "IdAttivita") || Uguale(Campo, "IdGruppo")) {
+    if (UgualeLead(Campo, "IdAttivita") || UgualeLead(Campo, "IdGruppo")) {
         const QString codice = Testo(Campo);
         if (codice.isEmpty())
             return;
-        const bool attivita = Uguale(Campo, "IdAttivita");
+        const bool attivita = UgualeLead(Campo, "IdAttivita");
         const QString chiave = attivita ? QStringLiteral("IdAttivita") : QStringLiteral("IdGruppo");
         if (!Trova(FAmbiente.Lookup(attivita ? QStringLiteral("lkAttivita") : QStringLiteral("lkGruppiSoc")), chiave,
                    codice))
             FBase->Errore(QStringLiteral("Codice non trovato"));
         return;
     }
-    if (Uguale(Campo, "IdEsenzione")) {
+    if (UgualeLead(Campo, "IdEsenzione")) {
         ControllaEsenzione();
         return;
     }
     for (const char *c : kRegoleComuni)
-        if (Uguale(Campo, c)) {
+        if (UgualeLead(Campo, c)) {
             FBase->Imposta(QLatin1String(c), true);
             return;
         }
@@ -168,9 +168,9 @@ void TXRegoleLead::Imposta(const QString &Campo)
 
 void TXRegoleLead::Cambiato(const QString &Campo, bool Inserimento)
 {
-    if (Uguale(Campo, "IdCap") || Uguale(Campo, "IdStato")) {
-        FBase->Cambiato(Uguale(Campo, "IdCap") ? QStringLiteral("IdCap") : QStringLiteral("IdStato"));
-    } else if (Uguale(Campo, "IdNazione")) {
+    if (UgualeLead(Campo, "IdCap") || UgualeLead(Campo, "IdStato")) {
+        FBase->Cambiato(UgualeLead(Campo, "IdCap") ? QStringLiteral("IdCap") : QStringLiteral("IdStato"));
+    } else if (UgualeLead(Campo, "IdNazione")) {
         const QString nazione = Testo(QStringLiteral("IdNazione"));
         TDataSet *lk = FAmbiente.Lookup(QStringLiteral("lkNazioni"));
         if (!nazione.isEmpty() && Trova(lk, QStringLiteral("IdNazione"), nazione)) {
@@ -189,7 +189,7 @@ void TXRegoleLead::Cambiato(const QString &Campo, bool Inserimento)
     }
     if (Inserimento)
         for (const TDoppione &d : kDoppioni)
-            if (Uguale(Campo, d.Campo)) {
+            if (UgualeLead(Campo, d.Campo)) {
                 const QString avviso = AvvisoDoppione(Campo);
                 if (!avviso.isEmpty())
                     MostraAvviso(avviso);
@@ -200,7 +200,7 @@ QString TXRegoleLead::AvvisoDoppione(const QString &Campo)
 {
     const TDoppione *doppione = nullptr;
     for (const TDoppione &d : kDoppioni)
-        if (Uguale(Campo, d.Campo))
+        if (UgualeLead(Campo, d.Campo))
             doppione = &d;
     const QString valore = doppione ? Testo(QLatin1String(doppione->Campo)) : QString();
     // An empty value is shared by every account that has none: nothing to warn about.
@@ -234,7 +234,7 @@ void TXRegoleLead::ControlliSalvataggio(bool Nuovo, int FlBloccata)
             FBase->Errore(QStringLiteral("Codice lead obbligatorio"));
         Imposta(QStringLiteral("IdConto"));
     }
-    for (const char *c : kOrdineSalvataggio)
+    for (const char *c : kOrdineSalvataggioLead)
         Imposta(QLatin1String(c));
     if (FlBloccata == 1 && FBase->Intero(QStringLiteral("IdStato")) != 10) {
         Scrivi(QStringLiteral("IdStato"), 10);

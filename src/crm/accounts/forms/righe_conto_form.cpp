@@ -1,7 +1,7 @@
 #include "crm/accounts/forms/righe_conto_form.h"
 
 #include "base/errori.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "crm/activities/views/caselle_crm.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"

@@ -1,7 +1,7 @@
 #include "crm/accounts/forms/trasforma_lead.h"
 
 #include "base/errori.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "data/connection.h"
 #include "data/sql_testo.h"
 

@@ -26,7 +26,7 @@
 namespace
 {
 
-TField *Campo(TDataSet *ds, const char *nome)
+TField *CampoTodoTM(TDataSet *ds, const char *nome)
 {
     return ds->FieldByName(QLatin1String(nome));
 }
@@ -61,7 +61,7 @@ TFwlra0045d::TFwlra0045d(QWidget *owner)
     CreaPulsantiEPagine();
 
     eIdConto->OnRicerca = [this](QObject *, QString &where) {
-        where = CondizioneRicercaContoTM(Campo(tXcom0045d, "IdContoTp")->AsString(),
+        where = CondizioneRicercaContoTM(CampoTodoTM(tXcom0045d, "IdContoTp")->AsString(),
                                          XCOM_Parametri().FlAbilitaDD, XCOM_Parametri().FlZoomCFD);
     };
     spDimW->move(870, 510);
@@ -83,20 +83,20 @@ void TFwlra0045d::FormCreate()
         f->_EseguiProc = 2;
     tXcom0045d->OnNewRecord = [](TDataSet *ds) {
         const TDateTime oggi = DataLavoroCRM();
-        Campo(ds, "FlStato")->SetAsInteger(0);
-        Campo(ds, "IdOperatore2")->SetAsInteger(UtenteCorrente().Codice);
-        Campo(ds, "AData")->SetAsDateTime(DataDaQDate(QDateDaData(oggi).addMonths(1)));
-        Campo(ds, "DaData")->SetAsDateTime(oggi);
+        CampoTodoTM(ds, "FlStato")->SetAsInteger(0);
+        CampoTodoTM(ds, "IdOperatore2")->SetAsInteger(UtenteCorrente().Codice);
+        CampoTodoTM(ds, "AData")->SetAsDateTime(DataDaQDate(QDateDaData(oggi).addMonths(1)));
+        CampoTodoTM(ds, "DaData")->SetAsDateTime(oggi);
     };
     tXcom0045d->Open();
     const TListaValoriCombo tipi = ParsaListaValori(XGetListaValori(tXcom0045d, QStringLiteral("IdContoTp")));
     ImpostaScelte(tipi.Items, tipi.Values);
 
-    Campo(tXcom0045d, "IdContoTp")->OnChange = [this](TField *) {
-        Campo(tXcom0045d, "IdConto")->Clear();
-        Campo(tXcom0045d, "IdDestinazione")->SetAsInteger(0);
+    CampoTodoTM(tXcom0045d, "IdContoTp")->OnChange = [this](TField *) {
+        CampoTodoTM(tXcom0045d, "IdConto")->Clear();
+        CampoTodoTM(tXcom0045d, "IdDestinazione")->SetAsInteger(0);
     };
-    Campo(tXcom0045d, "IdConto")->OnValidate = [this](TField *f) {
+    CampoTodoTM(tXcom0045d, "IdConto")->OnValidate = [this](TField *f) {
         const QString conto = f->AsString().trimmed();
         TDMIXCOM *m = DMIXCOM();
         if (conto.isEmpty() || !m)
@@ -105,8 +105,8 @@ void TFwlra0045d::FormCreate()
         if (!ana->Active())
             ana->Open();
         if (!ana->Locate(QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
-                         QVariantList{Campo(tXcom0045d, "IdContoTp")->AsString(), conto,
-                                      Campo(tXcom0045d, "IdDestinazione")->AsInteger()},
+                         QVariantList{CampoTodoTM(tXcom0045d, "IdContoTp")->AsString(), conto,
+                                      CampoTodoTM(tXcom0045d, "IdDestinazione")->AsInteger()},
                          {}))
             throw EXError(QStringLiteral("Anagrafica non trovata"));
     };
@@ -119,22 +119,22 @@ void TFwlra0045d::FormCreate()
 TParametriToDoTM TFwlra0045d::Parametri() const
 {
     TParametriToDoTM p;
-    p.IdOperatore = Campo(tXcom0045d, "IdOperatore")->AsInteger();
-    p.IdOperatore2 = Campo(tXcom0045d, "IdOperatore2")->AsInteger();
-    p.FlStato = Campo(tXcom0045d, "FlStato")->AsInteger();
-    p.IdContoTp = Campo(tXcom0045d, "IdContoTp")->AsString();
-    p.IdConto = Campo(tXcom0045d, "IdConto")->AsString().trimmed();
-    p.IdTipoAttivita = Campo(tXcom0045d, "IdTipoAttivita")->AsString().trimmed();
+    p.IdOperatore = CampoTodoTM(tXcom0045d, "IdOperatore")->AsInteger();
+    p.IdOperatore2 = CampoTodoTM(tXcom0045d, "IdOperatore2")->AsInteger();
+    p.FlStato = CampoTodoTM(tXcom0045d, "FlStato")->AsInteger();
+    p.IdContoTp = CampoTodoTM(tXcom0045d, "IdContoTp")->AsString();
+    p.IdConto = CampoTodoTM(tXcom0045d, "IdConto")->AsString().trimmed();
+    p.IdTipoAttivita = CampoTodoTM(tXcom0045d, "IdTipoAttivita")->AsString().trimmed();
     return p;
 }
 
 void TFwlra0045d::btRicercaClick()
 {
     tXcom0045d->UpdateRecord();
-    if (Campo(tXcom0045d, "IdOperatore2")->AsInteger() == 0)
+    if (CampoTodoTM(tXcom0045d, "IdOperatore2")->AsInteger() == 0)
         throw EXError(QStringLiteral("Impostare Codice Operatore Destinario"));
-    if (Giorno(Campo(tXcom0045d, "DaData")) == 0)
-        Campo(tXcom0045d, "DaData")->SetAsDateTime(DataLavoroCRM());
+    if (Giorno(CampoTodoTM(tXcom0045d, "DaData")) == 0)
+        CampoTodoTM(tXcom0045d, "DaData")->SetAsDateTime(DataLavoroCRM());
     CaricaLista();
 }
 
@@ -143,8 +143,8 @@ void TFwlra0045d::CaricaLista()
     W = CondizioneToDoTM(Parametri());
     TXDatabase *db = FFrameGMPass->qRicerca->Database();
     const TTipoDataBase tipo = db ? db->TipoDataBase() : tdbSQLServer;
-    const TDateTime oggi = Giorno(Campo(tXcom0045d, "DaData"));
-    const TDateTime finoAl = Giorno(Campo(tXcom0045d, "AData"));
+    const TDateTime oggi = Giorno(CampoTodoTM(tXcom0045d, "DaData"));
+    const TDateTime finoAl = Giorno(CampoTodoTM(tXcom0045d, "AData"));
     W2 = LimiteFutureTM(finoAl, tipo);
     const TCondizioniToDo c = CondizioniPagineToDoTM(W, oggi != 0 ? oggi : DataLavoroCRM(), W2, tipo);
     const std::pair<TFFGrigliaMov *, std::pair<QString, QString>> pagine[] = {

@@ -22,7 +22,7 @@
 namespace
 {
 
-QString ConSeparatore(QString cartella)
+QString ConSeparatoreExport(QString cartella)
 {
     cartella.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!cartella.isEmpty() && !cartella.endsWith(QLatin1Char('/')))
@@ -131,12 +131,12 @@ bool TXNuvoExcelExport::EsportaInExcel(TDataSet *ADati, const QString &APathFile
 
 QString CartellaModelliMovimenti()
 {
-    return ConSeparatore(UtenteCorrente().Cartelle.Custom) + QStringLiteral("Lirra/modelli_Movimenti/");
+    return ConSeparatoreExport(UtenteCorrente().Cartelle.Custom) + QStringLiteral("Lirra/modelli_Movimenti/");
 }
 
 QString CartellaModelliListaInvio()
 {
-    return ConSeparatore(UtenteCorrente().Cartelle.Custom) + QStringLiteral("Lirra/modelli_ListaInvio/");
+    return ConSeparatoreExport(UtenteCorrente().Cartelle.Custom) + QStringLiteral("Lirra/modelli_ListaInvio/");
 }
 
 QString ModelloExport(const QString &cartella, const QString &nomeBase)

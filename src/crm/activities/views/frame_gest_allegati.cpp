@@ -20,7 +20,7 @@
 namespace
 {
 
-QToolButton *Pulsante(QWidget *parent, const char *nome, const QString &testo, const QString &hint)
+QToolButton *PulsanteAllegati(QWidget *parent, const char *nome, const QString &testo, const QString &hint)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(nome));
@@ -74,9 +74,9 @@ TFFrameGestAllegati::TFFrameGestAllegati(QWidget *parent)
     data.Width = 80;
 
     Navigatore = NavigatoreScorrimento(this, ds);
-    sbRicDocumento = Pulsante(this, "sbRicDocumento", QStringLiteral("Aggiungi"), QStringLiteral("Selezione file da allegare"));
-    sbApri2 = Pulsante(this, "sbApri2", QStringLiteral("Apri"), QStringLiteral("Apri allegato"));
-    sbAzzera = Pulsante(this, "sbAzzera", QStringLiteral("Elimina"), QStringLiteral("Elimina allegato"));
+    sbRicDocumento = PulsanteAllegati(this, "sbRicDocumento", QStringLiteral("Aggiungi"), QStringLiteral("Selezione file da allegare"));
+    sbApri2 = PulsanteAllegati(this, "sbApri2", QStringLiteral("Apri"), QStringLiteral("Apri allegato"));
+    sbAzzera = PulsanteAllegati(this, "sbAzzera", QStringLiteral("Elimina"), QStringLiteral("Elimina allegato"));
 
     pnEdit = new QWidget(this);
     pnEdit->setObjectName(QStringLiteral("pnEdit"));
@@ -204,8 +204,8 @@ TFFrameGestAllegati_FS::TFFrameGestAllegati_FS(QWidget *parent)
     ImpostaColonne();
 
     Navigatore = NavigatoreScorrimento(this, ds);
-    sbRicDocumento = Pulsante(this, "sbRicDocumento", QStringLiteral("Aggiungi"), QStringLiteral("Selezione file da allegare"));
-    btVisualizza = Pulsante(this, "btVisualizza", QStringLiteral("Apri"), QStringLiteral("Apri allegato"));
+    sbRicDocumento = PulsanteAllegati(this, "sbRicDocumento", QStringLiteral("Aggiungi"), QStringLiteral("Selezione file da allegare"));
+    btVisualizza = PulsanteAllegati(this, "btVisualizza", QStringLiteral("Apri"), QStringLiteral("Apri allegato"));
     auto *note = new TDBMemo(this);
     note->setObjectName(QStringLiteral("mmNote"));
     note->SetDataSource(ds);

@@ -3,7 +3,7 @@
 #include "base/errori.h"
 #include "context/config/config_ditta.h"
 #include "context/routine_numeriche.h"
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString SezGenerale = QStringLiteral("Generale");
+const QString SezGeneraleStruttura = QStringLiteral("Generale");
 
 QString Nome(const QString &riga) { return riga.left(riga.indexOf(QLatin1Char('='))).trimmed(); }
 QString Valore(const QString &riga) { return riga.mid(riga.indexOf(QLatin1Char('=')) + 1).trimmed(); }
@@ -58,14 +58,14 @@ void CaricaStruttura(const QString &testo, const QStringList &definizione, TStru
     TIniFile ini;
     ini.SetText(testo);
     s = TStrutturaImport();
-    s.FlFormato = ini.ReadInteger(SezGenerale, QStringLiteral("FlFormato"), 0);
-    s.FlIntestazione = ini.ReadInteger(SezGenerale, QStringLiteral("FlIntestazione"), 0);
-    s.FillingZeri = ini.ReadInteger(SezGenerale, QStringLiteral("FillingZeri"), 0);
-    s.SepDecimale = ini.ReadString(SezGenerale, QStringLiteral("SepDecimale"), QString());
-    s.SepMigliaia = ini.ReadString(SezGenerale, QStringLiteral("SepMigliaia"), QString());
-    s.FormatoDate = ini.ReadString(SezGenerale, QStringLiteral("FormatoDate"), QString());
-    s.Separatore = ini.ReadString(SezGenerale, QStringLiteral("Separatore"), QString());
-    s.PathFile = ini.ReadString(SezGenerale, QStringLiteral("PathFile"), QString());
+    s.FlFormato = ini.ReadInteger(SezGeneraleStruttura, QStringLiteral("FlFormato"), 0);
+    s.FlIntestazione = ini.ReadInteger(SezGeneraleStruttura, QStringLiteral("FlIntestazione"), 0);
+    s.FillingZeri = ini.ReadInteger(SezGeneraleStruttura, QStringLiteral("FillingZeri"), 0);
+    s.SepDecimale = ini.ReadString(SezGeneraleStruttura, QStringLiteral("SepDecimale"), QString());
+    s.SepMigliaia = ini.ReadString(SezGeneraleStruttura, QStringLiteral("SepMigliaia"), QString());
+    s.FormatoDate = ini.ReadString(SezGeneraleStruttura, QStringLiteral("FormatoDate"), QString());
+    s.Separatore = ini.ReadString(SezGeneraleStruttura, QStringLiteral("Separatore"), QString());
+    s.PathFile = ini.ReadString(SezGeneraleStruttura, QStringLiteral("PathFile"), QString());
     QStringList struttura;
     for (const QString &chiave : ini.ReadSection(QStringLiteral("StrutturaFile")))
         struttura << chiave + QLatin1Char('=') + ini.ReadString(QStringLiteral("StrutturaFile"), chiave, QString());

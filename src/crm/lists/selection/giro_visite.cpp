@@ -15,7 +15,7 @@
 
 namespace
 {
-QString Testo(TDataSet *ds, const char *nome)
+QString TestoGiro(TDataSet *ds, const char *nome)
 {
     TField *f = ds->FindField(QLatin1String(nome));
     return f ? f->AsString().trimmed() : QString();
@@ -37,12 +37,12 @@ QList<TContoGiroVisite> ContiGiroVisite(TDataSet *QDati)
     QList<TContoGiroVisite> conti;
     for (QDati->First(); !QDati->Eof(); QDati->Next()) {
         TContoGiroVisite c;
-        c.IdContoTp = Testo(QDati, "IdContoTp");
-        c.IdConto = Testo(QDati, "IdConto");
-        c.IdDestinazione = Testo(QDati, "IdDestinazione").toInt();
-        c.RagioneSociale = Testo(QDati, "RagioneSociale");
-        c.Referente = Testo(QDati, "Referente");
-        c.IdPeriodicita = Testo(QDati, "xcomIdPeriodicita");
+        c.IdContoTp = TestoGiro(QDati, "IdContoTp");
+        c.IdConto = TestoGiro(QDati, "IdConto");
+        c.IdDestinazione = TestoGiro(QDati, "IdDestinazione").toInt();
+        c.RagioneSociale = TestoGiro(QDati, "RagioneSociale");
+        c.Referente = TestoGiro(QDati, "Referente");
+        c.IdPeriodicita = TestoGiro(QDati, "xcomIdPeriodicita");
         conti << c;
     }
     return conti;
@@ -97,7 +97,7 @@ QList<TPropostaVisita> CercaProposteVisite(TXDatabase &db, const QList<TContoGir
         p.IdDestinazione = c.IdDestinazione;
         p.RagioneSociale = c.RagioneSociale;
         p.Referente = c.Referente;
-        p.IdTipoAttivita = Testo(&q, "IdTipoAttivita");
+        p.IdTipoAttivita = TestoGiro(&q, "IdTipoAttivita");
         TField *inizio = Campo(&q, "DataInizio");
         p.DataInizio = inizio->IsNull() ? 0 : inizio->AsDateTime();
         p.Giorni = *periodo;

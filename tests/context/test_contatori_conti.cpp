@@ -1,16 +1,19 @@
 // The account code counters: keys, numbering switches, reading and raising the Contatori rows on
 // the company file, the duplicate-code retry, and the statements as SQL Server receives them.
 
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 
+#include "base/errori.h"
 #include "context/config/config_ditta.h"
+#include "data/connection.h"
 #include "data/query.h"
-#include "ditta_crm.h"
+#include "data/script_sql.h"
 #include "percorsi_prova.h"
 #include "server_tds_finto.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
@@ -18,8 +21,33 @@
 
 namespace {
 
+// A temporary company with the counters and the configurations, nothing else.
+struct DittaContatoriConti {
+    QTemporaryDir Dir;
+    TXDatabase Db;
+    DittaContatoriConti()
+    {
+        QFile schema(PercorsoProva(ppRisorse, "/schema/azienda.sql"));
+        if (!schema.open(QIODevice::ReadOnly))
+            throw EXError(QStringLiteral("Schema della ditta non trovato"));
+        const QString file = Dir.filePath(QStringLiteral("azienda.db"));
+        CreaDatabaseSQLite(file, QString::fromUtf8(schema.readAll()));
+        Db.SetDatabaseName(QStringLiteral("DittaContatoriConti"));
+        Db.SetTipoDataBase(tdbSQLite);
+        Db.Params().SetValues(QStringLiteral("Database"), file);
+        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
+        Db.Open();
+    }
+    QVariant Valore(const QString &sql) { return Db.ValoreSQL(sql); }
+    void Esegui(const QString &sql)
+    {
+        for (const QString &s : DividiScriptSQL(sql))
+            Db.ExecuteDirect(s);
+    }
+};
+
 struct Contatori : ::testing::Test {
-    DittaCRM Ditta{false};
+    DittaContatoriConti Ditta;
     TXQuery QTmp;
     Contatori() { QTmp.SetDatabase(&Ditta.Db); }
 

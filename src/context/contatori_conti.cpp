@@ -1,4 +1,4 @@
-#include "crm/accounts/counters/contatori_conti.h"
+#include "context/contatori_conti.h"
 
 #include "base/errori.h"
 #include "context/config/config_ditta.h"
