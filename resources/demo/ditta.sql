@@ -174,6 +174,14 @@ CREATE TABLE PianoConti (
     IdISO              VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
     PartitaIVA         VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
     CodiceFiscale      VARCHAR(16) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What an open item of the account takes: the presenting account, bank and agency of its bills,
+    -- its agents and its payment.
+    IdContoPresent     VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdBanca            INTEGER NOT NULL DEFAULT 0,
+    IdAgenzia          INTEGER NOT NULL DEFAULT 0,
+    IdAgente1          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente2          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdPagamento        VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (IdContoTp, IdConto)
 );
 INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES

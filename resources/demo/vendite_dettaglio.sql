@@ -2659,3 +2659,8 @@ INSERT INTO TessereClienti (IdTesseraCliente, IdTessera, IdClienteTp, IdCliente,
 ('FED000003', 'FEDELTA', 'CL', '00000003', 360, 0),
 ('FED000004', 'FEDELTA', 'CL', '00000005', 480, 0),
 ('FED000005', 'FEDELTA', 'CL', '00000008', 600, 0);
+-- The revenue account and the commercial area of the product rows of the first forty sales, which
+-- the posting's analytic breakdown reads (the account is split by its rules over the areas).
+UPDATE VenditeDettR SET IdConto = '04010001', IdVoceCR = 'VEN',
+    IdContoCCR = CASE WHEN KVenditaDettT % 2 = 0 THEN 'NORD' ELSE 'CENTRO' END
+WHERE KVenditaDettT BETWEEN 980001 AND 980040 AND TipoRigo = 1;

@@ -439,7 +439,9 @@ CREATE TABLE SpeseBolli (
 );
 
 -- Retail sales' takings: the kinds of taking (FlBuonoPasto 1 the meal vouchers) and the takings of a
--- sale by kind.
+-- sale by kind: the payment kind of the line (FlTipoIncasso, as the sale's) and five column sets,
+-- cash, cheques, debit card, credit card and tickets, each with its account, its amount in the sale's
+-- currency and in the accounting currency, and its note.
 CREATE TABLE VDTipiIncasso (
     IdTipoIncasso VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsTipoIncasso VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -450,6 +452,26 @@ CREATE TABLE VenditeDettInc (
     NumRiga       INTEGER NOT NULL DEFAULT 0,
     IdTipoIncasso VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IncassoTIKN   FLOAT NOT NULL DEFAULT 0,
+    FlTipoIncasso SMALLINT NOT NULL DEFAULT 0,
+    IdContoCont  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IncassoContN   FLOAT DEFAULT 0,
+    CVLIncassoContN FLOAT DEFAULT 0,
+    NotePagCont  VARCHAR(60) COLLATE NOCASE,
+    IdContoAS    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IncassoASN   FLOAT DEFAULT 0,
+    CVLIncassoASN FLOAT DEFAULT 0,
+    NotePagAS    VARCHAR(60) COLLATE NOCASE,
+    IdContoPOS   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IncassoPOSN   FLOAT DEFAULT 0,
+    CVLIncassoPOSN FLOAT DEFAULT 0,
+    NotePagPOS   VARCHAR(60) COLLATE NOCASE,
+    IdContoCDC   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IncassoCDCN   FLOAT DEFAULT 0,
+    CVLIncassoCDCN FLOAT DEFAULT 0,
+    NotePagCDC   VARCHAR(60) COLLATE NOCASE,
+    IdContoTIK   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    CVLIncassoTIKN FLOAT DEFAULT 0,
+    NotePagTIK   VARCHAR(60) COLLATE NOCASE,
     PRIMARY KEY (KVenditaDettT, NumRiga)
 );
 

@@ -64,7 +64,8 @@ CREATE TABLE MovContabili (
     FlOrigine         SMALLINT NOT NULL DEFAULT 0,
     FlRigoMod         SMALLINT NOT NULL DEFAULT 0,
     FlMovSospeso      SMALLINT NOT NULL DEFAULT 0,
-    FlSaldoConto      SMALLINT NOT NULL DEFAULT 0
+    FlSaldoConto      SMALLINT NOT NULL DEFAULT 0,
+    IdStagione        VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE INDEX MovContabili_Testa ON MovContabili (KMovConT);
 CREATE INDEX MovContabili_Protocollo ON MovContabili (Esercizio, Protocollo);

@@ -42,3 +42,40 @@ CREATE TABLE PercCapoArea (
     PercProvvigione DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (IdAgente, IdAgenteC, DataInizio)
 );
+
+-- The agents' commissions on the open items: one head per open item and agent (TipoMovimento "FT"
+-- or "NC"), with its rows when commissions are kept per row.
+CREATE TABLE ProvvigioniT (
+    KProvviT       INTEGER NOT NULL PRIMARY KEY,
+    KScadenze      INTEGER NOT NULL DEFAULT 0,
+    IdAgente       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Percentuale    FLOAT NOT NULL DEFAULT 0,
+    IdContoTp      VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto        VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataCambio     DATETIME,
+    Cambio         FLOAT NOT NULL DEFAULT 1,
+    NumRegistro    SMALLINT NOT NULL DEFAULT 0,
+    NumDocumento   VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataDocumento  DATETIME,
+    DataMovimento  DATETIME,
+    DataScadenza   DATETIME,
+    TipoMovimento  VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    Imponibile     FLOAT NOT NULL DEFAULT 0,
+    Provvigioni    FLOAT NOT NULL DEFAULT 0,
+    ImponibileDiv  FLOAT NOT NULL DEFAULT 0,
+    ProvvigioniDiv FLOAT NOT NULL DEFAULT 0,
+    ImpRecupero    FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX ProvvigioniT_Scadenza ON ProvvigioniT (KScadenze, IdAgente);
+CREATE TABLE ProvvigioniR (
+    KProvviR       INTEGER NOT NULL PRIMARY KEY,
+    KProvviT       INTEGER NOT NULL DEFAULT 0,
+    KScadenze      INTEGER NOT NULL DEFAULT 0,
+    Percentuale    FLOAT NOT NULL DEFAULT 0,
+    Imponibile     FLOAT NOT NULL DEFAULT 0,
+    Provvigioni    FLOAT NOT NULL DEFAULT 0,
+    ImponibileDiv  FLOAT NOT NULL DEFAULT 0,
+    ProvvigioniDiv FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX ProvvigioniR_Testa ON ProvvigioniR (KProvviT);

@@ -200,7 +200,10 @@ CREATE TABLE Scadenze (
     CausaleIP          VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
     FlAddebitoSpesePag SMALLINT NOT NULL DEFAULT 0,
     ImportoSpese       FLOAT NOT NULL DEFAULT 0,
-    CValoreSpese       FLOAT NOT NULL DEFAULT 0
+    CValoreSpese       FLOAT NOT NULL DEFAULT 0,
+    -- Opened by a retail sale (FlMovVendita 1), and the season of the sale.
+    FlMovVendita       SMALLINT NOT NULL DEFAULT 0,
+    IdStagione         VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE INDEX Scadenze_Conto ON Scadenze (IdContoTp, IdConto, FlStato, TipoScadenza);
 CREATE INDEX Scadenze_Partita ON Scadenze (Esercizio, Protocollo, NumRata);

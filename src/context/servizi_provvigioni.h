@@ -95,6 +95,9 @@ class IDMIBPra
     // The agent of a customer's document: the one chosen, else the customer's or its
     // destination's; empty when none or no longer active at the control date.
     virtual QString AssegnaAgenteData(TParamCtrlAgenteDoc &ParamCtrlAgenteDoc) = 0;
+    // The one-row lookup of the commission heads (ProvvigioniT, located by "KProvviT") on the company
+    // connection; null where the module keeps none.
+    virtual TDataSet *lkTesteProvv() { return nullptr; }
 };
 
 // Whether a row kind of a document type holds a provisional product (read from ArticoliProvv): the

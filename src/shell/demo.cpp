@@ -1089,6 +1089,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/spese_documento.sql"),
                             QStringLiteral("demo/cespiti.sql"),
                             QStringLiteral("demo/provvigioni.sql"),
+                            QStringLiteral("demo/vendite_incassi.sql"),
                             QStringLiteral("demo/cassa_appalti.sql"),
                             QStringLiteral("demo/numerazione_documenti.sql"),
                             QStringLiteral("demo/contabilizzazione_acquisti.sql"),

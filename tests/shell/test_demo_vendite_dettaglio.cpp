@@ -156,6 +156,39 @@ TEST(DemoVenditeDettaglio, VoucherTessereScontriniETotali)
                   .toInt(),
               0);
     EXPECT_GT(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM VenditeDettTot WHERE TipoRecord = 'PRV'")).toInt(), 0);
+
+    // What the posting reads: rows with their revenue account and area totalled on that account, a
+    // shop assistant's sales with instalments and commissions, collection lines with their sale's
+    // kind (meal vouchers among them) and mixed sales whose cash and card make their total.
+    EXPECT_GT(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM VenditeDettR WHERE IdConto = '04010001' AND IdContoCCR <> ''"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(DISTINCT R.KVenditaDettT) FROM VenditeDettR R WHERE R.IdConto = "
+                                          "'04010001' AND NOT EXISTS (SELECT 1 FROM VenditeDettTot X WHERE X.KVenditaDettT = "
+                                          "R.KVenditaDettT AND X.TipoRecord = 'PNC' AND X.Codice = '04010001')"))
+                  .toInt(),
+              0);
+    EXPECT_GT(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM VenditeDettT T WHERE T.IdAgenteAddetto <> '' AND EXISTS "
+                                          "(SELECT 1 FROM VenditeDettTot X WHERE X.KVenditaDettT = T.KVenditaDettT AND "
+                                          "X.TipoRecord = 'SCD') AND EXISTS (SELECT 1 FROM VenditeDettTot X WHERE "
+                                          "X.KVenditaDettT = T.KVenditaDettT AND X.TipoRecord = 'PRV')"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM VenditeDettInc I INNER JOIN VenditeDettT T ON "
+                                          "T.KVenditaDettT = I.KVenditaDettT WHERE I.FlTipoIncasso <> T.FlTipoIncasso"))
+                  .toInt(),
+              0);
+    EXPECT_GT(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM VenditeDettInc I INNER JOIN VDTipiIncasso K ON "
+                                          "K.IdTipoIncasso = I.IdTipoIncasso WHERE K.FlBuonoPasto = 1 AND I.IdContoTIK <> ''"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM (SELECT I.KVenditaDettT, ROUND(SUM(I.IncassoContN + "
+                                          "I.IncassoPOSN) - (SELECT SUM(X.Importo1) FROM VenditeDettTot X WHERE "
+                                          "X.KVenditaDettT = I.KVenditaDettT AND X.TipoRecord = 'TDC'), 2) AS Resto FROM "
+                                          "VenditeDettInc I WHERE I.IdTipoIncasso IN ('CON', 'BAN') GROUP BY I.KVenditaDettT) "
+                                          "WHERE Resto <> 0"))
+                  .toInt(),
+              0);
     EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
     ved.reset();
 }

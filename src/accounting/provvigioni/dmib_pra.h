@@ -40,6 +40,7 @@ class TDMIBPra : public TXDataModule, public IDMIBPra
     void AgenteTipoSconti(const QString &AIdAgente, int &FlScontoPag, int &FlScontiTesta,
                           int &FlScontiRigo) override;
     QString AssegnaAgenteData(TParamCtrlAgenteDoc &ParamCtrlAgenteDoc) override;
+    TDataSet *lkTesteProvv() override { return FDataSet->DataSet(QStringLiteral("lkTesteProvv")); }
     void InizializzaProvvAgente(int ANumAgente, const QString &AIdAgente, TProvvInfo &ProvvInfo) override;
     void CalcoloProvvigioniDocumenti(TParamCalcolaProvvDoc &AParamCalcolaProvvDoc, const TProvvInfo &PInfo,
                                      double &Provv1, double &Provv2, double &Provv3) override;

@@ -31,6 +31,7 @@ QPointer<TDMISVed> FDMISVed;
 constexpr TGenereDatasetModulo VedLK = TGenereDatasetModulo::Lookup;
 constexpr TGenereDatasetModulo VedSQ = TGenereDatasetModulo::SQL;
 constexpr TGenereDatasetModulo VedCT = TGenereDatasetModulo::TabellaClient;
+constexpr TGenereDatasetModulo VedQY = TGenereDatasetModulo::Query;
 
 // The parts of a connection string the rewrite keeps at most.
 constexpr int MaxPartiDBVellum = 50;
@@ -105,11 +106,64 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetVendDett()
          .Genere = VedSQ,
          .Sql = "SELECT *\nFROM Tessere\nWHERE IdTessera = :IdTessera\n AND FlUtilizzo = 0\n"
                 " AND :DataDoc BETWEEN DataInizio AND DataFine"},
-        {.Nome = "XSQLRate", .Genere = VedSQ},
-        {.Nome = "XSQLProvv", .Genere = VedSQ},
-        {.Nome = "XSQLGetAgenteAddetto", .Genere = VedSQ},
+        {.Nome = "XSQLRate",
+         .Genere = VedSQ,
+         .Sql = "SELECT *\nFROM VenditeDettTot\nWHERE KVenditaDettT = :KVenditaDettT\n AND TipoRecord = 'SCD'\n"
+                "ORDER BY NumRata, Progressivo"},
+        {.Nome = "XSQLProvv",
+         .Genere = VedSQ,
+         .Sql = "SELECT *\nFROM VenditeDettTot\nWHERE KVenditaDettT = :KVenditaDettT\n AND NumRata = :NumRata\n"
+                " AND TipoRecord = 'PRV'\n AND Codice <> :IdAgenteAddetto\nORDER BY NumRata, Progressivo"},
+        {.Nome = "XSQLGetAgenteAddetto",
+         .Genere = VedSQ,
+         .Sql = "SELECT IdAgenteAddetto\nFROM VenditeDettT\nWHERE KVenditaDettT = :KVenditaDettT"},
         {.Nome = "XSQLLeggiPR", .Genere = VedSQ, .Sql = "SELECT *\nFROM ProvvigioniR\nWHERE KProvviT = :KProvviT"},
-        {.Nome = "XSQLTestProvvigioni", .Genere = VedSQ},
+        {.Nome = "XSQLTestProvvigioni",
+         .Genere = VedSQ,
+         .Sql = "SELECT COUNT( * )\nFROM VenditeDettTot\nWHERE KVenditaDettT = :KVenditaDettT\n AND TipoRecord = 'PRV'\n"
+                " AND Codice <> :IdAgenteAddetto"},
+        // The posting's datasets: the statements of the queries are written per group.
+        {.Nome = "qSel", .Genere = VedQY},
+        {.Nome = "qTotali", .Genere = VedQY},
+        {.Nome = "qAggTesteDett", .Genere = VedQY},
+        {.Nome = "QIncassi", .Genere = VedQY},
+        {.Nome = "QSospesi", .Genere = VedQY},
+        {.Nome = "qDatiRigheF", .Genere = VedQY},
+        {.Nome = "qRipartizioni",
+         .Genere = VedQY,
+         .Sql = "SELECT R.IdConto, R.IdPeriodo, R.IdContoCCR, R.IdVoceCR, R.Parametro, \n"
+                "R.Percentuale, P.DataInizio, P.DataFine\nFROM RipContiCCR R\n"
+                "INNER JOIN PeriodiRip P ON P.IdPeriodo = R.IdPeriodo\nWHERE R.IdConto = :Codice\n"
+                "AND P.DataInizio <= :Data AND P.DataFine >= :Data"},
+        {.Nome = "lkCausaliContab", .Genere = VedLK, .Tabella = "CausaliContab"},
+        {.Nome = "TRSMovConT", .Genere = VedCT, .Tabella = "MovContabiliT", .Chiave = "KMovConT",
+         .FiltroVuoto = "KMovConT = -1"},
+        {.Nome = "trsMovCon", .Genere = VedCT, .Tabella = "MovContabili", .Chiave = "KMovcon",
+         .FiltroVuoto = "KMovcon = -1"},
+        {.Nome = "tmpMovCon", .Genere = VedCT, .Tabella = "t_FattureMovCont", .Chiave = "KMovcon",
+         .Alias = "LocalDatabase"},
+        {.Nome = "TRSMovIvaT", .Genere = VedCT, .Tabella = "MovIvaT", .Chiave = "KRegivaT",
+         .FiltroVuoto = "KRegivaT = -1"},
+        {.Nome = "TRSMovIva", .Genere = VedCT, .Tabella = "MovIva", .Chiave = "KRegiva", .FiltroVuoto = "KRegiva = -1"},
+        {.Nome = "TRSContiSaldi", .Genere = VedCT, .Tabella = "ContiSaldi", .FiltroVuoto = "IdContoTP = 'AX'"},
+        {.Nome = "TRSProgrIva", .Genere = VedCT, .Tabella = "ProgressiviIva", .FiltroVuoto = "Anno = -1"},
+        {.Nome = "TRSProgrCliFor", .Genere = VedCT, .Tabella = "ProgrCliFor", .FiltroVuoto = "IdContoTp = 'AX'"},
+        {.Nome = "TRSProtCont", .Genere = VedCT, .Tabella = "ProtContabili", .FiltroVuoto = "Esercizio = -1"},
+        {.Nome = "tmpProtCont", .Genere = VedCT, .Tabella = "ProtContabili", .Chiave = "Esercizio",
+         .FiltroVuoto = "Esercizio = -1"},
+        {.Nome = "TRSProtIva", .Genere = VedCT, .Tabella = "ProtIVA", .FiltroVuoto = "Anno = -1"},
+        {.Nome = "TRSMovComT", .Genere = VedCT, .Tabella = "MovAnaliticaT", .Chiave = "KMovcomT",
+         .FiltroVuoto = "KMovcomT = -1"},
+        {.Nome = "TRSMovComm", .Genere = VedCT, .Tabella = "MovAnaliticaR", .Chiave = "KMovcom",
+         .FiltroVuoto = "KMovcom = -1"},
+        {.Nome = "TRSSaldiCom", .Genere = VedCT, .Tabella = "ContiCCRSaldi", .FiltroVuoto = "IdContoCCR = ''"},
+        {.Nome = "TRSScadenze", .Genere = VedCT, .Tabella = "Scadenze", .Chiave = "KScadenze",
+         .FiltroVuoto = "KScadenze = -1"},
+        {.Nome = "TRSProtPartite", .Genere = VedCT, .Tabella = "ProtPartite", .FiltroVuoto = "Esercizio = -1"},
+        {.Nome = "TRSProvvT", .Genere = VedCT, .Tabella = "ProvvigioniT", .Chiave = "KProvviT",
+         .FiltroVuoto = "KProvviT = -1"},
+        {.Nome = "TRSProvvR", .Genere = VedCT, .Tabella = "ProvvigioniR", .Chiave = "KProvviR",
+         .FiltroVuoto = "KProvviR = -1"},
     };
     return elenco;
 }
@@ -139,6 +193,8 @@ TDMISVed::TDMISVed(QObject *owner) : TXDataModule(owner), FDBVellum(std::make_un
             if (TXlkTable *lk = FDataSet->Lookup(QLatin1String(d.Nome)))
                 lk->SetOttimizza(QLatin1String(d.Nome) == QLatin1String("lkRepartiVendita"));
     FDMISVed = this;
+    if (TDataSet *movimenti = FDataSet->DataSet(QStringLiteral("TRSMovComm")))
+        movimenti->BeforePost = [this](TDataSet *ds) { TRSMovCommBeforePost(ds); };
     XDataModuleCreate();
 }
 

@@ -6,10 +6,14 @@
 
 #include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
+#include "context/record_condivisi.h"
+#include "context/servizi_contabilita.h"
 #include "ui/forms/registri_classi.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <vector>
 
 class TConnessioneADO;
 class TDataSet;
@@ -85,8 +89,88 @@ public:
     // Whether the lottery code may be asked for the sale.
     virtual bool AbilitaCodiceLotteria(int ATipoFinestra, int AFlStampaScontrino, TDataSet *ADsTestaMovimento);
 
+    // --- posting of the sales to accounting: the blocks the run calls for each group of sales. They
+    // work on the posting datasets and the working fields below, which the run sets.
+    TDatasetModulo &Datasets() { return *FDataSet; }
+
+    // The common fields of the current row of tRigheCont; the row is not posted.
+    virtual void InizializzaRigoContabile();
+    // Commits, or cancels the sixteen posting tables and rolls back, the company connection's
+    // transaction; true outside a transaction. Never raises: a failure is shown and answers false.
+    virtual bool ChiudiTransazione(bool Commit);
+    virtual void LeggiDatiIva(TDataSet *dsRigoIva, TDatiIva &Dati);
+    // Whether the account exists in dsConti (opened when closed) with IdStato below StatoMax.
+    // dsStati is part of the suite's call and is not read.
+    virtual bool ContoValido(TDataSet *dsConti, TDataSet *dsStati, const QString &IdContoTp, const QString &IdConto,
+                             int StatoMax);
+    virtual void PreparaParametriAnalitica(TDataSet *dsVendita);
+    virtual bool GeneraAnaliticaImporto(int GesDateComp, QStringList &Risultato, double Importo);
+
+    // Marks the row as opening the open item of that year and protocol (the row left in edit).
+    virtual void ImpostaPartitaRigo(TDataSet *DataSet, int EsercizioPart, int ProtocolloPart);
+    // The open items of the mode (0 the sale's instalments with their commissions, 1 advance,
+    // 2 allowance, 3 voucher, 4 discount to pay, 5 rounding), then the state of every instalment of
+    // the sale; raises "Errore in generazione partite: " + the reason.
+    virtual void GeneraScadenze(int Modo, TDataSet *dsVendita, TDataSet *dsRigo);
+    virtual void InizializzaScadenza(TDataSet *dsVendita, TDataSet *dsRigo, int &DecValoreDivisa);
+    virtual QString LeggiAgenteAddetto(int KVenditaDettT);
+    virtual bool TestProvvigioni(int KVenditaDettT);
+
+    // The collection rows of the group in qSel, by payment kind or in one block.
+    virtual void ScriviRigheIncassi();
+    // The analytic movement of the revenue row just posted in tRigheCont.
+    virtual void GeneraAnaliticaRicavo();
+    // Published BeforePost handler of TRSMovComm.
+    void TRSMovCommBeforePost(TDataSet *DataSet);
+
+    // Working fields of a posting run, declared with the datasets and set by the run.
+    TDataSet *tRigheCont = nullptr;
+    bool FlDef = true;
+    QStringList Risultato;
+    int Esercizio = 0;
+    int ProtCont = 0;
+    int EsercizioPrec = 0;
+    bool FlCompetenza = false;
+    QString IdCausale;
+    QString DsRigo;
+    int TipoRegistro = 0;
+    int TipoDocumento = 0;
+    int NumRegistro = 0;
+    bool FlDare = true;
+    bool FlAvere = false;
+    bool FlCommesse = false;
+    QString IdClienteTp;
+    QString IdCliente;
+    int DecValore = 2;
+    int DecControValore = 2;
+    int SezioneCont = 1;
+    int SezioneComm = 1;
+    TDatiIva DatiIva;
+    TParametriGenAnalitica FParametriGenAnalitica;
+    // The analytic buffer: grows with the centres of a revenue row.
+    std::vector<TDatiCDC> CDCRigo;
+    int MaxCDC = 0;
+    // What the run's input and the group give the collection and analytic rows.
+    bool FlRaggIncassi = false;
+    QString IdContoSospesi;
+    int GesDateComp = 0;
+    QString ListaChiavi;              // the selected sales' keys, ", "-joined
+    bool FlPartiteGruppo = false;     // the group opens an open item
+    int EsercizioPartita = 0;
+    int ProtocolloPartita = 0;
+    double DiffIvaControValore = 0;   // the accounting-currency VAT difference still held
+
 private:
     int MassimoIntero(TXSQLDataSet *q);
+    // The sale restriction, causal, date and one-sale lines of the group's statements.
+    QStringList RestrizioneGruppo(const QString &alias) const;
+    // Appends a journal row of the group with its common fields.
+    void NuovoRigoContabile();
+    void ScriviLato(bool dare, double base, double divisa);
+    void ScriviRigoIncasso(const QString &conto, double divisa, double base, const QString &nota,
+                           const char *erroreAnalitica, bool contoCliente);
+    void ProvvigioniScadenza(TDataSet *dsVendita, TDataSet *rata, int DecValoreDivisa, QStringList &teste);
+    bool FlNotaCredito() const;
 
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
