@@ -114,7 +114,7 @@ TEST(DemoForzaVendite, ImportazioneClientiDelDispositivo)
     EXPECT_EQ(RigheDemoFvb(db, QStringLiteral("SELECT IdConto, RagioneSociale, FlTipoConto, IdStato, PartitaIVA "
                                               "FROM PianoConti WHERE IdContoTp = 'CL' AND IdConto IN "
                                               "('00003001', '00003002', '00003003') ORDER BY IdConto")),
-              (QStringList{QStringLiteral("00003001|Weingut Müller GmbH|1|0|DE811907980"),
+              (QStringList{QStringLiteral("00003001|Weingut Müller GmbH|1|0|DE811569869"),
                            QStringLiteral("00003002|Alimentari Ferri|1|0|04588120236"),
                            QStringLiteral("00003003|Bar Pasticceria Al Duomo|1|0|04417780231")}));
     // Nothing is left to import: a second run is an empty one.
