@@ -75,6 +75,9 @@ INSERT INTO Fornitori (IdContoTp, IdConto, RagioneSociale, Indirizzo, Localita, 
      '02256980974', 0, 'BB60', 'EUR');
 INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, Localita, IdStato, FlTipoConto)
 SELECT IdContoTp, IdConto, RagioneSociale, Localita, IdStato, 2 FROM Fornitori WHERE IdConto BETWEEN '00000990' AND '00000993';
+-- The suppliers' counter stays on the highest code, so the next supplier made by the forms follows them.
+UPDATE Contatori SET Contatore = (SELECT MAX(CAST(IdConto AS INTEGER)) FROM Fornitori)
+WHERE Tabella = 'Fornitori_CP' AND Contatore < (SELECT MAX(CAST(IdConto AS INTEGER)) FROM Fornitori);
 
 -- The cases, dated in the last days. Amounts: taxable, VAT, total in the document's currency and
 -- in euro, one cost account, the instalments.
