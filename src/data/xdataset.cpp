@@ -565,7 +565,21 @@ void TXSQLDataSet::InternalOpen()
 {
     FRighe.clear();
     {
-        QSqlQuery q = Prepara();
+        // On the embedded engine a reader opened again and again (a module's read per row) keeps
+        // its statement while its text and connection stay, reset however the reading ends.
+        const bool mantieni = FConnessione && IsSQLite(FConnessione->TipoDataBase());
+        QSqlQuery propria;
+        if (!mantieni)
+            propria = Prepara();
+        QSqlQuery &q = mantieni ? PreparazioneMantenuta() : propria;
+        struct TFineLettura {
+            QSqlQuery *Mantenuta;
+            ~TFineLettura()
+            {
+                if (Mantenuta)
+                    Mantenuta->finish();
+            }
+        } fine{mantieni ? &q : nullptr};
         if (!q.exec())
             throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
         DefinizioniDaQuery(q, FieldDefs);
