@@ -1361,15 +1361,13 @@ QStringList TXClientTable::LeggiColonneChiave()
             while (q.next())
                 colonne << q.value(0).toString();
         } else if (db->TipoDataBase() == tdbSQLite) {
-            // The embedded company: the same job on SQLite's catalog, the primary key's columns.
-            QSqlQuery q(db->Connessione());
-            q.setForwardOnly(true);
-            if (q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"))) {
-                q.addBindValue(tabella);
-                if (q.exec())
-                    while (q.next())
-                        colonne << q.value(0).toString();
-            }
+            // The embedded company: the primary key's columns in key order, from the catalog the
+            // connection keeps while the schema stays the same.
+            for (const TIndexDef &ix : db->IndiciTabella(tabella))
+                if (ix.Options.testFlag(ixPrimary)) {
+                    colonne = DividiNomiCampi(ix.Fields);
+                    break;
+                }
         }
     } catch (const EXError &) {
         colonne.clear();

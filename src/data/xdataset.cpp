@@ -400,7 +400,8 @@ void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
 
 void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVariant *)> &riga)
 {
-    const bool mantieni = MantieniPreparazione && FConnessione && IsSQLite(FConnessione->TipoDataBase());
+    // As an opening, a reading keeps its statement on the embedded engine.
+    const bool mantieni = FConnessione && IsSQLite(FConnessione->TipoDataBase());
     QSqlQuery propria;
     if (!mantieni)
         propria = Prepara();
