@@ -10,6 +10,7 @@
 #include "data/sql_testo.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -657,9 +658,17 @@ bool TXSQLDataSet::RileggiLegata(const QString &testo, const QVector<QVariant> &
         }
         return true;
     };
-    if (!FLetturaLegata)
-        FLetturaLegata = std::make_unique<TLetturaLegata>();
-    TLetturaLegata &l = *FLetturaLegata;
+    constexpr size_t MaxLettureLegate = 4;
+    auto it = std::find_if(FLettureLegate.begin(), FLettureLegate.end(),
+                           [&](const std::unique_ptr<TLetturaLegata> &x) { return x->Testo == testo; });
+    if (it == FLettureLegate.end()) {
+        if (FLettureLegate.size() >= MaxLettureLegate)
+            FLettureLegate.pop_back();
+        FLettureLegate.insert(FLettureLegate.begin(), std::make_unique<TLetturaLegata>());
+    } else if (it != FLettureLegate.begin()) {
+        std::rotate(FLettureLegate.begin(), it, it + 1);
+    }
+    TLetturaLegata &l = *FLettureLegate.front();
     if (!l.Q || l.Handle != h || l.Testo != testo) {
         l.Libera();
         sqlite3_stmt *q = nullptr;
@@ -727,8 +736,7 @@ bool TXSQLDataSet::RileggiLegata(const QString &testo, const QVector<QVariant> &
 void TXSQLDataSet::InternalClose()
 {
     // The kept statement goes with the reader's being open.
-    if (FLetturaLegata)
-        FLetturaLegata->Libera();
+    FLettureLegate.clear();
     FRighe.clear();
     FRigaLetta = false;
     FValori.clear();

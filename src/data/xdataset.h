@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <memory>
+#include <vector>
 
 class TXDatabase;
 class TXFilters;
@@ -173,7 +174,9 @@ private:
     QVector<TFieldType> FTipiColonne;
     std::unique_ptr<TPreparazione> FPreparazione;
     struct TLetturaLegata;
-    std::unique_ptr<TLetturaLegata> FLetturaLegata;
+    // A lookup searched by more than one set of conditions keeps a statement for each, the most
+    // recently used first.
+    std::vector<std::unique_ptr<TLetturaLegata>> FLettureLegate;
 };
 
 // The client dataset over the database.
