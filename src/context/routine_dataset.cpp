@@ -214,6 +214,8 @@ void ApriAggiornaDataSet(TDataSet &ds)
 {
     if (dynamic_cast<TXlkTable *>(&ds))
         return;
+    if (auto *t = dynamic_cast<TXClientTable *>(&ds); t && t->RiapriVuota())
+        return;
     if (dynamic_cast<TXClientTable *>(&ds) || dynamic_cast<TXSQLDataSet *>(&ds)) {
         ds.Close();
         ds.Open();

@@ -585,12 +585,31 @@ struct TXClientTable::TUpdateLegato : TIstruzioneLegata {
 
 // The prepared SELECT of a keyed Locate, for one set of key columns over the table's columns as the
 // open table has them.
+namespace
+{
+// Whether a prepared SELECT reads the columns the table's definitions hold, in their order.
+bool ColonneComeDefinizioni(sqlite3_stmt *q, const TFieldDefs &defs)
+{
+    const int n = defs.Count();
+    if (sqlite3_column_count(q) != n)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const char *dichiarato = sqlite3_column_decltype(q, i);
+        int size = 0;
+        if (!dichiarato || QString::fromUtf8(sqlite3_column_name(q, i)) != defs[i].Name ||
+            TXSQLDataSet::TipoDaDichiarazione(QString::fromUtf8(dichiarato), size) != defs[i].DataType)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 struct TXClientTable::TLetturaChiave : TIstruzioneLegata {
     QString Tabella;
     QStringList Colonne;   // the located columns, in the order bound
     QStringList NomiDefs;  // the definitions it reads into
     QVector<TFieldType> Tipi;
-    bool NonChiave = false;  // the located columns are not the primary key: the general way
+    bool NonChiave = false;  // the located columns are no index's: the general way
     int Ripreparazioni = 0;  // the engine's count when the columns were last checked
 
 };
@@ -614,6 +633,7 @@ void TXClientTable::InternalClose()
     // What was found of the located columns stays; a statement goes with the table's being open.
     if (FLetturaChiave && !FLetturaChiave->NonChiave)
         FLetturaChiave.reset();
+    FLetturaVuota.reset();
     TXClientDataSet::InternalClose();
 }
 
@@ -1012,6 +1032,72 @@ bool TXClientTable::LocateInterno(const QString &campi, const QVariant &valori, 
     return trovato;
 }
 
+bool TXClientTable::RiapriVuota()
+{
+    // A closing and an opening would be seen by these: they go that way.
+    if (!Active() || State() != dsBrowse || MasterSource() || BeforeOpen || AfterOpen || BeforeClose || AfterClose ||
+        FXWhereVuoto.isEmpty())
+        return false;
+    TXDatabase *db = Database();
+    if (!db || TipoServer() != tdbSQLite || !db->Connected())
+        return false;
+    sqlite3 *h = HandleSQLite(db->Connessione());
+    if (!h)
+        return false;
+    const QString testo = QStringLiteral("SELECT * FROM ") + FXTableName + QStringLiteral(" WHERE ") + FXWhereVuoto;
+    const int nDefs = FieldDefs.Count();
+    if (!FLetturaVuota)
+        FLetturaVuota = std::make_unique<TLetturaChiave>();
+    TLetturaChiave &l = *FLetturaVuota;
+    bool stessi = l.Q && l.Handle == h && l.Tabella == testo && l.NomiDefs.size() == nDefs;
+    for (int i = 0; stessi && i < nDefs; ++i)
+        stessi = l.NomiDefs.at(i) == FieldDefs[i].Name;
+    if (!stessi) {
+        l.Libera();
+        l.Handle = h;
+        l.Tabella = testo;
+        l.NomiDefs.clear();
+        l.Tipi.clear();
+        for (const TFieldDef &d : FieldDefs) {
+            l.NomiDefs << d.Name;
+            l.Tipi << d.DataType;
+        }
+        sqlite3_stmt *q = nullptr;
+        if (sqlite3_prepare_v2(h, db->AdattaSQL(testo).toUtf8().constData(), -1, &q, nullptr) != SQLITE_OK ||
+            !ColonneComeDefinizioni(q, FieldDefs)) {
+            sqlite3_finalize(q);
+            l.Handle = nullptr;
+            return false;
+        }
+        l.Q = q;
+        l.Db = db;
+        RegistraIstruzioneSQLite(db, &l.Q);
+        l.Ripreparazioni = sqlite3_stmt_status(q, SQLITE_STMTSTATUS_REPREPARE, 0);
+    }
+    QVector<QVector<QVariant>> lette;
+    int esito;
+    while ((esito = sqlite3_step(l.Q)) == SQLITE_ROW) {
+        QVector<QVariant> valori(nDefs);
+        for (int i = 0; i < nDefs; ++i)
+            valori[i] = TXSQLDataSet::ValoreColonnaSQLite(l.Q, i, l.Tipi.at(i));
+        lette << std::move(valori);
+    }
+    sqlite3_reset(l.Q);
+    const bool valide = sqlite3_stmt_status(l.Q, SQLITE_STMTSTATUS_REPREPARE, 0) == l.Ripreparazioni ||
+                        ColonneComeDefinizioni(l.Q, FieldDefs);
+    if (!valide || esito != SQLITE_DONE) {
+        // The columns changed under the table, or the engine refused: the opening reads and tells.
+        l.Libera();
+        return false;
+    }
+    // What an opening starts from.
+    TXDataSet::SetCommandText(testo);
+    ImpostaUltimoWhere(QString());
+    FXCampiChiave.clear();
+    SostituisciRigheLette(lette);
+    return true;
+}
+
 bool TXClientTable::LocatePerChiave(const QVariantList &cercati, int &righe)
 {
     righe = 0;
@@ -1048,18 +1134,7 @@ bool TXClientTable::LocatePerChiave(const QVariantList &cercati, int &righe)
         return false;
     // The statement's columns are those the table's fields read: checked again whenever the engine
     // prepared it anew (the schema changed).
-    const auto colonneValide = [&](sqlite3_stmt *q) {
-        if (sqlite3_column_count(q) != nDefs)
-            return false;
-        for (int i = 0; i < nDefs; ++i) {
-            const char *dichiarato = sqlite3_column_decltype(q, i);
-            int size = 0;
-            if (!dichiarato || QString::fromUtf8(sqlite3_column_name(q, i)) != FieldDefs[i].Name ||
-                TXSQLDataSet::TipoDaDichiarazione(QString::fromUtf8(dichiarato), size) != FieldDefs[i].DataType)
-                return false;
-        }
-        return true;
-    };
+    const auto colonneValide = [&](sqlite3_stmt *q) { return ColonneComeDefinizioni(q, FieldDefs); };
     if (!stessi || !l.Q) {
         l.Libera();
         l.Handle = h;
@@ -1071,13 +1146,11 @@ bool TXClientTable::LocatePerChiave(const QVariantList &cercati, int &righe)
             l.NomiDefs << d.Name;
             l.Tipi << d.DataType;
         }
-        // Only a key (the primary one, or a unique index) finds one row at most: other columns go
-        // the general way, which tells when it found more (and so does this one, should a key's
-        // collation let two rows through).
+        // The columns of an index (the primary key, a unique one, or one a document's rows are
+        // found by): a read that stops at the second row. Should it find two, the general way
+        // reads again and tells. Other columns go that way from the start.
         bool chiave = false;
         for (const TIndexDef &ix : db->IndiciTabella(db->NormalizzaNomeTabella(FXTableName))) {
-            if (!ix.Options.testFlag(ixPrimary) && !ix.Options.testFlag(ixUnique))
-                continue;
             const QStringList campiIndice = DividiNomiCampi(ix.Fields);
             bool uguali = campiIndice.size() == colonne.size();
             for (const QString &c : campiIndice)
@@ -1288,15 +1361,13 @@ QStringList TXClientTable::LeggiColonneChiave()
             while (q.next())
                 colonne << q.value(0).toString();
         } else if (db->TipoDataBase() == tdbSQLite) {
-            // The embedded company: the same job on SQLite's catalog, the primary key's columns.
-            QSqlQuery q(db->Connessione());
-            q.setForwardOnly(true);
-            if (q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"))) {
-                q.addBindValue(tabella);
-                if (q.exec())
-                    while (q.next())
-                        colonne << q.value(0).toString();
-            }
+            // The embedded company: the primary key's columns in key order, from the catalog the
+            // connection keeps while the schema stays the same.
+            for (const TIndexDef &ix : db->IndiciTabella(tabella))
+                if (ix.Options.testFlag(ixPrimary)) {
+                    colonne = DividiNomiCampi(ix.Fields);
+                    break;
+                }
         }
     } catch (const EXError &) {
         colonne.clear();

@@ -135,6 +135,11 @@ public:
     // with one per field); false when there is none or it differs from the values given.
     bool Locate(const QString &campi, const QVariant &valori, TLocateOptions opzioni) override;
     QVariant Lookup(const QString &campi, const QVariant &valori, const QString &risultato) override;
+    // An open table browsing reads the rows of its empty condition again, as a closing and an
+    // opening would, keeping its fields and prepared statements; false (nothing done) when it must
+    // be closed and opened instead (another server, events on its opening or closing, a master, no
+    // empty condition, columns changed under it).
+    bool RiapriVuota();
 
     // "WHERE ..." identifying the current row in the database; empty when no row is identified.
     QString XUltimoLocateWHERE() const { return UltimoWhere(); }
@@ -251,6 +256,8 @@ private:
     // The prepared SELECT of the keyed Locate.
     struct TLetturaChiave;
     std::unique_ptr<TLetturaChiave> FLetturaChiave;
+    // The prepared SELECT of the empty condition, for RiapriVuota.
+    std::unique_ptr<TLetturaChiave> FLetturaVuota;
 
     QString FXTableName;
     QString FXWhereVuoto;

@@ -263,6 +263,47 @@ QString TXlkTable::CondizioneChiave(TTipoDataBase tipo, const QString &campo, TF
     return QString();
 }
 
+QString TXlkTable::CondizioneLegata(const QString &campo, TFieldType tipoCampo, const QVariant &valore,
+                                   QVariant &legato)
+{
+    // The value checks were made by CondizioneChiave on the same values.
+    legato = QVariant();
+    if (IsCampoTesto(tipoCampo)) {
+        const QString testo = TestoValore(valore);
+        if (testo.isEmpty())
+            return QStringLiteral("( ") + campo + QStringLiteral(" IS NULL OR ") + campo +
+                   QStringLiteral(" = '' )");
+        legato = testo;
+        return campo + QStringLiteral(" = ?");
+    }
+    if (IsCampoNumero(tipoCampo)) {
+        if (Nullo(valore))
+            return QStringLiteral("( ") + campo + QStringLiteral(" IS NULL )");
+        if (IsValoreIntero(valore)) {
+            legato = valore.toLongLong();
+            return campo + QStringLiteral(" = ?");
+        }
+        double d = 0;
+        NumeroDaValore(valore, d);
+        // The number the text's literal says, an integer read as one.
+        const QString letterale = VirgoleInPunti(FloatToStr(d));
+        bool ok = false;
+        const qint64 intero = letterale.toLongLong(&ok);
+        legato = ok ? QVariant(intero) : QVariant(QLocale::c().toDouble(letterale));
+        return campo + QStringLiteral(" = ?");
+    }
+    if (IsCampoData(tipoCampo)) {
+        if (Nullo(valore))
+            return QStringLiteral("( ") + campo + QStringLiteral(" IS NULL )");
+        TDateTime d = 0;
+        DataDaValore(valore, d);
+        const QString letterale = TXDatabase::FormatDataSQL(tdbSQLite, d);
+        legato = letterale.mid(1, letterale.size() - 2);
+        return campo + QStringLiteral(" = ?");
+    }
+    return QString();
+}
+
 // ---------------------------------------------------------------- open and close
 
 void TXlkTable::DoBeforeOpen()
@@ -477,6 +518,29 @@ bool TXlkTable::Cerca(const QString &campi, const QVariant &valori, TLocateOptio
 
     const QString tabella = SQLConnection() ? SQLConnection()->NormalizzaNomeTabella(FTableName) : FTableName;
     const QString sql = TestoRicerca(tipo, tabella, FNoLock, where);
+    // On the embedded engine an open lookup reads through one statement kept for its fields,
+    // with the values bound where the text writes them: what a reopening reads, its fields kept.
+    // Handlers of its opening or scrolling would miss the opening: they go the general way.
+    if (tipo == tdbSQLite && Active() && !BeforeOpen && !AfterOpen && !BeforeClose && !AfterClose && !AfterScroll) {
+        QStringList legate;
+        QVector<QVariant> valoriLegati;
+        for (int i = 0; i < lista.size(); ++i) {
+            QVariant legato;
+            const QString c = CondizioneLegata(lista[i]->FieldName(), lista[i]->DataType(), cercati[i], legato);
+            if (c.isEmpty())
+                continue;
+            legate << c;
+            if (legato.isValid())
+                valoriLegati << legato;
+        }
+        if (RileggiLegata(TestoRicerca(tipo, tabella, FNoLock, legate.join(QStringLiteral(" AND "))), valoriLegati)) {
+            if (sql != CommandText())
+                SetCommandText(sql);
+            const bool trovato = RigaCorrisponde(lista, cercati, opzioni);
+            FLastWhere = where;
+            return trovato;
+        }
+    }
     Close();
     // An unchanged statement keeps its prepared form.
     if (sql != CommandText())

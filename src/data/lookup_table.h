@@ -69,6 +69,10 @@ class TXlkTable : public TXSQLDataSet, public TXDatasetCollegato
     TTipoDataBase TipoServer() const;
     void CostruisciTesto();
     bool Cerca(const QString &campi, const QVariant &valori, TLocateOptions opzioni);
+    // CondizioneChiave on the embedded engine with "?" where the text writes the value, and the
+    // value bound there (none for a condition without one).
+    static QString CondizioneLegata(const QString &campo, TFieldType tipoCampo, const QVariant &valore,
+                                    QVariant &legato);
     bool RigaCorrisponde(const QList<TField *> &campi, const QVariantList &valori,
                          TLocateOptions opzioni) const;
 

@@ -10,6 +10,7 @@
 #include "data/sql_testo.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -400,7 +401,8 @@ void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
 
 void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVariant *)> &riga)
 {
-    const bool mantieni = MantieniPreparazione && FConnessione && IsSQLite(FConnessione->TipoDataBase());
+    // As an opening, a reading keeps its statement on the embedded engine.
+    const bool mantieni = FConnessione && IsSQLite(FConnessione->TipoDataBase());
     QSqlQuery propria;
     if (!mantieni)
         propria = Prepara();
@@ -565,7 +567,21 @@ void TXSQLDataSet::InternalOpen()
 {
     FRighe.clear();
     {
-        QSqlQuery q = Prepara();
+        // On the embedded engine a reader opened again and again (a module's read per row) keeps
+        // its statement while its text and connection stay, reset however the reading ends.
+        const bool mantieni = FConnessione && IsSQLite(FConnessione->TipoDataBase());
+        QSqlQuery propria;
+        if (!mantieni)
+            propria = Prepara();
+        QSqlQuery &q = mantieni ? PreparazioneMantenuta() : propria;
+        struct TFineLettura {
+            QSqlQuery *Mantenuta;
+            ~TFineLettura()
+            {
+                if (Mantenuta)
+                    Mantenuta->finish();
+            }
+        } fine{mantieni ? &q : nullptr};
         if (!q.exec())
             throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
         DefinizioniDaQuery(q, FieldDefs);
@@ -596,8 +612,131 @@ void TXSQLDataSet::InternalOpen()
     LeggiRiga();
 }
 
+struct TXSQLDataSet::TLetturaLegata {
+    const TXDatabase *Db = nullptr;
+    sqlite3 *Handle = nullptr;
+    sqlite3_stmt *Q = nullptr;
+    QString Testo;
+    int Ripreparazioni = 0;  // the engine's count when the columns were last checked
+
+    TLetturaLegata() = default;
+    TLetturaLegata(const TLetturaLegata &) = delete;
+    TLetturaLegata &operator=(const TLetturaLegata &) = delete;
+    ~TLetturaLegata() { Libera(); }
+    void Libera()
+    {
+        if (Db)
+            RimuoviIstruzioneSQLite(Db, &Q);
+        if (Q)
+            sqlite3_finalize(Q);
+        Q = nullptr;
+        Handle = nullptr;
+        Db = nullptr;
+    }
+};
+
+bool TXSQLDataSet::RileggiLegata(const QString &testo, const QVector<QVariant> &legati)
+{
+    if (!Active() || State() != dsBrowse || !FConnessione || !IsSQLite(FConnessione->TipoDataBase()) ||
+        !FConnessione->Connected())
+        return false;
+    sqlite3 *h = HandleSQLite(FConnessione->Connessione());
+    if (!h)
+        return false;
+    const int n = FieldDefs.Count();
+    // The statement's columns are those the fields read: checked again whenever the engine
+    // prepared it anew (the schema changed).
+    const auto colonneValide = [&](sqlite3_stmt *q) {
+        if (sqlite3_column_count(q) != n || FTipiColonne.size() != n)
+            return false;
+        for (int i = 0; i < n; ++i) {
+            const char *dichiarato = sqlite3_column_decltype(q, i);
+            int size = 0;
+            if (!dichiarato || QString::fromUtf8(sqlite3_column_name(q, i)) != FieldDefs[i].Name ||
+                TipoDaDichiarazione(QString::fromUtf8(dichiarato), size) != FTipiColonne.at(i))
+                return false;
+        }
+        return true;
+    };
+    constexpr size_t MaxLettureLegate = 4;
+    auto it = std::find_if(FLettureLegate.begin(), FLettureLegate.end(),
+                           [&](const std::unique_ptr<TLetturaLegata> &x) { return x->Testo == testo; });
+    if (it == FLettureLegate.end()) {
+        if (FLettureLegate.size() >= MaxLettureLegate)
+            FLettureLegate.pop_back();
+        FLettureLegate.insert(FLettureLegate.begin(), std::make_unique<TLetturaLegata>());
+    } else if (it != FLettureLegate.begin()) {
+        std::rotate(FLettureLegate.begin(), it, it + 1);
+    }
+    TLetturaLegata &l = *FLettureLegate.front();
+    if (!l.Q || l.Handle != h || l.Testo != testo) {
+        l.Libera();
+        sqlite3_stmt *q = nullptr;
+        if (sqlite3_prepare_v2(h, FConnessione->AdattaSQL(testo).toUtf8().constData(), -1, &q, nullptr) != SQLITE_OK ||
+            !colonneValide(q) || sqlite3_bind_parameter_count(q) != legati.size()) {
+            sqlite3_finalize(q);
+            return false;
+        }
+        l.Q = q;
+        l.Handle = h;
+        l.Db = FConnessione;
+        l.Testo = testo;
+        RegistraIstruzioneSQLite(FConnessione, &l.Q);
+        l.Ripreparazioni = sqlite3_stmt_status(q, SQLITE_STMTSTATUS_REPREPARE, 0);
+    }
+    for (int i = 0; i < legati.size(); ++i) {
+        const QVariant &v = legati.at(i);
+        switch (v.typeId()) {
+        case QMetaType::LongLong: sqlite3_bind_int64(l.Q, i + 1, v.toLongLong()); break;
+        case QMetaType::Double: sqlite3_bind_double(l.Q, i + 1, v.toDouble()); break;
+        case QMetaType::QString: {
+            const QString t = v.toString();
+            sqlite3_bind_text16(l.Q, i + 1, t.isEmpty() ? static_cast<const void *>(u"") : t.constData(),
+                                int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            break;
+        }
+        default: sqlite3_bind_null(l.Q, i + 1); break;
+        }
+    }
+    QList<QVector<QVariant>> righe;
+    int esito = SQLITE_DONE;
+    bool valide = true;
+    while (RigheMassime <= 0 || righe.size() < RigheMassime) {
+        esito = sqlite3_step(l.Q);
+        if (esito != SQLITE_ROW)
+            break;
+        if (sqlite3_stmt_status(l.Q, SQLITE_STMTSTATUS_REPREPARE, 0) != l.Ripreparazioni && !colonneValide(l.Q)) {
+            valide = false;
+            break;
+        }
+        QVector<QVariant> riga(n);
+        for (int i = 0; i < n; ++i)
+            riga[i] = ValoreColonnaSQLite(l.Q, i, FTipiColonne.at(i));
+        righe.append(std::move(riga));
+    }
+    sqlite3_reset(l.Q);
+    sqlite3_clear_bindings(l.Q);
+    if (!valide || (esito != SQLITE_ROW && esito != SQLITE_DONE)) {
+        // Columns changed under the reader, or the engine refused: the opening reads and tells.
+        l.Libera();
+        return false;
+    }
+    l.Ripreparazioni = sqlite3_stmt_status(l.Q, SQLITE_STMTSTATUS_REPREPARE, 0);
+    // What an opening does after reading.
+    FRighe = std::move(righe);
+    FValori = QVector<QVariant>(n);
+    FNumeroRiga = 0;
+    LeggiRiga();
+    SetBofEof(true, !FRigaLetta);
+    CalcolaCampi();
+    DataEvent(deDataSetChange, 0);
+    return true;
+}
+
 void TXSQLDataSet::InternalClose()
 {
+    // The kept statement goes with the reader's being open.
+    FLettureLegate.clear();
     FRighe.clear();
     FRigaLetta = false;
     FValori.clear();

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <memory>
+#include <vector>
 
 class TXDatabase;
 class TXFilters;
@@ -128,6 +129,11 @@ public:
 protected:
     // How many rows an opening reads at most (0: all): a one-row lookup takes only the first.
     int RigheMassime = 0;
+    // An open reader reads again through a statement of the embedded engine, kept while its text
+    // stays the same, with the values bound to its "?" in order: what it reads replaces the rows,
+    // the fields stay. False, nothing changed, when it must be closed and opened again instead
+    // (another engine, the statement's columns not the fields', a refusal of the engine).
+    bool RileggiLegata(const QString &testo, const QVector<QVariant> &legati);
     void InternalOpen() override;
     void InternalClose() override;
     void InternalFirst() override;
@@ -167,6 +173,10 @@ private:
     QList<TIndexDef> FInternalIndexDefs;
     QVector<TFieldType> FTipiColonne;
     std::unique_ptr<TPreparazione> FPreparazione;
+    struct TLetturaLegata;
+    // A lookup searched by more than one set of conditions keeps a statement for each, the most
+    // recently used first.
+    std::vector<std::unique_ptr<TLetturaLegata>> FLettureLegate;
 };
 
 // The client dataset over the database.

@@ -585,11 +585,28 @@ QVariant TDMIBbas::Leggi(const QString &sql, const QVariantList &valori)
     TXDatabase *db = Database();
     if (!db)
         throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
-    TXSQLDataSet q;
-    // Without values a colon inside a literal is text, never a parameter.
-    q.ParamCheck = !valori.isEmpty();
-    q.SetSQLConnection(db);
-    q.SetCommandText(sql);
+    if (valori.isEmpty()) {
+        TXSQLDataSet q;
+        // Without values a colon inside a literal is text, never a parameter.
+        q.ParamCheck = false;
+        q.SetSQLConnection(db);
+        q.SetCommandText(sql);
+        q.Open();
+        const QVariant v = q.Eof() ? QVariant() : q.Fields().at(0)->AsVariant();
+        q.Close();
+        return v;
+    }
+    // A statement with parameters is read again for every document and row: its reader keeps
+    // its preparation and reads without making fields.
+    std::unique_ptr<TXSQLDataSet> &lettura = FLetture[sql];
+    if (!lettura) {
+        lettura = std::make_unique<TXSQLDataSet>();
+        lettura->MantieniPreparazione = true;
+        lettura->SetCommandText(sql);
+    }
+    TXSQLDataSet &q = *lettura;
+    if (q.SQLConnection() != db)
+        q.SetSQLConnection(db);
     for (int i = 0; i < valori.size(); ++i) {
         TParam &p = q.Params.ParamByName(QStringLiteral("P%1").arg(i));
         if (valori[i].typeId() == QMetaType::QString) {
@@ -601,9 +618,14 @@ QVariant TDMIBbas::Leggi(const QString &sql, const QVariantList &valori)
             p.SetAsInteger(valori[i].toInt());
         }
     }
-    q.Open();
-    const QVariant v = q.Eof() ? QVariant() : q.Fields().at(0)->AsVariant();
-    q.Close();
+    QVariant v;
+    bool primo = true;
+    TFieldDefs defs;
+    q.Leggi(defs, [&](const QVariant *riga) {
+        if (primo && defs.Count() > 0)
+            v = riga[0];
+        primo = false;
+    });
     return v;
 }
 

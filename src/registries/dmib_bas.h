@@ -17,6 +17,7 @@
 #include <array>
 #include <QPointer>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,9 @@ class TXClientTable;
 class TXDatabase;
 class TXElencoModificheListino;
 class TXlkTable;
-class TXQuery;
 class TXSQLDataSet;
+class TXQuery;
+
 class TXStoredProc;
 
 // The areas of documents whose season the apparel module checks.
@@ -743,6 +745,7 @@ private:
     void Collega(const TDatasetModulo &d);
     // The first column of the first row of the statement with its parameters, invalid for no row.
     QVariant Leggi(const QString &sql, const QVariantList &valori);
+    std::map<QString, std::unique_ptr<TXSQLDataSet>> FLetture;  // Leggi's readers by statement
     // The name of a document kind in reports: its fixed text in the head's language (IdLingua, none
     // when the head has no such field).
     QString NomeTipoDocumento(int FlTipoDoc, TDataSet *TabTesta);

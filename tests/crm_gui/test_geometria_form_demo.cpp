@@ -13,6 +13,8 @@
 
 #include "forme_prova/forme_prova.h"
 #include "context/config/config_ditta.h"
+#include "data/connection.h"
+#include "data/utente_corrente.h"
 #include "shell/demo.h"
 #include "shell/menu/scelte.h"
 #include "ui/controls/controlli_comuni.h"

@@ -226,3 +226,24 @@ TEST_F(GeneratoreFattureDemo, BolleFatturaEMovimentoGenerati)
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM BolleCliTeste WHERE IdCliente = '00000002' AND DataDocumento >= "
                                     "date('now', 'localtime', 'start of day')")).toInt(), 0);
 }
+
+// A delivery note to a supplier takes the supplier's purchase list, the one its prices are read
+// from, and the head check accepts it.
+TEST_F(GeneratoreFattureDemo, BollaAFornitoreConListinoAcquisto)
+{
+    // The processor buys on the demo's purchase list, as the first suppliers do.
+    Db->ExecuteDirect(QStringLiteral("UPDATE Fornitori SET IdListino = 'A1' WHERE IdConto = '00000019'"));
+    ASSERT_EQ(Valore(QStringLiteral("SELECT T.FlTipoListino FROM Fornitori F JOIN TipiListino T ON T.IdListino = "
+                                    "F.IdListino WHERE F.IdConto = '00000019'")).toString(),
+              QStringLiteral("A"));
+    TDatiGeneratoreDemo p;
+    p.Testa(0, 1, QStringLiteral("FO"), QStringLiteral("00000019"), QString(), Oggi());
+    p.Rigo(0, 1, 11, QStringLiteral("SEN-PIR"), 2, 0);
+    ASSERT_TRUE(Generatore->ElaboraDocumenti(&p.T, &p.R, &p.D)) << Messaggi().toStdString();
+    p.T.First();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT IdClienteTp || ' ' || IdCliente || ' ' || IdCausale || ' ' || IdListino FROM "
+                                    "BolleCliTeste WHERE KBolleCliT = %1")
+                         .arg(p.T.FieldByName(QStringLiteral("KTesta"))->AsInteger())).toString(),
+              QStringLiteral("FO 00000019 DL A1"));
+    EXPECT_FALSE(Messaggi().contains(QStringLiteral("listino"))) << Messaggi().toStdString();
+}

@@ -147,6 +147,36 @@ QVariant TDMIBMag::Leggi(const QString &sql)
     return v;
 }
 
+QVariant TDMIBMag::Leggi(const QString &sql, const QVariantList &valori)
+{
+    TXDatabase *db = Database();
+    if (!db)
+        throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
+    std::unique_ptr<TXSQLDataSet> &lettura = FLetture[sql];
+    if (!lettura) {
+        lettura = std::make_unique<TXSQLDataSet>();
+        lettura->SetCommandText(sql);
+    }
+    TXSQLDataSet &q = *lettura;
+    if (q.SQLConnection() != db)
+        q.SetSQLConnection(db);
+    for (int i = 0; i < valori.size(); ++i) {
+        TParam &p = q.Params.ParamByName(QStringLiteral("P%1").arg(i));
+        p.DataType = ftWideString;
+        const QString testo = valori[i].toString();
+        p.SetAsString(testo.isNull() ? QStringLiteral("") : testo);
+    }
+    QVariant v;
+    bool primo = true;
+    TFieldDefs defs;
+    q.Leggi(defs, [&](const QVariant *riga) {
+        if (primo && defs.Count() > 0)
+            v = riga[0];
+        primo = false;
+    });
+    return v;
+}
+
 TDMIBMag *DMIBMag() { return FDMIBMag; }
 
 // --------------------------------------------------------------------------- movement dates

@@ -17,12 +17,14 @@
 #include "ui/forms/registri_classi.h"
 
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <vector>
 
 class TXCostiProduzione;
 class TXDatabase;
 class TXStoredProc;
+class TXSQLDataSet;
 
 // The module's datasets in the order they are made.
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag();
@@ -395,6 +397,10 @@ private:
     // The first column of the first row of a statement on the company connection; invalid for no
     // row.
     QVariant Leggi(const QString &sql);
+    // The same with the values bound to its parameters :P0, :P1 ... in order; its reader is kept
+    // for the next read of the statement (a rule asked again for every document row).
+    QVariant Leggi(const QString &sql, const QVariantList &valori);
+    std::map<QString, std::unique_ptr<TXSQLDataSet>> FLetture;
     std::unique_ptr<TDatasetModulo> FDataSet;
     TXDatabase *FDatabase = nullptr;
     // Made on first use: the projects folder installs the expander after the start-up has made the

@@ -382,8 +382,10 @@ void TScritturaRigo::Dettagli(int flEsistenza)
     if (ConfrontaValori(decQ, quantita, 0) == 0)
         return;
     TXClientTable *det = M->TabellaClient(QStringLiteral("TRSDettQtaDoc"));
-    det->Close();
-    det->Open();
+    if (!det->RiapriVuota()) {
+        det->Close();
+        det->Open();
+    }
     double unitario = quantita > 0 ? Numero(Mov, QStringLiteral("Valore")) / quantita : 0;
     if (!std::isfinite(unitario))
         unitario = 0;
@@ -439,8 +441,10 @@ void TScritturaRigo::StornaDettagli()
     if (FlDettCosti)
         M->Database()->ExecuteDirect(QStringLiteral("DELETE FROM MovMagazzinoD\nWHERE KMovMag = %1").arg(kMov));
     TXClientTable *det = M->TabellaClient(QStringLiteral("TRSDettQtaDoc"));
-    det->Close();
-    det->Open();
+    if (!det->RiapriVuota()) {
+        det->Close();
+        det->Open();
+    }
     QSqlQuery q = M->Database()->Esegui(
         QStringLiteral("SELECT * FROM DettQtaDoc\nWHERE FlTipoDocumento = 99 AND KTestaDoc = 0 AND KRigoDoc = %1").arg(kMov));
     QList<int> chiavi;

@@ -298,8 +298,8 @@ QString TDMIBMag::ProponiIdUmPref(int TipoDoc, const QString &IdProdotto, TDataS
 
 double TDMIBMag::ProponiFattConvProd(const QString &IdProdotto, const QString &IdUm)
 {
-    const QVariant f = Leggi(QStringLiteral("SELECT FattConv FROM vArticoliUm WHERE IdProdotto = ") +
-                             QuotedStrN(IdProdotto) + QStringLiteral(" AND IdUm = ") + QuotedStrN(IdUm));
+    const QVariant f =
+        Leggi(QStringLiteral("SELECT FattConv FROM vArticoliUm WHERE IdProdotto = :P0 AND IdUm = :P1"), {IdProdotto, IdUm});
     const double v = f.isValid() && !f.isNull() ? f.toDouble() : 0.0;
     return std::round(v * 1e6) == 0 ? 1.0 : v;
 }

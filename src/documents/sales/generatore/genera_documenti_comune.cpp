@@ -600,9 +600,11 @@ bool TDMIGeneraDocumenti::ControllaTestaDoc(int TipoAnagrafica, TDataSet *dsTest
         if (!TrovaGen(LkGen("lkPagamenti"), QStringLiteral("IdPagamento"), pagamento))
             rifiuta(TestoGenValore(TMsgGen::Pagamento, pagamento));
 
+        // A supplier's list is a purchase list, on a customer-side document too: the head took it
+        // from the supplier, and the pricing of such a document reads purchase lists only.
         IServiziRegistri *reg = ServiziRegistri();
         const bool listinoValido = !reg || reg->TestCodiceListino(testo(QStringLiteral("IdListino")),
-                                                                  TipoAnagrafica == 1 ? 1 : 0, true);
+                                                                  TipoAnagrafica != 0 ? 1 : 0, true);
         if (RealeGen(dsTesta, QStringLiteral("DataCambio")) <= 0)
             rifiuta(TestoGen(TMsgGen::DataCambio));
         else
