@@ -4,6 +4,7 @@
 
 #include "base/errori.h"
 #include "data/campi.h"
+#include "data/client_table.h"
 #include "data/dataset.h"
 #include "data/lookup_table.h"
 #include "data/query.h"
@@ -20,7 +21,9 @@ struct PrbModulo : DittaErp {
     std::unique_ptr<TDMISPrb> Modulo;
     PrbModulo()
     {
-        EseguiScriptSQL(Db, RisorsaErp("/schema/matricole_produzione.sql"));
+        for (const char *schema : {"/schema/calendari.sql", "/schema/cicli.sql", "/schema/matricole.sql", "/schema/matricole_produzione.sql",
+                                   "/schema/terzisti.sql"})
+            EseguiScriptSQL(Db, RisorsaErp(schema));
         Modulo.reset(CreaDataModule<TDMISPrb>(nullptr));
         Modulo->SetDatabase(&Db);
     }
@@ -66,7 +69,16 @@ TEST_F(PrbModulo, DatasetDelModulo)
             ASSERT_NE(Modulo->Datasets().TabellaClient(QLatin1String(d.Nome)), nullptr) << d.Nome;
             const QString chiave = QString::fromLatin1(d.Chiave).section(QLatin1Char(';'), 0, 0);
             EXPECT_EQ(QLatin1String(d.FiltroVuoto), chiave + QStringLiteral(" = -1")) << d.Nome;
+            TXClientTable *t = Modulo->Datasets().TabellaClient(QLatin1String(d.Nome));
+            EXPECT_NO_THROW(t->Open()) << d.Nome;
+            EXPECT_TRUE(t->Active() && t->Eof()) << d.Nome;
+            t->Close();
         }
+        // The production tables the module reads are in the company schema (the phase registry
+        // and the production document reasons come with the registries).
+        if (*d.Tabella && QLatin1String(d.Tabella) != QLatin1String("CLVFasi") &&
+            QLatin1String(d.Tabella) != QLatin1String("PRDCausaliBP"))
+            EXPECT_NO_THROW(Esegui(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(d.Tabella))) << d.Nome;
     }
     EXPECT_EQ(lookup, 17);
     EXPECT_NE(Modulo->Datasets().DatasetClient(QStringLiteral("cdsPRDTempiConsegna")), nullptr);
