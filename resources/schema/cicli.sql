@@ -127,7 +127,10 @@ CREATE TABLE PRDUnitaProd (
     IdMagazzinoSL     INTEGER NOT NULL DEFAULT 0,
     IdMagazzinoMP     INTEGER NOT NULL DEFAULT 0,
     IdMagazzinoSCA    INTEGER NOT NULL DEFAULT 0,
-    IdMagazzinoSCAREC INTEGER NOT NULL DEFAULT 0
+    IdMagazzinoSCAREC INTEGER NOT NULL DEFAULT 0,
+    -- 1: the unit's plan must be computed again; 1: launched activities are bound to their slot.
+    FlNonPianificabile SMALLINT NOT NULL DEFAULT 0,
+    FlVincolaLanciati  SMALLINT NOT NULL DEFAULT 0
 );
 
 -- Production orders, the phases of each (a phase line is a work-order line, KODL) and their
@@ -143,7 +146,16 @@ CREATE TABLE PRDODP (
     Quantita    FLOAT NOT NULL DEFAULT 0,
     IdProgetto  VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     FlStato     SMALLINT NOT NULL DEFAULT 0,
-    FattConvProd FLOAT NOT NULL DEFAULT 1
+    FattConvProd FLOAT NOT NULL DEFAULT 1,
+    -- Deposited and closed unfinished quantities, what was netted against availability.
+    QuantitaRie    FLOAT NOT NULL DEFAULT 0,
+    QuantitaSal    FLOAT NOT NULL DEFAULT 0,
+    QtaDispImp     FLOAT NOT NULL DEFAULT 0,
+    FlSemilavorato SMALLINT NOT NULL DEFAULT 0,
+    FlOrdineAperto SMALLINT NOT NULL DEFAULT 0,
+    KSchedaTecT    INTEGER NOT NULL DEFAULT 0,
+    IdLottoRientro VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataRichiesta  DATETIME
 );
 CREATE TABLE PRDODLFasi (
     KODL        INTEGER NOT NULL PRIMARY KEY,
@@ -151,7 +163,21 @@ CREATE TABLE PRDODLFasi (
     NumSequenza INTEGER NOT NULL DEFAULT 0,
     IdFase      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     Quantita    FLOAT NOT NULL DEFAULT 0,
-    FlStato     SMALLINT NOT NULL DEFAULT 0
+    FlStato     SMALLINT NOT NULL DEFAULT 0,
+    IdRisorsa   VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdReparto   VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVariante  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaRie FLOAT NOT NULL DEFAULT 0,
+    QuantitaSal FLOAT NOT NULL DEFAULT 0,
+    -- Planned seconds of work and setup; the launch date stays empty until the launch.
+    TempoLavorazione FLOAT NOT NULL DEFAULT 0,
+    TempoSetup  FLOAT NOT NULL DEFAULT 0,
+    DataLancio  DATETIME,
+    FlFaseEsterna SMALLINT NOT NULL DEFAULT 0,
+    KODLRagg    INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE PRDODLComponenti (
     KODLC                 INTEGER NOT NULL PRIMARY KEY,
@@ -165,7 +191,13 @@ CREATE TABLE PRDODLComponenti (
     FlSfrido              SMALLINT NOT NULL DEFAULT 0,
     FlMaterialeDaTerzista SMALLINT NOT NULL DEFAULT 0,
     -- The load price a returned component is valued at (1 last, 2 average; 0 none).
-    FlTipoVal             SMALLINT NOT NULL DEFAULT 0
+    FlTipoVal             SMALLINT NOT NULL DEFAULT 0,
+    QuantitaUti           FLOAT NOT NULL DEFAULT 0,
+    QuantitaSal           FLOAT NOT NULL DEFAULT 0,
+    FlManuale             SMALLINT NOT NULL DEFAULT 0,
+    FlArticoloSoloCosto   SMALLINT NOT NULL DEFAULT 0,
+    IdMagazzinoImpegno    INTEGER NOT NULL DEFAULT 0,
+    IdMagazzinoScarico    INTEGER NOT NULL DEFAULT 0
 );
 
 -- Subcontracting: the requests (FlTipoDoc 32: a work-order line, its key in KRigoDoc), the order rows
