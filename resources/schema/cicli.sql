@@ -127,7 +127,10 @@ CREATE TABLE PRDUnitaProd (
     IdMagazzinoSL     INTEGER NOT NULL DEFAULT 0,
     IdMagazzinoMP     INTEGER NOT NULL DEFAULT 0,
     IdMagazzinoSCA    INTEGER NOT NULL DEFAULT 0,
-    IdMagazzinoSCAREC INTEGER NOT NULL DEFAULT 0
+    IdMagazzinoSCAREC INTEGER NOT NULL DEFAULT 0,
+    -- 1: the unit's plan must be computed again; 1: launched activities are bound to their slot.
+    FlNonPianificabile SMALLINT NOT NULL DEFAULT 0,
+    FlVincolaLanciati  SMALLINT NOT NULL DEFAULT 0
 );
 
 -- Production orders, the phases of each (a phase line is a work-order line, KODL) and their
@@ -143,7 +146,16 @@ CREATE TABLE PRDODP (
     Quantita    FLOAT NOT NULL DEFAULT 0,
     IdProgetto  VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     FlStato     SMALLINT NOT NULL DEFAULT 0,
-    FattConvProd FLOAT NOT NULL DEFAULT 1
+    FattConvProd FLOAT NOT NULL DEFAULT 1,
+    -- Deposited and closed unfinished quantities, what was netted against availability.
+    QuantitaRie    FLOAT NOT NULL DEFAULT 0,
+    QuantitaSal    FLOAT NOT NULL DEFAULT 0,
+    QtaDispImp     FLOAT NOT NULL DEFAULT 0,
+    FlSemilavorato SMALLINT NOT NULL DEFAULT 0,
+    FlOrdineAperto SMALLINT NOT NULL DEFAULT 0,
+    KSchedaTecT    INTEGER NOT NULL DEFAULT 0,
+    IdLottoRientro VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataRichiesta  DATETIME
 );
 CREATE TABLE PRDODLFasi (
     KODL        INTEGER NOT NULL PRIMARY KEY,
@@ -151,7 +163,21 @@ CREATE TABLE PRDODLFasi (
     NumSequenza INTEGER NOT NULL DEFAULT 0,
     IdFase      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     Quantita    FLOAT NOT NULL DEFAULT 0,
-    FlStato     SMALLINT NOT NULL DEFAULT 0
+    FlStato     SMALLINT NOT NULL DEFAULT 0,
+    IdRisorsa   VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdReparto   VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVariante  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaRie FLOAT NOT NULL DEFAULT 0,
+    QuantitaSal FLOAT NOT NULL DEFAULT 0,
+    -- Planned seconds of work and setup; the launch date stays empty until the launch.
+    TempoLavorazione FLOAT NOT NULL DEFAULT 0,
+    TempoSetup  FLOAT NOT NULL DEFAULT 0,
+    DataLancio  DATETIME,
+    FlFaseEsterna SMALLINT NOT NULL DEFAULT 0,
+    KODLRagg    INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE PRDODLComponenti (
     KODLC                 INTEGER NOT NULL PRIMARY KEY,
@@ -165,7 +191,13 @@ CREATE TABLE PRDODLComponenti (
     FlSfrido              SMALLINT NOT NULL DEFAULT 0,
     FlMaterialeDaTerzista SMALLINT NOT NULL DEFAULT 0,
     -- The load price a returned component is valued at (1 last, 2 average; 0 none).
-    FlTipoVal             SMALLINT NOT NULL DEFAULT 0
+    FlTipoVal             SMALLINT NOT NULL DEFAULT 0,
+    QuantitaUti           FLOAT NOT NULL DEFAULT 0,
+    QuantitaSal           FLOAT NOT NULL DEFAULT 0,
+    FlManuale             SMALLINT NOT NULL DEFAULT 0,
+    FlArticoloSoloCosto   SMALLINT NOT NULL DEFAULT 0,
+    IdMagazzinoImpegno    INTEGER NOT NULL DEFAULT 0,
+    IdMagazzinoScarico    INTEGER NOT NULL DEFAULT 0
 );
 
 -- Subcontracting: the requests (FlTipoDoc 32: a work-order line, its key in KRigoDoc), the order rows
@@ -321,4 +353,99 @@ CREATE TABLE PRDDatePeriodi (
     Periodo08 INTEGER NOT NULL DEFAULT 0,
     Periodo09 INTEGER NOT NULL DEFAULT 0,
     Periodo10 INTEGER NOT NULL DEFAULT 0
+);
+
+-- The production module's registries: cycles (their phases are PRDCicliFasi), departments and the
+-- resources that work in them (a resource's work-in-progress warehouse, else its department's, is
+-- where launched work orders draw their components), resource groups, operators, activity types,
+-- placeholders and the heads of the production documents.
+CREATE TABLE PRDCicli (
+    IdCiclo   VARCHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCiclo   VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note      TEXT
+);
+CREATE TABLE PRDReparti (
+    IdReparto      VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsReparto      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUnitaProd    VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzinoWip INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE PRDRisorse (
+    IdRisorsa       VARCHAR(15) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsRisorsa       VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdReparto       VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdGruppoRisorse VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzinoWip  INTEGER NOT NULL DEFAULT 0,
+    FlNonAssistita  SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE PRDRisorseGruppi (
+    IdGruppoRisorse VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsGruppoRisorse VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE PRDTipiAttivita (
+    IdTipoAttivita VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTipoAttivita VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE PRDOperatori (
+    IdOperatore    VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsOperatore    VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoAttivita VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUnitaProd    VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE PRDSegnaposto (
+    IdSegnaposto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsSegnaposto VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE PRDBPTeste (
+    KBPTesta      INTEGER NOT NULL PRIMARY KEY,
+    NumDocumento  INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUnitaProd   VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
+-- Work orders gathered into one group that is worked as one (FlStato 0 open, 1 closed), the
+-- scheduled activities of a work order (they follow its state), the details of its components,
+-- the kinds of job events, and the production log.
+CREATE TABLE PRDODLFasiRagg (
+    KODLRagg    INTEGER NOT NULL PRIMARY KEY,
+    Descrizione VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdRisorsa   VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUnitaProd VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlStato     SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE PRDODLFasiSK (
+    KODLSK        INTEGER NOT NULL PRIMARY KEY,
+    KODL          INTEGER NOT NULL DEFAULT 0,
+    KODP          INTEGER NOT NULL DEFAULT 0,
+    FlStato       SMALLINT NOT NULL DEFAULT 0,
+    FlSchedulato  SMALLINT NOT NULL DEFAULT 0,
+    FlVincolata   SMALLINT NOT NULL DEFAULT 0,
+    FlModManuale  SMALLINT NOT NULL DEFAULT 0,
+    QuantitaRie   FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX PRDODLFasiSK_ODL ON PRDODLFasiSK (KODL);
+CREATE TABLE PRDODLComponentiD (
+    KODLCD      INTEGER NOT NULL PRIMARY KEY,
+    KODLC       INTEGER NOT NULL DEFAULT 0,
+    Quantita    FLOAT NOT NULL DEFAULT 0,
+    QuantitaUti FLOAT NOT NULL DEFAULT 0,
+    QuantitaSal FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX PRDODLComponentiD_Componente ON PRDODLComponentiD (KODLC);
+CREATE TABLE PRDEventiDef (
+    IdEvento      VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsEvento      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoEvento  SMALLINT NOT NULL DEFAULT 0,
+    FlAddebitoODL SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE PRDLogOperazioni (
+    KLog        INTEGER NOT NULL PRIMARY KEY,
+    Data        DATETIME,
+    Ora         FLOAT NOT NULL DEFAULT 0,
+    PDL         VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdOperatore SMALLINT NOT NULL DEFAULT 0,
+    Evento      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    Testo       TEXT
 );

@@ -1,0 +1,262 @@
+#include "erp/production/dmis_prb.h"
+
+#include "base/errori.h"
+#include "context/config/config_ditta.h"
+#include "context/config/config_slot01.h"
+#include "context/config/config_sprb01.h"
+#include "context/config/config_sprb02.h"
+#include "context/config/config_sprb03.h"
+#include "data/campi.h"
+#include "data/dataset.h"
+#include "data/lookup_table.h"
+#include "data/query.h"
+#include "data/xdataset.h"
+#include "ui/forms/messaggi.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace
+{
+QPointer<TDMISPrb> FDMISPrb;
+
+constexpr TGenereDatasetModulo PrbLK = TGenereDatasetModulo::Lookup;
+constexpr TGenereDatasetModulo PrbQY = TGenereDatasetModulo::Query;
+constexpr TGenereDatasetModulo PrbSQ = TGenereDatasetModulo::SQL;
+constexpr TGenereDatasetModulo PrbCT = TGenereDatasetModulo::TabellaClient;
+constexpr TGenereDatasetModulo PrbCD = TGenereDatasetModulo::DatasetClient;
+} // namespace
+
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetPrb()
+{
+    // A statement without text here is written by its operation at run time, or gets its text with
+    // the family of operations that reads it.
+    static const std::vector<TDefDatasetModulo> elenco = {
+        // lookups kept for the production forms' code checks
+        {.Nome = "lkPRDRisorse", .Genere = PrbLK, .Tabella = "PRDRisorse"},
+        {.Nome = "lkPRDCicli", .Genere = PrbLK, .Tabella = "PRDCicli"},
+        {.Nome = "lkSegnaposto", .Genere = PrbLK, .Tabella = "PRDSegnaposto"},
+        {.Nome = "lkPRDCicliFasi", .Genere = PrbLK, .Tabella = "PRDCicliFasi"},
+        {.Nome = "lkCLVFasi", .Genere = PrbLK, .Tabella = "CLVFasi"},
+        {.Nome = "lkPRDReparti", .Genere = PrbLK, .Tabella = "PRDReparti"},
+        {.Nome = "lkPRDOperatori", .Genere = PrbLK, .Tabella = "PRDOperatori"},
+        {.Nome = "lkPRDArticoliSchedeT", .Genere = PrbLK, .Tabella = "PRDArticoliSchedeT"},
+        {.Nome = "lkPRDSchedaTecnicaT", .Genere = PrbLK, .Tabella = "PRDSchedaTecnicaT"},
+        {.Nome = "lkPRDSchedaTecnicaD", .Genere = PrbLK, .Tabella = "PRDSchedaTecnicaD"},
+        {.Nome = "lkPRDUnitaProd", .Genere = PrbLK, .Tabella = "PRDUnitaProd"},
+        {.Nome = "lkPRDCausaliBP", .Genere = PrbLK, .Tabella = "PRDCausaliBP"},
+        {.Nome = "lkPRDCalendari", .Genere = PrbLK, .Tabella = "PRDCalendari"},
+        {.Nome = "lkPRDBPTeste", .Genere = PrbLK, .Tabella = "PRDBPTeste"},
+        {.Nome = "lkPRDRisorseGruppi", .Genere = PrbLK, .Tabella = "PRDRisorseGruppi"},
+        {.Nome = "lkPRDODP", .Genere = PrbLK, .Tabella = "PRDODP"},
+        {.Nome = "lkPRDTipiAttivita", .Genere = PrbLK, .Tabella = "PRDTipiAttivita"},
+        // requests
+        {.Nome = "XSQLLeggiOrdini", .Genere = PrbSQ},
+        {.Nome = "TRSPRDRichieste", .Genere = PrbCT, .Tabella = "PRDRichieste", .Chiave = "KPRDRichiesta",
+         .FiltroVuoto = "KPRDRichiesta = -1"},
+        {.Nome = "XSQLLeggiNoteRigoOrdine", .Genere = PrbSQ},
+        {.Nome = "XSQLAggRDP", .Genere = PrbSQ},
+        {.Nome = "XSQLEliminaRDPNoOrd", .Genere = PrbSQ},
+        {.Nome = "XSQLTestPRDRDP", .Genere = PrbSQ},
+        {.Nome = "XSQLLeggiODPDaOrd", .Genere = PrbSQ},
+        {.Nome = "XSQLEliminaRDP", .Genere = PrbSQ},
+        {.Nome = "XSQLLeggiCausaleOrdCli", .Genere = PrbSQ},
+        {.Nome = "XSQLCheckUPM", .Genere = PrbSQ},
+        {.Nome = "XSQLEliminaRDPAltraUP", .Genere = PrbSQ},
+        // production and work orders
+        {.Nome = "XSQLGetODPDaODL", .Genere = PrbSQ},
+        {.Nome = "XSQLAggStatoODP", .Genere = PrbSQ},
+        {.Nome = "XSQLCheckODPFaseSaldata", .Genere = PrbSQ},
+        {.Nome = "XSQLCheckStato", .Genere = PrbSQ},
+        {.Nome = "TRSPRDODLFasiRagg", .Genere = PrbCT, .Tabella = "PRDODLFasiRagg", .Chiave = "KODLRagg",
+         .FiltroVuoto = "KODLRagg = -1"},
+        {.Nome = "qAggiornaODLRagg", .Genere = PrbQY},
+        {.Nome = "XSQLTrovaODLCaricoMagazzino", .Genere = PrbSQ},
+        {.Nome = "XSQLLeggiMatricole", .Genere = PrbSQ},
+        {.Nome = "XSQLAggiorna", .Genere = PrbSQ},
+        {.Nome = "XSQLAppo", .Genere = PrbSQ},
+        {.Nome = "XSQLTestPianoValido", .Genere = PrbSQ},
+        {.Nome = "XSQLAggiornaUP", .Genere = PrbSQ},
+        {.Nome = "TRSPRDODLFasi", .Genere = PrbCT, .Tabella = "PRDODLFasi", .Chiave = "KODL", .FiltroVuoto = "KODL = -1"},
+        // subcontractor orders
+        {.Nome = "TRSOrdiniT", .Genere = PrbCT, .Tabella = "CLVOrdiniTeste", .Chiave = "KOrdTT",
+         .FiltroVuoto = "KOrdTT = -1"},
+        {.Nome = "TRSOrdiniR", .Genere = PrbCT, .Tabella = "CLVOrdiniRighe", .Chiave = "KOrdTR",
+         .FiltroVuoto = "KOrdTR = -1"},
+        {.Nome = "TRSOrdiniTot", .Genere = PrbCT, .Tabella = "CLVOrdiniTot", .Chiave = "KOrdTT;TipoRecord;Progressivo",
+         .FiltroVuoto = "KOrdTT = -1"},
+        {.Nome = "TRSRichiesteLav", .Genere = PrbCT, .Tabella = "CLVRichiesteLav", .Chiave = "KRicLav",
+         .FiltroVuoto = "KRicLav = -1"},
+        {.Nome = "XSQLLeggiOrdiniCLV", .Genere = PrbSQ},
+        {.Nome = "XSQLLeggiOrdiniCLVD", .Genere = PrbSQ},
+        {.Nome = "qRigheOrdiniCLV", .Genere = PrbQY},
+        {.Nome = "TRSQAppo", .Genere = PrbQY},
+        {.Nome = "XSQLLeggiOT", .Genere = PrbSQ},
+        {.Nome = "XSQLAggiornaOT", .Genere = PrbSQ},
+        // cycles and sheets
+        {.Nome = "qUltimaRevScheda", .Genere = PrbSQ},
+        {.Nome = "XSQLTestSemilavorato", .Genere = PrbSQ},
+        {.Nome = "XSQLCercaScheda", .Genere = PrbSQ},
+        {.Nome = "XSQLDuplicaAppo", .Genere = PrbSQ},
+        {.Nome = "XSQLDuplicaAssociazioni", .Genere = PrbSQ},
+        {.Nome = "XSQLGetContatoreCodCiclo", .Genere = PrbSQ},
+        {.Nome = "XSQLCreaContatoreCodCiclo", .Genere = PrbSQ},
+        {.Nome = "XSQLSetContatoreCodCiclo", .Genere = PrbSQ},
+        {.Nome = "XSQLCheckEsisteCodCiclo", .Genere = PrbSQ},
+        {.Nome = "qMaxAlternativa", .Genere = PrbSQ},
+        // events and deposits
+        {.Nome = "XSQLODLFasi", .Genere = PrbSQ},
+        {.Nome = "XSQLLeggiCiclo", .Genere = PrbSQ},
+        {.Nome = "qContaRisorseV", .Genere = PrbQY},
+        {.Nome = "qContaOperatori", .Genere = PrbQY},
+        {.Nome = "qLeggiEventi", .Genere = PrbQY},
+        {.Nome = "qContaOperatoriNoQta", .Genere = PrbQY},
+        {.Nome = "qLeggiEventiNoQta", .Genere = PrbQY},
+        {.Nome = "XSQLCheckEventiJob",
+         .Genere = PrbSQ,
+         .Sql = "SELECT COUNT( * )\nFROM PrdEventiJob\nWHERE KODL = :KODL AND KODLSK = :KODLSK"},
+        {.Nome = "XSQLCheckEventiProdAperti", .Genere = PrbSQ},
+        {.Nome = "XSQLQuantitaDaEventiPr", .Genere = PrbSQ},
+        {.Nome = "XSQLCkEvPiuGiorni", .Genere = PrbSQ},
+        // units and operators
+        {.Nome = "qInstradamento", .Genere = PrbQY},
+        {.Nome = "XSQLTestUteXUP", .Genere = PrbSQ},
+        {.Nome = "qUTXUtente", .Genere = PrbQY},
+        {.Nome = "XSQLTestOpeXUP", .Genere = PrbSQ},
+        {.Nome = "cdsPRDTempiConsegna", .Genere = PrbCD},
+        {.Nome = "XSQLLeggiAttivita", .Genere = PrbSQ},
+        {.Nome = "TRSPRDLogOperazioni", .Genere = PrbCT, .Tabella = "PRDLogOperazioni", .Chiave = "KLog",
+         .FiltroVuoto = "KLog = -1"},
+    };
+    return elenco;
+}
+
+TImpostazioniPrb LeggiImpostazioniPrb()
+{
+    TImpostazioniPrb s;
+    if (!ConfigDitta)
+        return s;
+    const auto &b1 = ConfigDitta->SPRB01();
+    s.IdUnitaProd = b1.IdUnitaProd();
+    s.FlUnitaProdMultiple = b1.FlUnitaProdMultiple();
+    s.FlUPCollegate = b1.FlUPCollegate();
+    s.IdCalendarioAzienda = b1.IdCalendarioAzienda();
+    s.IdClienteMagazzino = b1.IdClienteMagazzino();
+    s.FlCostoOpOrario = b1.FlCostoOpOrario();
+    const auto &b2 = ConfigDitta->SPRB02();
+    s.FlGesAlternative = b2.FlGesAlternative();
+    s.FlTipoAltPref = b2.FlTipoAltPref();
+    s.FlAltDaOrdine = b2.FlAltDaOrdine();
+    s.FlCodCicloAuto = b2.FlCodCicloAuto();
+    s.FlCostoSetupTempo = b2.FlCostoSetupTempo();
+    const auto &b3 = ConfigDitta->SPRB03();
+    s.FlOrdiniAperti = b3.FlOrdiniAperti();
+    s.FlGesCostoForf = b3.FlGesCostoForf();
+    s.IdLottoBase = ConfigDitta->SLOT01().IdLottoBase();
+    return s;
+}
+
+TDMISPrb::TDMISPrb(QObject *owner) : TXDataModule(owner)
+{
+    SetNameRuntime(QStringLiteral("DMISPrb"));
+    FDataSet = std::make_unique<TDatasetModulo>(this, DefinizioniDatasetPrb(), [this] { return Database(); });
+    // Only the production orders' lookup keeps its row between checks.
+    for (const TDefDatasetModulo &d : DefinizioniDatasetPrb())
+        if (d.Genere == PrbLK)
+            if (TXlkTable *lk = FDataSet->Lookup(QLatin1String(d.Nome)))
+                lk->SetOttimizza(QLatin1String(d.Nome) == QLatin1String("lkPRDODP"));
+    FDMISPrb = this;
+}
+
+TDMISPrb::~TDMISPrb()
+{
+    if (FDMISPrb == this)
+        FDMISPrb = nullptr;
+    FDataSet.reset();
+}
+
+TDMISPrb *DMISPrb() { return FDMISPrb; }
+
+TXDatabase *TDMISPrb::Database() const { return DatabaseModulo(FDatabase); }
+
+bool TDMISPrb::CheckEventiJob(int KODL, int KODLSK)
+{
+    TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLCheckEventiJob"));
+    q->Close();
+    q->Params.ParamByName(QStringLiteral("KODL")).SetAsInteger(KODL);
+    q->Params.ParamByName(QStringLiteral("KODLSK")).SetAsInteger(KODLSK);
+    bool esistono = false;
+    try {
+        q->Open();
+        if (!q->Eof() && !q->Fields().isEmpty()) {
+            TField *f = q->Fields().first();
+            esistono = !f->IsNull() && f->AsInteger() > 0;
+        }
+    } catch (...) {
+        q->Close();
+        throw;
+    }
+    q->Close();
+    return esistono;
+}
+
+// ---------------------------------------------------------------------------- key lists
+
+QString ElencoChiaviPrb(const std::vector<qint64> &chiavi)
+{
+    QString testo;
+    for (qint64 k : chiavi)
+        testo += QString::number(k) + QStringLiteral(", ");
+    testo.chop(2);
+    return testo;
+}
+
+std::optional<QString> ListaChiaviSQLPrb(const QString &lista)
+{
+    QString testo = lista.trimmed();
+    if (testo.endsWith(QLatin1Char(',')))
+        testo.chop(1);
+    if (testo.trimmed().isEmpty())
+        return QString();
+    std::vector<qint64> chiavi;
+    for (const QString &voce : testo.split(QLatin1Char(','))) {
+        bool ok = false;
+        const qint64 k = voce.trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        chiavi.push_back(k);
+    }
+    return ElencoChiaviPrb(chiavi);
+}
+
+QString MessaggioListaNonValidaPrb(const QString &lista)
+{
+    return QStringLiteral("Elenco chiavi non valido <") + lista + QStringLiteral(">");
+}
+
+// ---------------------------------------------------------------------------- failures
+
+bool EseguiConErrMsgPrb(QString &ErrMsg, const std::function<bool()> &operazione)
+{
+    ErrMsg.clear();
+    try {
+        return operazione();
+    } catch (const std::exception &e) {
+        ErrMsg = TestoEccezione(e);
+    } catch (...) {
+        ErrMsg = QStringLiteral("Errore imprevisto");
+    }
+    return false;
+}
+
+bool EseguiConAvvisoPrb(const std::function<bool()> &operazione)
+{
+    try {
+        return operazione();
+    } catch (const std::exception &e) {
+        MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
+    } catch (...) {
+        MostraMessaggio(QStringLiteral("Errore imprevisto"), mtWarning, mbOK);
+    }
+    return false;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The production rules module (the suite's "DMISPrb"): production requests raised by customer
+// orders, production orders and their work orders, cycles and technical sheets, job events and
+// deposits, subcontractor orders of external phases. The suite's production forms and the
+// scheduling module drive it; every rule is a virtual operation, replaceable by a class registered
+// under "TDMISPrb".
+
+#include "context/dataset_modulo.h"
+#include "ui/forms/registri_classi.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TDataSet;
+class TXDatabase;
+
+// States (FlStato) of production orders (PRDODP), work orders (PRDODLFasi) and their scheduled
+// activities.
+namespace StatoPrd
+{
+constexpr int Annullato = -1;
+constexpr int NonPianificato = 0;
+constexpr int Pianificato = 1;
+constexpr int Lanciato = 2;
+constexpr int InCorso = 3;
+constexpr int Saldato = 4;
+} // namespace StatoPrd
+
+// The document types production writes or reads.
+namespace TipoDocPrd
+{
+constexpr int OrdineProduzione = 31;      // MovImpegno: KTestaDoc = KODP
+constexpr int OrdineLavoro = 32;          // MovImpegno, CLVMovMagazzino, CLVRichiesteLav
+constexpr int ComponentiOrdineLavoro = 33; // MovImpegno: KRigoDoc = KODL, KDettaglio = KODLC
+constexpr int MatricoleOrdineLavoro = 133; // MATDettMatricole
+constexpr int OrdineTerzista = 22;
+constexpr int RientroTerzista = 23;       // CLVMovMagazzino
+constexpr int DettagliOrdineTerzista = 97; // DettQtaDoc
+} // namespace TipoDocPrd
+
+// The settings the module reads, with their defaults when a company has not set them.
+struct TImpostazioniPrb {
+    // SPRB 01
+    QString IdUnitaProd;
+    bool FlUnitaProdMultiple = false;
+    bool FlUPCollegate = false;
+    QString IdCalendarioAzienda;
+    QString IdClienteMagazzino;
+    bool FlCostoOpOrario = false;
+    // SPRB 02
+    bool FlGesAlternative = false;
+    bool FlTipoAltPref = false;
+    bool FlAltDaOrdine = false;
+    bool FlCodCicloAuto = false;
+    bool FlCostoSetupTempo = false;
+    // SPRB 03
+    bool FlOrdiniAperti = false;
+    int FlGesCostoForf = 0;
+    // SLOT 01
+    QString IdLottoBase;
+};
+
+// The settings of the company in force (the defaults without one).
+TImpostazioniPrb LeggiImpostazioniPrb();
+
+class TDMISPrb : public TXDataModule {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDMISPrb(QObject *owner = nullptr);
+    ~TDMISPrb() override;
+
+    // The company connection: the one given (the tests'), else the company's.
+    TXDatabase *Database() const;
+    void SetDatabase(TXDatabase *db) { FDatabase = db; }
+    TDataSet *DataSetModulo(const QString &nome) { return FDataSet->DataSet(nome); }
+    TDatasetModulo &Datasets() { return *FDataSet; }
+
+    // The tick of the last read of the delivery times; 0 before the first.
+    std::uint32_t FFTick = 0;
+
+    // Whether the activity KODLSK of the work order KODL has any job event; KODLSK 0 counts only
+    // the events recorded without an activity.
+    virtual bool CheckEventiJob(int KODL, int KODLSK);
+
+private:
+    TXDatabase *FDatabase = nullptr;
+    std::unique_ptr<TDatasetModulo> FDataSet;
+};
+
+// The module made at start-up; null before and after.
+TDMISPrb *DMISPrb();
+
+// The table of the module's datasets.
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetPrb();
+
+// --- key lists
+// The text of "k1, k2, ..." from the keys; empty for none.
+QString ElencoChiaviPrb(const std::vector<qint64> &chiavi);
+// A received comma-separated key list made safe for an IN condition: blanks trimmed, a final ","
+// dropped, every entry an integer, written back as "k1, k2". Nothing when an entry is not an
+// integer (or empty); an empty or blank list gives an empty text.
+std::optional<QString> ListaChiaviSQLPrb(const QString &lista);
+// The message of a list that is not one of keys.
+QString MessaggioListaNonValidaPrb(const QString &lista);
+
+// --- how the operations report their failures
+// Operations with an error text: the text cleared first, a failure's message left in it, false.
+bool EseguiConErrMsgPrb(QString &ErrMsg, const std::function<bool()> &operazione);
+// The others: a failure shown as a warning with the OK button, false.
+bool EseguiConAvvisoPrb(const std::function<bool()> &operazione);
