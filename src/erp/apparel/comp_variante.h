@@ -2,7 +2,6 @@
 // The structure of one variant as the apparel forms walk it: its dimension types, values and the
 // values' descriptions, in the order of the variant's sequence, read once when it is made.
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
