@@ -150,6 +150,3 @@ const TDocDettaglioMulti *DocumentoDettaglioMulti(int TipoDoc);
 // Registers the embedded company's stand-ins of the size-grid and price procedures (the module
 // does once, at its first creation; tests call it again after replacing one).
 void RegistraProcedureMBasSQLite();
-// The 0-based position of the size detail in the product's grid IdTaglia, -1 when the product, its
-// sector or the size is missing.
-int PosizioneTagliaMBas(TXDatabase *db, const QString &IdProdotto, const QString &IdTaglia, const QString &IdDimensioneD);

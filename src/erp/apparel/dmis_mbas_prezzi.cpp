@@ -90,7 +90,7 @@ double TDMIMBas::VMLeggiPrezzoDimensioneD(const TVMDatiPrezzi &VMDatiPrezzi, con
     VMLeggiPrezzi(copia);
     if (IdDimensioneD.isEmpty())
         return copia.Prezzi[0];
-    const int posizione = PosizioneTagliaMBas(Database(), copia.IdProdotto, copia.IdTaglia, IdDimensioneD);
+    const int posizione = VMGetPosizioneTaglia(copia.IdProdotto, copia.IdTaglia, IdDimensioneD);
     if (posizione < 0 || posizione >= 20)
         return 0;
     return copia.Prezzi[size_t(posizione)];

@@ -245,18 +245,3 @@ void RegistraProcedureMBasSQLite()
                             [](TChiamataProcedura &c) { CreaDettaglioMBas(c, *DocumentoDettaglioMulti(3), true); });
     RegistraProceduraSQLite(QStringLiteral("spVMGetPrezzi"), GetPrezziMBas);
 }
-
-int PosizioneTagliaMBas(TXDatabase *db, const QString &IdProdotto, const QString &IdTaglia, const QString &IdDimensioneD)
-{
-    if (!db || IdProdotto.isEmpty())
-        return -1;
-    QString tipo, griglia;
-    GrigliaProdottoMBas(*db, IdProdotto, tipo, griglia);
-    if (tipo.isEmpty())
-        return -1;
-    QSqlQuery q = EseguiMBas(*db,
-                             QStringLiteral("SELECT ( NumSequenza - 1 ) FROM VMDimensioniD "
-                                            "WHERE IdDimensioneT = ? AND IdDimensione = ? AND IdDimensioneD = ?"),
-                             {tipo, IdTaglia, IdDimensioneD});
-    return q.next() ? q.value(0).toInt() : -1;
-}
