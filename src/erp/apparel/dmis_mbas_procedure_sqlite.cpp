@@ -4,7 +4,7 @@
 // warehouse movements): the head's rows of the detail table are deleted, then for every document
 // row of the head whose product is an apparel product (MBASTestProdotto control 0) one row per
 // variant is written, with Qta01 to Qta20 the row's quantity details (DettQtaDoc of the document
-// type and row) summed by the position of their size in the product's grid (its NumSequenza in
+// type, head and row; a warehouse movement's details have head 0) summed by the position of their size in the product's grid (its NumSequenza in
 // VMDimensioniD: 1 the first size) and QtaTotale their sum; a detail without a size, or whose size
 // is not in the grid or beyond the twentieth, counts nowhere. The packing parcels procedure does the
 // same per parcel of the rows (NumCollo). Each answers 0.
@@ -98,7 +98,7 @@ void CreaDettaglioMBas(TChiamataProcedura &c, const TDocDettaglioMulti &d, bool 
     dettagli.prepare(QStringLiteral("SELECT Q.IdVariante, Q.Quantita, D.NumSequenza FROM DettQtaDoc Q "
                                     "LEFT JOIN VMDimensioniD D ON D.IdDimensioneT = ? AND D.IdDimensione = ? "
                                     "AND D.IdDimensioneD = Q.IdDimensioneD AND Q.IdDimensioneD <> '' "
-                                    "WHERE Q.FlTipoDocumento = ? AND Q.KRigoDoc = ? ORDER BY Q.KDettQta"));
+                                    "WHERE Q.FlTipoDocumento = ? AND Q.KTestaDoc = ? AND Q.KRigoDoc = ? ORDER BY Q.KDettQta"));
     QSqlQuery scrivi(db.Connessione());
     QString colonne = QLatin1String(movimenti ? "Esercizio, Protocollo" : d.ChiaveTesta) + QStringLiteral(", ") +
                       QLatin1String(d.ChiaveRigo) + (perCollo ? QStringLiteral(", NumCollo") : QString()) +
@@ -131,6 +131,7 @@ void CreaDettaglioMBas(TChiamataProcedura &c, const TDocDettaglioMulti &d, bool 
         dettagli.addBindValue(g->second.first);
         dettagli.addBindValue(g->second.second);
         dettagli.addBindValue(d.TipoDoc);
+        dettagli.addBindValue(movimenti ? QVariant(0) : testa.value(0));
         dettagli.addBindValue(r.Chiave);
         if (!dettagli.exec())
             throw EDatabaseError(dettagli.lastError().text());
