@@ -7,6 +7,7 @@
 #include "data/dataset.h"
 #include "data/procedure_sqlite.h"
 #include "data/query.h"
+#include "data/xdataset.h"
 
 namespace
 {
@@ -230,6 +231,14 @@ TEST_F(PrezziDettagliMBas, DettagliSenzaPrezzoPerProdotto)
     EXPECT_EQ(msg, QStringLiteral("Prodotto <GIACCA01>\n"
                                   "  Variante <A BLULANA>  Dettaglio <S>\n"
                                   "  Variante <A BLULANA>  Ubicazione <SCAF1>  Lotto <L24>  Dettaglio <M>\n"));
+    // The caller's rows as a plain SQL dataset: the same answer, and they are closed after.
+    TXSQLDataSet righe;
+    righe.SetSQLConnection(&Locale);
+    righe.SetCommandText(QStringLiteral("SELECT * FROM t_RigheBolleCli WHERE KBolleCliR = 11"));
+    QString perRighe;
+    Modulo->VMCheckPrezziDettagliDaDoc(0, perRighe, &righe);
+    EXPECT_EQ(perRighe, msg);
+    EXPECT_FALSE(righe.Active());
     // A type without a price check answers nothing.
     Modulo->VMCheckPrezziDettagliDaDoc(3, msg, nullptr);
     EXPECT_TRUE(msg.isEmpty());
