@@ -1,5 +1,6 @@
 #include "erp/erp.h"
 
+#include "erp/apparel/dmis_mbas.h"
 #include "erp/purchasing/dmis_acq.h"
 #include "erp/retail/dmis_ved.h"
 #include "erp/salesforce/dmis_fvb.h"
@@ -10,4 +11,5 @@ void RegistraModuliErp()
     RegistraClasseDataModule(QStringLiteral("TDMISAcq"), TDMISAcq::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISVed"), TDMISVed::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISFvb"), TDMISFvb::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIMBas"), TDMIMBas::staticMetaObject, false, false);
 }

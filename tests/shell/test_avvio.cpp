@@ -127,8 +127,8 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMISOfc"), QStringLiteral("DMISVed"),
                                                QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv"), QStringLiteral("DMISFvb"),
-                                               QStringLiteral("DMISCon")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 18);
+                                               QStringLiteral("DMISCon"), QStringLiteral("DMIMBas")}));
+    EXPECT_EQ(ModuliDatiSaltati().size(), 17);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
