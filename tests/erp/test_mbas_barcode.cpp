@@ -49,7 +49,7 @@ struct BarcodeMBas : DittaBcMBas {
     {
         Esegui(QStringLiteral("INSERT INTO ArticoliCliFor (KArtCF, IdContoTp, IdConto, IdProdotto, DsCodProdotto, "
                               "TipoCodice) VALUES (%1, 'MG', '', 'ALTRO%1', '%2', 0)")
-                   .arg(chiave)
+                   .arg(chiave + 1000)
                    .arg(codice));
     }
     QString Errore(const std::function<void()> &f)

@@ -46,6 +46,14 @@ void ScriviBcMBas(TDataSet *ds, const char *campo, const QVariant &valore)
     ds->FieldByName(QLatin1String(campo))->SetValue(valore);
 }
 
+// The row's own key from the table's counter, unless the caller's new-record handler gave one.
+void ChiaveBcMBas(TDataSet *ds, TXDatabase *db, const char *campo, const char *tabella)
+{
+    TField *f = ds->FindField(QLatin1String(campo));
+    if (f && db && (f->IsNull() || f->AsInteger() == 0))
+        f->SetAsInteger(db->GetContatore(QLatin1String(tabella)));
+}
+
 // Closes a reader when the operation is done with it, whatever happened.
 struct TChiudiBcMBas {
     TDataSet *Ds;
@@ -89,6 +97,7 @@ bool TDMIMBas::RegistraBarcodeVariante(TDataSet *TabellaBCVar, const QString &Id
                                  TLocateOptions()))
             return true;
         TabellaBCVar->Append();
+        ChiaveBcMBas(TabellaBCVar, Database(), "KVMVariantiBC", "VMVariantiBC");
         ScriviBcMBas(TabellaBCVar, "IdProdotto", IdProdotto);
         ScriviBcMBas(TabellaBCVar, "IdVariante", IdVariante);
         ScriviBcMBas(TabellaBCVar, "IdDimensioneD", IdDimensioneD);
@@ -99,7 +108,7 @@ bool TDMIMBas::RegistraBarcodeVariante(TDataSet *TabellaBCVar, const QString &Id
         ScriviBcMBas(TabellaBCVar, "FlStampa", 1);
         TabellaBCVar->Post();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         AnnullaModificheDataSet(TabellaBCVar);
         return false;
     }
@@ -192,6 +201,7 @@ bool TDMIMBas::VMCreaBarcode(const QString &IdProdotto, const QString &IdVariant
         if (codiceProdotto.isEmpty())
             throw EXError(QStringLiteral("Licenze barcode esaurite"));
         TabellaBCArt->Append();
+        ChiaveBcMBas(TabellaBCArt, Database(), "KArtCF", "ArticoliCliFor");
         ScriviBcMBas(TabellaBCArt, "IdProdotto", IdProdotto);
         ScriviBcMBas(TabellaBCArt, "IdContoTp", IdContoTp);
         ScriviBcMBas(TabellaBCArt, "IdConto", IdConto);
@@ -316,7 +326,7 @@ QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString
             massimo *= 10;
         --massimo;
         const QSet<QString> &codiciLicenza = inUso[licenza];
-        const auto codiceDi = [&](qint64 n) {
+        const auto codiceDi = [&](qint64 n) -> QString {
             return licenza + QStringLiteral("%1").arg(n, cifre, 10, QLatin1Char('0'));
         };
 
