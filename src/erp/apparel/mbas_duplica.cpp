@@ -105,7 +105,9 @@ bool TDMIMBas::VMDuplicaVariantiArticoli(const QString &IdProdottoBase, TDataSet
             TXQuery *q = Datasets().Query(QStringLiteral("qDuplicaVarianti"));
             q->Close();
             q->ParamByName(QStringLiteral("IdProdottoBase"))->SetAsString(IdProdottoBase);
-            q->ParamByName(QStringLiteral("IdVarianteBase"))->SetAsString(IdVarianteBase);
+            // An empty text, never NULL: the statement tests it against ''.
+            q->ParamByName(QStringLiteral("IdVarianteBase"))
+                ->SetAsString(IdVarianteBase.isNull() ? QStringLiteral("") : IdVarianteBase);
             q->Open();
             for (; !q->Eof(); q->Next())
                 varianti << TestoDupMBas(q, "IdVariante");
