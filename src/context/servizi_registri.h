@@ -33,6 +33,9 @@ struct TCalcolaSaldiCF {
     bool FlDefinitivo = true;
 };
 
+// The areas of documents whose season the apparel module checks.
+enum TXAreaDoc { ADVendite, ADAcquisti, ADOrdiniCli, ADOrdiniFor, ADMagazzino };
+
 class IServiziRegistri {
 public:
     virtual ~IServiziRegistri() = default;
@@ -59,6 +62,9 @@ public:
     }
     // The fiscal year's position (from 1) in the company's fiscal-year table; 0 when absent.
     virtual int GetPosizioneEsercizio(int) { return 0; }
+    // How documents of an area check the season: 0 seasons not managed, 1 checked, 2 only shown;
+    // 0 without registries.
+    virtual int VMTestStagione(TXAreaDoc /*AreaDoc*/) { return 0; }
     // The row kinds without head discounts for withholdings, read for the company first asked:
     // emptied at each company initialisation.
     virtual void SvuotaListaTRRitDocs() {}
@@ -392,6 +398,8 @@ bool MBASTestProdotto(int tipoCtrl, const QString &idProdotto);
 bool TestProdotto(TDataSet *TArticoli, const QString &Codice, TDateTime DataDoc, bool FlProvvisorio);
 // 0 when no registries are installed.
 int GetPosizioneEsercizio(int esercizio);
+// 0 (seasons not managed) when no registries are installed.
+int VMTestStagione(TXAreaDoc AreaDoc);
 // The default text when no registries are installed.
 QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
                               const QString &RifDocOri, bool FormattaNumero);

@@ -89,6 +89,7 @@ public:
                         : IServiziRegistri::GetDataXLotti(TipoData, TipoDoc, dsTestaDoc, DataDocNoTesta);
     }
     int GetPosizioneEsercizio(int esercizio) override { return FDMIBbas ? FDMIBbas->GetPosizioneEsercizio(esercizio) : 0; }
+    int VMTestStagione(TXAreaDoc AreaDoc) override { return FDMIBbas ? FDMIBbas->VMTestStagione(AreaDoc) : 0; }
     bool TestContoTp(TDataSet *TConti, TDataSet *TStato, const QString &Codice, const QString &CodiceTp, int FlagTest,
                      TDateTime DataDoc) override
     {

@@ -9,6 +9,7 @@
 #include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
 #include "context/servizi_contabilita.h"
+#include "context/servizi_registri.h"
 #include "ui/forms/registri_classi.h"
 
 #include <QString>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class TBandaReport;
 class TDataSet;
 class TXDatabase;
 struct TDatiBarcode;
@@ -93,6 +95,49 @@ public:
     virtual void VMLeggiPrezzi(TVMDatiPrezzi &VMDatiPrezzi);
     // The price of one size detail (the first with none, 0 outside the grid); the record untouched.
     virtual double VMLeggiPrezzoDimensioneD(const TVMDatiPrezzi &VMDatiPrezzi, const QString &IdDimensioneD);
+
+    // --- variant codes, structures and sizes (mbas_varianti.cpp)
+    // The code of the variant of the sector's values for sequence 1, 2, ... (at most "MaxDimensioni",
+    // up to the first empty one) and its description; both empty for an unknown sector. The
+    // sector and each value take their fixed slot; only the whole code's trailing blanks go.
+    // Problems are shown as information and never stop the code.
+    virtual void VMCreaVariantiCodici(const QString &IdSettore, const QStringList &IdDimensioni, QString &IdVariante,
+                                      QString &DsVariante);
+    // Appends to TabStruttura (over VMVariantiStr, open) the values the code holds in its sector's
+    // slots; false after the message at the first empty slot, the rows appended so far left.
+    virtual bool VMCreaVariantiStruttura(const QString &IdVariante, TDataSet *TabStruttura);
+    // Whether the product has the variant (true when either code is empty); Obsoleto when in disuse.
+    virtual bool VMCheckProdottoVariante(const QString &IdProdotto, const QString &IdVariante, bool &Obsoleto);
+    // The FlTipoStruttura of the product's sector's grid type with its title; -1 when the product,
+    // its sector or the type is missing.
+    virtual int VMTipoStrutturaSettoreProd(const QString &IdProdotto, QString &Titolo);
+    // The size detail at that sequence of the product's grid; empty when none.
+    virtual QString VMLeggiDimensioneD(const QString &IdProdotto, int NumSequenza);
+    // The 0-based position of the size detail in the grid IdTaglia of the product's sector; -1 when
+    // the product, its sector or the size is missing.
+    virtual int VMGetPosizioneTaglia(const QString &IdProdotto, const QString &IdTaglia, const QString &IdDimensioneD);
+    // The sizes of the grid (the product's when IdDimensione is empty) by sequence into the entries
+    // 0 to 20, codes or descriptions; the highest sequence read, past 20 too (0 when none).
+    virtual int LeggiDimensioniD(const QString &IdProdotto, const QString &IdDimensione,
+                                 std::array<QString, 21> &ElencoDimensioniD, bool ElencoCodici);
+    // On a visible band: the labels UserName01 to UserName20 emptied, then titled with the grid's
+    // sizes, by their national names in IdNazioneTG where these exist.
+    virtual void ImpostaTitoliTaglieStampe(TBandaReport *RegioneStampa, const QString &IdNazioneTG,
+                                           const QString &IdDimensione, const QString &IdProdotto,
+                                           const QString &UserName);
+    // The quantity as whole units with the user's thousands separator; empty when it cannot be.
+    virtual QString FormattaQtaTaglieStampe(double Qta);
+
+    // --- seasons (mbas_stagioni.cpp); the mode of the area is the registries' VMTestStagione
+    // The number of seasons whose period of the area holds the date, IdStagione the one when only
+    // one does.
+    virtual int VMCercaStagioneDaData(TXAreaDoc AreaDoc, TDateTime DataCheck, int &IdStagione, bool FlMsg);
+    // Whether the season may be given to a document of the area and date (a customer reorder only
+    // after the collection of orders); not enforced, a date outside the period still passes.
+    virtual bool VMValidaStagione(TXAreaDoc AreaDoc, TDateTime DataCheck, int IdStagione, bool FlMsg,
+                                  bool FlRiordino);
+    // Whether the product may be used in the season: its own, any of its kind, or any.
+    virtual bool VMCheckProdottoStagione(TXAreaDoc AreaDoc, const QString &IdProdotto, int IdStagione, bool FlMsg);
 
     // The procedure datasets of the size-grid rows and prices, bound to the company connection.
     TXStoredProc *Procedura(const QString &nome);

@@ -12,6 +12,8 @@
 #include "data/valori_campo.h"
 #include "ui/forms/messaggi.h"
 
+#include <cmath>
+
 namespace
 {
 QString NomePrezzoMBas(int i) { return QStringLiteral("Prezzo%1").arg(i, 2, 10, QLatin1Char('0')); }
@@ -71,7 +73,7 @@ void TDMIMBas::VMLeggiPrezzi(TVMDatiPrezzi &VMDatiPrezzi)
     if (altraDivisa) {
         fattore = FattoreCambioMonetaConto(d.IdDivisa, d.Cambio, d.DataDoc);
         // A currency without a factor cannot be converted: the prices would become infinite.
-        if (fattore == 0)
+        if (fattore == 0 || !std::isfinite(fattore))
             throw EXError(QStringLiteral("Cambio non disponibile per la divisa ") + d.IdDivisa);
     }
     for (int i = 1; i <= 20; ++i) {
