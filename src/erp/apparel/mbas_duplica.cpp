@@ -15,6 +15,7 @@
 #include "data/parametri.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
+#include "erp/apparel/comp_variante.h"
 #include "ui/forms/messaggi.h"
 
 namespace
@@ -36,24 +37,6 @@ QString SenzaBlanchiFinali(QString s)
     while (!s.isEmpty() && s.back().isSpace())
         s.chop(1);
     return s;
-}
-
-// The dimension types and values of a variant's structure, in sequence, as the variant object reads
-// them: only entries whose value exists.
-void StrutturaVarianteDup(TXDatabase *db, const QString &IdVariante, QStringList &Tipi, QStringList &Valori)
-{
-    TXQuery q;
-    q.SetDatabase(db);
-    q.SetSQL(QStringLiteral("SELECT S.IdDimensioneT, S.IdDimensione, D.DsDimensione FROM VMVariantiStr S INNER JOIN "
-                            "VMDimensioni D ON D.IdDimensioneT = S.IdDimensioneT AND D.IdDimensione = S.IdDimensione "
-                            "WHERE S.IdVariante = ") +
-             QuotedStrN(IdVariante) + QStringLiteral(" ORDER BY S.NumSequenza"));
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        Tipi << q.Fields().at(0)->AsString();
-        Valori << q.Fields().at(1)->AsString();
-    }
-    q.Close();
 }
 
 // " AND campo IN ( ... )" of the non-empty codes; empty when none is left.
@@ -165,8 +148,12 @@ bool TDMIMBas::VMDuplicaVariantiArticoli(const QString &IdProdottoBase, TDataSet
                             QStringLiteral("WHERE IdProdotto = ") + QuotedStrN(IdProdottoBase)};
             if (!IdVarianteBase.isEmpty()) {
                 sql << QStringLiteral(" AND IdDimensioneD = ''");
+                const TCompVariante struttura(db, IdVarianteBase);
                 QStringList tipi, valori;
-                StrutturaVarianteDup(db, IdVarianteBase, tipi, valori);
+                for (int i = 0; i < struttura.GetCount(); ++i) {
+                    tipi << struttura.GetIdDimensioneT(i);
+                    valori << struttura.GetIdDimensione(i);
+                }
                 for (const QString &c : {CondizioneInDup("IdDimensioneT", tipi), CondizioneInDup("IdDimensione", valori)})
                     if (!c.isEmpty())
                         sql << c;
