@@ -6,6 +6,7 @@
 #include "context/record_condivisi.h"
 #include "data/client_table.h"
 #include "data/formati.h"
+#include "data/query.h"
 #include "mbas_barcode_ditta.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +381,14 @@ TEST_F(OrdiniBCMBas, OrdineENessunRigo)
     // The latest document first, then the counter.
     Config(QStringLiteral("MBAS"), QStringLiteral("FlRicOrdine1=2\nFlOrdRicOrdine1=1"));
     EXPECT_EQ(Ordini(10, true), (QStringList{QStringLiteral("102#8#21"), QStringLiteral("101#2#11")}));
+    EXPECT_EQ(Modulo->Datasets().Query(QStringLiteral("qOrdiniBCTmp"))->SQL().join(QLatin1Char('\n')).toStdString(),
+              "SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, R.KOrdiniForR\n"
+              "FROM T_SelOrdForDet D\n"
+              "INNER JOIN t_SelOrdForBT T ON( T.KOrdiniForT = D.KTestaDoc )\n"
+              "INNER JOIN t_SelOrdForBR R ON( R.KOrdiniForT = D.KTestaDoc AND R.KOrdiniForR = D.KRigoDoc )\n"
+              "WHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = 'P1'\n"
+              " AND D.IdVariante = 'AB BLULANA' AND D.IdDimensioneD = 'M'\n"
+              "ORDER BY T.DataDocumento DESC, D.Contatore");
     Config(QStringLiteral("MBAS"), QStringLiteral("FlRicOrdine1=3"));
     EXPECT_EQ(Ordini(10, true), (QStringList{QStringLiteral("102#8#21"), QStringLiteral("101#2#11")}));
     bool esito = true;
