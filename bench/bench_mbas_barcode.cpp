@@ -79,9 +79,9 @@ void BM_MBas_NumeroProdottoLicenza(benchmark::State &st)
 {
     TDittaMBasBench ditta(10000);
     const QStringList licenze{QStringLiteral("80012")};
-    TXClientDataSet lettura;
-    lettura.SetDBConnection(&ditta.Db);
-    lettura.SetCommandText(QStringLiteral("SELECT NumLicenza, DsCodProdotto AS Barcode FROM ArticoliCliFor CF CROSS JOIN "
+    // The codes read alone, through the module's own dataset and its index.
+    TXClientDataSet &lettura = *ditta.Modulo->Datasets().DatasetClient(QStringLiteral("cdsLeggiBarcode"));
+    const QString testo = (QStringLiteral("SELECT NumLicenza, DsCodProdotto AS Barcode FROM ArticoliCliFor CF CROSS JOIN "
                                           "ProtBarcode PB WHERE CF.IdContoTp = N'MG' AND CF.IdConto = N'' AND "
                                           "CF.TipoCodice = 0"));
     TCoppiaTempi tempi;
@@ -93,6 +93,7 @@ void BM_MBas_NumeroProdottoLicenza(benchmark::State &st)
             st, [&] { codice = ditta.Modulo->NuovoProdottoLicenze(licenze, QStringLiteral("MG"), QString()); },
             [&] {
                 lettura.Close();
+                lettura.SetCommandText(testo);
                 lettura.Open();
                 letti = 0;
                 TField *f = lettura.FieldByName(QStringLiteral("Barcode"));

@@ -26,10 +26,10 @@
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -261,9 +261,10 @@ QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString
     TDataSet *prot = DataSetModulo(QStringLiteral("tProtBarcode"));
     ApriAggiornaDataSet(*prot);
 
-    // The account's product codes, each paired with every licence.
+    // The account's product codes, each paired with every licence: a code in use is in use under
+    // any licence, so the codes are kept once.
     TXClientDataSet *usati = Datasets().DatasetClient(QStringLiteral("cdsLeggiBarcode"));
-    QHash<QString, QSet<QString>> inUso;
+    std::vector<QString> codiciUsati;
     bool letti = false;
     const auto leggiCodici = [&] {
         letti = true;
@@ -274,10 +275,29 @@ QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString
             QuotedStrN(IdContoTp) + QStringLiteral(" AND CF.IdConto = ") + QuotedStrN(IdConto) +
             QStringLiteral(" AND CF.TipoCodice = 0"));
         usati->Open();
-        TField *fLicenza = usati->FieldByName(QStringLiteral("NumLicenza"));
         TField *fBarcode = usati->FieldByName(QStringLiteral("Barcode"));
+        codiciUsati.reserve(size_t(qMax(0, usati->RecordCount())));
         for (usati->First(); !usati->Eof(); usati->Next())
-            inUso[fLicenza->AsString()].insert(fBarcode->AsString());
+            codiciUsati.push_back(fBarcode->AsString());
+    };
+    // The numbers of the licence's codes in use: the codes of the licence followed by exactly cifre digits.
+    const auto numeriUsati = [&](const QString &licenza, int cifre) {
+        QSet<qint64> numeri;
+        const qsizetype lungo = licenza.size() + cifre;
+        for (const QString &c : codiciUsati) {
+            if (c.size() != lungo || !c.startsWith(licenza))
+                continue;
+            qint64 v = 0;
+            bool cifreSole = true;
+            for (qsizetype i = licenza.size(); i < lungo && cifreSole; ++i) {
+                const QChar ch = c.at(i);
+                cifreSole = ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+                v = v * 10 + (ch.unicode() - '0');
+            }
+            if (cifreSole)
+                numeri.insert(v);
+        }
+        return numeri;
     };
 
     TXQuery q;
@@ -299,8 +319,8 @@ QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString
                  QString::number(letto));
         return q.ExecSQL() > 0;
     };
-    const auto prendi = [&](const QString &licenza, const QString &codice) {
-        inUso[licenza].insert(codice);
+    const auto prendi = [&](const QString &licenza, const QString &codice) -> QString {
+        codiciUsati.push_back(codice);
         usati->Append();
         usati->FieldByName(QStringLiteral("NumLicenza"))->SetAsString(licenza);
         usati->FieldByName(QStringLiteral("Barcode"))->SetAsString(codice);
@@ -325,7 +345,7 @@ QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString
         for (int i = 0; i < cifre; ++i)
             massimo *= 10;
         --massimo;
-        const QSet<QString> &codiciLicenza = inUso[licenza];
+        const QSet<qint64> numeri = numeriUsati(licenza, cifre);
         const auto codiceDi = [&](qint64 n) -> QString {
             return licenza + QStringLiteral("%1").arg(n, cifre, 10, QLatin1Char('0'));
         };
@@ -339,7 +359,7 @@ QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString
             bool esaurita = false;
             while (!esaurita) {
                 qint64 n = progressivo + 1;
-                while (n <= massimo && codiciLicenza.contains(codiceDi(n)))
+                while (n <= massimo && numeri.contains(n))
                     ++n;
                 const qint64 nuovo = n <= massimo ? n : massimo + 1;
                 if (scriviProgressivo(licenza, progressivo, nuovo)) {
@@ -362,7 +382,7 @@ QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString
         }
         // The licence's numbers ran out once: the gaps left below are given without moving the counter.
         for (qint64 n = 1; n <= massimo; ++n)
-            if (!codiciLicenza.contains(codiceDi(n)))
+            if (!numeri.contains(n))
                 return prendi(licenza, codiceDi(n));
     }
     return QString();
