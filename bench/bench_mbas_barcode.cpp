@@ -30,8 +30,9 @@ QString SchemaMBasBench(const char *nome)
 }
 
 // The licence numbering is the module's own; the benchmark reaches it from a subclass.
-class TMBasLicenzeBench : public TDMIMBas {
-public:
+class TMBasLicenzeBench : public TDMIMBas
+{
+  public:
     using TDMIMBas::NuovoProdottoLicenze;
 };
 
@@ -45,11 +46,13 @@ struct TDittaMBasBench {
     {
         QStringList righe;
         for (int i = 1; i <= codici; ++i)
-            righe << QStringLiteral("(%1, 'MG', '', 'P%1', '80012%2', 0)").arg(i).arg(i, 5, 10, QLatin1Char('0'));
+            righe << QStringLiteral("(%1, 'MG', '', 'P%1', '80012%2', 0)")
+                         .arg(i)
+                         .arg(i, 5, 10, QLatin1Char('0'));
         const QString file = Dir.filePath(QStringLiteral("mbas.db"));
-        CreaDatabaseSQLite(
-            file, SchemaMBasBench("/schema/azienda.sql") + SchemaMBasBench("/schema/magazzino.sql") +
-                      SchemaMBasBench("/schema/contabilita.sql") + QStringLiteral(R"(
+        CreaDatabaseSQLite(file, SchemaMBasBench("/schema/azienda.sql") +
+                                     SchemaMBasBench("/schema/magazzino.sql") +
+                                     SchemaMBasBench("/schema/contabilita.sql") + QStringLiteral(R"(
 CREATE TABLE ArticoliCliFor (KArtCF INTEGER NOT NULL PRIMARY KEY, IdContoTp VARCHAR(2) NOT NULL,
     IdConto VARCHAR(8) NOT NULL DEFAULT '', IdProdotto VARCHAR(22) NOT NULL, DsCodProdotto VARCHAR(40) NOT NULL DEFAULT '',
     TipoCodice SMALLINT NOT NULL DEFAULT 0);
@@ -57,7 +60,7 @@ CREATE INDEX ArticoliCliFor_Conto ON ArticoliCliFor (IdContoTp, IdConto);
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('MBAS', '01', 'LenBCProdotto=10');
 INSERT INTO ProtBarcode (NumLicenza, TipoCodice, NumOrdine, Progressivo) VALUES ('80012', 0, 1, 0);
 INSERT INTO ArticoliCliFor (KArtCF, IdContoTp, IdConto, IdProdotto, DsCodProdotto, TipoCodice) VALUES )") +
-                      righe.join(QStringLiteral(",\n")) + QStringLiteral(";\n"));
+                                     righe.join(QStringLiteral(",\n")) + QStringLiteral(";\n"));
         Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
@@ -81,16 +84,18 @@ void BM_MBas_NumeroProdottoLicenza(benchmark::State &st)
     const QStringList licenze{QStringLiteral("80012")};
     // The codes read alone, through the module's own dataset and its index.
     TXClientDataSet &lettura = *ditta.Modulo->Datasets().DatasetClient(QStringLiteral("cdsLeggiBarcode"));
-    const QString testo = (QStringLiteral("SELECT NumLicenza, DsCodProdotto AS Barcode FROM ArticoliCliFor CF CROSS JOIN "
-                                          "ProtBarcode PB WHERE CF.IdContoTp = N'MG' AND CF.IdConto = N'' AND "
-                                          "CF.TipoCodice = 0"));
+    const QString testo =
+        (QStringLiteral("SELECT NumLicenza, DsCodProdotto AS Barcode FROM ArticoliCliFor CF CROSS JOIN "
+                        "ProtBarcode PB WHERE CF.IdContoTp = N'MG' AND CF.IdConto = N'' AND "
+                        "CF.TipoCodice = 0"));
     TCoppiaTempi tempi;
     QString codice;
     int letti = 0;
     for (auto _ : st) {
         ditta.Db.ExecuteDirect(QStringLiteral("UPDATE ProtBarcode SET Progressivo = 0"));
         tempi.Misura(
-            st, [&] { codice = ditta.Modulo->NuovoProdottoLicenze(licenze, QStringLiteral("MG"), QString()); },
+            st,
+            [&] { codice = ditta.Modulo->NuovoProdottoLicenze(licenze, QStringLiteral("MG"), QString()); },
             [&] {
                 lettura.Close();
                 lettura.SetCommandText(testo);
@@ -107,4 +112,4 @@ void BM_MBas_NumeroProdottoLicenza(benchmark::State &st)
     tempi.Pubblica(st, 10000);
 }
 BENCHMARK(BM_MBas_NumeroProdottoLicenza)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-}  // namespace
+} // namespace

@@ -19,10 +19,11 @@
 #include <memory>
 
 // The barcode numbering: barcodes handed out from a list, check digits of EAN-13 and EAN-8.
-class NumerazioneBarcodeMBas final : public IDMIBPos {
-public:
-    QStringList Liberi;            // handed out in order
-    QStringList Chiamate;          // "CalcolaBarCode k" / "CalcolaBarcodeLiberi k n"
+class NumerazioneBarcodeMBas final : public IDMIBPos
+{
+  public:
+    QStringList Liberi;   // handed out in order
+    QStringList Chiamate; // "CalcolaBarCode k" / "CalcolaBarcodeLiberi k n"
     bool CalcoloCheckDigit(int TipoBarCode, QString &BarCode) override
     {
         const int dati = TipoBarCode == 1 ? 12 : TipoBarCode == 2 ? 7 : -1;
@@ -63,8 +64,9 @@ public:
     }
 };
 
-class ServiziContabilitaMBas final : public IServiziContabilita {
-public:
+class ServiziContabilitaMBas final : public IServiziContabilita
+{
+  public:
     NumerazioneBarcodeMBas Numerazione;
     IDMIBPos *Pos() override { return &Numerazione; }
     IDMIBIdm *Idm() override { return nullptr; }
@@ -73,8 +75,9 @@ public:
 };
 
 // The registries' product search: answers from a table of codes, records each request.
-class ServiziRegistriMBas final : public IServiziRegistri {
-public:
+class ServiziRegistriMBas final : public IServiziRegistri
+{
+  public:
     QHash<QString, QString> Prodotti; // code searched -> product
     QStringList Richieste;            // "code|type|account|o1,o2,o3,o4"
     bool MBASTestProdotto(int, const QString &) override { return false; }
@@ -160,7 +163,8 @@ struct DittaBcMBas : DittaErp {
 
     DittaBcMBas()
     {
-        Esegui(RisorsaErp("/schema/contabilita.sql").section(QStringLiteral("CREATE TABLE IDMCfgUtenti"), 0, 0));
+        Esegui(
+            RisorsaErp("/schema/contabilita.sql").section(QStringLiteral("CREATE TABLE IDMCfgUtenti"), 0, 0));
         EseguiScript(QLatin1String(DatiBcMBas()));
         const QString file = DirLocale.filePath(QStringLiteral("locale.db"));
         CreaDatabaseSQLite(file, QLatin1String(SchemaLocaleBcMBas()));

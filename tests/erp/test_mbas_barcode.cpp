@@ -21,24 +21,27 @@ struct BarcodeMBas : DittaBcMBas {
         Codici = Modulo->DataSetModulo(QStringLiteral("TRSArticoliCliFor"));
         Barcode = Modulo->DataSetModulo(QStringLiteral("TRSVMVariantiBC"));
     }
-    bool Crea(const QString &prodotto, const QString &variante, const QString &taglia, const QString &dettaglio,
-              const QString &settore = QStringLiteral("AB"))
+    bool Crea(const QString &prodotto, const QString &variante, const QString &taglia,
+              const QString &dettaglio, const QString &settore = QStringLiteral("AB"))
     {
-        return Modulo->VMCreaBarcode(prodotto, variante, taglia, settore, Codici, Barcode, QStringLiteral("MG"),
-                                     QString(), dettaglio, TXCheckUsatoLocale());
+        return Modulo->VMCreaBarcode(prodotto, variante, taglia, settore, Codici, Barcode,
+                                     QStringLiteral("MG"), QString(), dettaglio, TXCheckUsatoLocale());
     }
     // Barcodes written: "variant|size|kind|barcode|print", by variant and size.
     QStringList BarcodeScritti(const QString &prodotto)
     {
-        return Righe(QStringLiteral("SELECT IdVariante, IdDimensioneD, TipoCodice, DsCodProdotto, FlStampa FROM "
-                                    "VMVariantiBC WHERE IdProdotto = '%1' ORDER BY KVMVariantiBC")
-                         .arg(prodotto));
+        return Righe(
+            QStringLiteral("SELECT IdVariante, IdDimensioneD, TipoCodice, DsCodProdotto, FlStampa FROM "
+                           "VMVariantiBC WHERE IdProdotto = '%1' ORDER BY KVMVariantiBC")
+                .arg(prodotto));
     }
     QString ProdottoCodice(const QString &prodotto)
     {
-        return Valore(QStringLiteral("SELECT DsCodProdotto || '|' || FlStampa FROM ArticoliCliFor WHERE IdProdotto = '%1' "
-                                     "AND TipoCodice = 0 AND IdContoTp = 'MG'")
-                          .arg(prodotto));
+        return Valore(
+            QStringLiteral(
+                "SELECT DsCodProdotto || '|' || FlStampa FROM ArticoliCliFor WHERE IdProdotto = '%1' "
+                "AND TipoCodice = 0 AND IdContoTp = 'MG'")
+                .arg(prodotto));
     }
     int Progressivo(const char *licenza)
     {
@@ -48,8 +51,9 @@ struct BarcodeMBas : DittaBcMBas {
     }
     void CodiceInUso(int chiave, const QString &codice)
     {
-        Esegui(QStringLiteral("INSERT INTO ArticoliCliFor (KArtCF, IdContoTp, IdConto, IdProdotto, DsCodProdotto, "
-                              "TipoCodice) VALUES (%1, 'MG', '', 'ALTRO%1', '%2', 0)")
+        Esegui(QStringLiteral(
+                   "INSERT INTO ArticoliCliFor (KArtCF, IdContoTp, IdConto, IdProdotto, DsCodProdotto, "
+                   "TipoCodice) VALUES (%1, 'MG', '', 'ALTRO%1', '%2', 0)")
                    .arg(chiave + 1000)
                    .arg(codice));
     }
@@ -86,12 +90,15 @@ TEST_F(BarcodeMBas, NumerazioneDelModuloBarcode)
     // No size grid: one barcode for the variant.
     ASSERT_TRUE(Crea(QStringLiteral("P1"), QStringLiteral("AB BLULANA"), QString(), QString()));
     // A size given: one barcode for it.
-    ASSERT_TRUE(Crea(QStringLiteral("P1"), QStringLiteral("AB ROSCOTO"), QStringLiteral("TG1"), QStringLiteral("M")));
+    ASSERT_TRUE(
+        Crea(QStringLiteral("P1"), QStringLiteral("AB ROSCOTO"), QStringLiteral("TG1"), QStringLiteral("M")));
     // The grid without a size: one for each size, asked all at once.
     ASSERT_TRUE(Crea(QStringLiteral("P1"), QStringLiteral("AB NERLANA"), QStringLiteral("TG1"), QString()));
     EXPECT_EQ(BarcodeScritti(QStringLiteral("P1")),
-              (QStringList{QStringLiteral("AB BLULANA||1|8009900000011|1"), QStringLiteral("AB ROSCOTO|M|1|8009900000028|1"),
-                           QStringLiteral("AB NERLANA|S|1|8009900000035|1"), QStringLiteral("AB NERLANA|M|1|8009900000042|1"),
+              (QStringList{QStringLiteral("AB BLULANA||1|8009900000011|1"),
+                           QStringLiteral("AB ROSCOTO|M|1|8009900000028|1"),
+                           QStringLiteral("AB NERLANA|S|1|8009900000035|1"),
+                           QStringLiteral("AB NERLANA|M|1|8009900000042|1"),
                            QStringLiteral("AB NERLANA|L|1|8009900000059|1"),
                            QStringLiteral("AB NERLANA|XL|1|8009900000066|1")}));
     EXPECT_EQ(Contabilita.Numerazione.Chiamate,
@@ -105,7 +112,9 @@ TEST_F(BarcodeMBas, NumerazioneEsauritaORegistrazioneEsistente)
     Config(QStringLiteral("MBAS"), QStringLiteral("TipoCalcoloBarcode=0\nTipoBarcode=1"));
     // Three free barcodes for a grid of four sizes: none is registered.
     Contabilita.Numerazione.Liberi = {QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("333")};
-    EXPECT_EQ(Errore([&] { Crea(QStringLiteral("P1"), QStringLiteral("AB NERLANA"), QStringLiteral("TG1"), QString()); }),
+    EXPECT_EQ(Errore([&] {
+                  Crea(QStringLiteral("P1"), QStringLiteral("AB NERLANA"), QStringLiteral("TG1"), QString());
+              }),
               QStringLiteral("Licenze barcode esaurite"));
     EXPECT_TRUE(BarcodeScritti(QStringLiteral("P1")).isEmpty());
     // Nothing free at all: an empty barcode is not registered either.
@@ -114,8 +123,9 @@ TEST_F(BarcodeMBas, NumerazioneEsauritaORegistrazioneEsistente)
               QStringLiteral("Licenze barcode esaurite"));
     EXPECT_TRUE(BarcodeScritti(QStringLiteral("P1")).isEmpty());
     // A barcode already given to the variant stays.
-    Esegui(QStringLiteral("INSERT INTO VMVariantiBC (IdProdotto, IdVariante, IdDimensioneD, IdContoTp, IdConto, "
-                          "TipoCodice, DsCodProdotto, FlStampa) VALUES ('P1', 'AB BLULANA', '', 'MG', '', 1, '999', 0)"));
+    Esegui(QStringLiteral(
+        "INSERT INTO VMVariantiBC (IdProdotto, IdVariante, IdDimensioneD, IdContoTp, IdConto, "
+        "TipoCodice, DsCodProdotto, FlStampa) VALUES ('P1', 'AB BLULANA', '', 'MG', '', 1, '999', 0)"));
     Contabilita.Numerazione.Liberi = {QStringLiteral("444")};
     ASSERT_TRUE(Crea(QStringLiteral("P1"), QStringLiteral("AB BLULANA"), QString(), QString()));
     EXPECT_EQ(BarcodeScritti(QStringLiteral("P1")), QStringList{QStringLiteral("AB BLULANA||1|999|0")});
@@ -131,17 +141,29 @@ TEST_F(BarcodeMBas, BarcodeCompostiDaLicenza)
     };
     const Caso casi[] = {
         // Product number of 4 digits: 9 + colour 01 + fabric 4 = 12 digits and the EAN-13 check digit.
-        {"TipoBarcode=1\nLenBCProdotto=9", QString(), QString(),
-         {QStringLiteral("AB BLULANA||1|8001200060148|1")}, QStringLiteral("800120006|1")},
+        {"TipoBarcode=1\nLenBCProdotto=9",
+         QString(),
+         QString(),
+         {QStringLiteral("AB BLULANA||1|8001200060148|1")},
+         QStringLiteral("800120006|1")},
         // Of 3 digits, the size's part makes the twelfth.
-        {"TipoBarcode=1\nLenBCProdotto=8", QStringLiteral("TG1"), QStringLiteral("M"),
-         {QStringLiteral("AB BLULANA|M|1|8001200601426|1")}, QStringLiteral("80012006|1")},
-        {"TipoBarcode=1\nLenBCProdotto=8", QStringLiteral("TG1"), QString(),
+        {"TipoBarcode=1\nLenBCProdotto=8",
+         QStringLiteral("TG1"),
+         QStringLiteral("M"),
+         {QStringLiteral("AB BLULANA|M|1|8001200601426|1")},
+         QStringLiteral("80012006|1")},
+        {"TipoBarcode=1\nLenBCProdotto=8",
+         QStringLiteral("TG1"),
+         QString(),
          {QStringLiteral("AB BLULANA|S|1|8001200601419|1"), QStringLiteral("AB BLULANA|M|1|8001200601426|1"),
-          QStringLiteral("AB BLULANA|L|1|8001200601433|1"), QStringLiteral("AB BLULANA|XL|1|8001200601440|1")},
+          QStringLiteral("AB BLULANA|L|1|8001200601433|1"),
+          QStringLiteral("AB BLULANA|XL|1|8001200601440|1")},
          QStringLiteral("80012006|1")},
         // Kind 3 takes no check digit.
-        {"TipoBarcode=3\nLenBCProdotto=8", QString(), QString(), {QStringLiteral("AB BLULANA||3|80012006014|1")},
+        {"TipoBarcode=3\nLenBCProdotto=8",
+         QString(),
+         QString(),
+         {QStringLiteral("AB BLULANA||3|80012006014|1")},
          QStringLiteral("80012006|1")},
     };
     for (const Caso &c : casi) {
@@ -167,7 +189,8 @@ TEST_F(BarcodeMBas, BarcodeCompostiErrati)
     EXPECT_EQ(Errore([&] { Crea(QStringLiteral("P1"), QStringLiteral("AB BLULANA"), QString(), QString()); }),
               QStringLiteral("Errore in calcolo checkdigit su barcode"));
     EXPECT_EQ(Errore([&] {
-                  Crea(QStringLiteral("P1"), QStringLiteral("AB BLULANA"), QStringLiteral("TG1"), QStringLiteral("XXL"));
+                  Crea(QStringLiteral("P1"), QStringLiteral("AB BLULANA"), QStringLiteral("TG1"),
+                       QStringLiteral("XXL"));
               }),
               QStringLiteral("Errore in lettura barcode dimensione dettaglio"));
     // The product's code made before the error stays: the caller owns the transaction.
@@ -243,9 +266,10 @@ TEST_F(BarcodeMBas, DuplicatiDelleParti)
                                              QLatin1String(c.dett), QString::fromUtf8(c.barcode), msg),
                   c.esito)
             << c.barcode;
-        EXPECT_EQ(msg, *c.trovato ? QStringLiteral("Attenzione, codice a barre già utilizzato per il codice <") +
-                                        QLatin1String(c.trovato) + QStringLiteral(">")
-                                  : QString())
+        EXPECT_EQ(msg, *c.trovato
+                           ? QStringLiteral("Attenzione, codice a barre già utilizzato per il codice <") +
+                                 QLatin1String(c.trovato) + QStringLiteral(">")
+                           : QString())
             << c.barcode;
     }
 }
@@ -253,7 +277,8 @@ TEST_F(BarcodeMBas, DuplicatiDelleParti)
 TEST_F(BarcodeMBas, RicercaPerLivelli)
 {
     Esegui(QStringLiteral(
-        "INSERT INTO VMVariantiBC (IdProdotto, IdVariante, IdDimensioneD, IdContoTp, IdConto, TipoCodice, DsCodProdotto) VALUES "
+        "INSERT INTO VMVariantiBC (IdProdotto, IdVariante, IdDimensioneD, IdContoTp, IdConto, TipoCodice, "
+        "DsCodProdotto) VALUES "
         "('P1', 'AB BLULANA', '', 'MG', '', 1, '800'), ('P1', 'AB BLULANA', 'S', 'MG', '', 1, '800'), "
         "('P2', 'AB ROSCOTO', 'M', 'PR', 'C01', 1, '800'), ('P3', 'AB NERLANA', '', 'CL', 'C01', 1, '800'), "
         "('P4', 'AB NERLANA', '', 'MG', '', 0, '900'), ('P5', 'AB NERLANA', '', 'PR', 'F02', 1, '900')"));
@@ -267,7 +292,8 @@ TEST_F(BarcodeMBas, RicercaPerLivelli)
         {"RicVarianteLiv1=1", "800", "P1|AB BLULANA|S|"}, // the size's barcode first
         {"RicVarianteLiv1=2\nRicVarianteLiv2=1", "800", "P2|AB ROSCOTO|M|C01"},
         {"RicVarianteLiv1=0\nRicVarianteLiv2=3\nRicVarianteLiv3=1", "800", "P3|AB NERLANA||C01"},
-        {"RicVarianteLiv1=1\nRicVarianteLiv2=2", "900", "ZZ9||"}, // kind 0 is no barcode; F02 is not the supplier
+        {"RicVarianteLiv1=1\nRicVarianteLiv2=2", "900",
+         "ZZ9||"}, // kind 0 is no barcode; F02 is not the supplier
         {"", "800", "ZZ8||"},
     };
     Registri.Prodotti.insert(QStringLiteral("900"), QStringLiteral("ZZ9"));
@@ -278,14 +304,14 @@ TEST_F(BarcodeMBas, RicercaPerLivelli)
         r.IdProdotto = QStringLiteral("vecchio");
         TDatiBarcode dati;
         dati.Quantita = 5;
-        ASSERT_TRUE(Modulo->VMRicercaBarcode(QLatin1String(c.barcode), QStringLiteral("CL"), QStringLiteral("C01"),
-                                             r, &dati))
+        ASSERT_TRUE(Modulo->VMRicercaBarcode(QLatin1String(c.barcode), QStringLiteral("CL"),
+                                             QStringLiteral("C01"), r, &dati))
             << c.livelli;
         QString atteso = QLatin1String(c.atteso);
         if (atteso.count(QLatin1Char('|')) == 2)
             atteso += QLatin1Char('|');
-        EXPECT_EQ(r.IdProdotto + QLatin1Char('|') + r.IdVariante + QLatin1Char('|') + r.IdDimensioneD + QLatin1Char('|') +
-                      r.IdFornitore,
+        EXPECT_EQ(r.IdProdotto + QLatin1Char('|') + r.IdVariante + QLatin1Char('|') + r.IdDimensioneD +
+                      QLatin1Char('|') + r.IdFornitore,
                   atteso)
             << c.livelli;
         EXPECT_EQ(dati.Quantita, 0) << c.livelli;
@@ -300,7 +326,8 @@ TEST_F(BarcodeMBas, RicercaConErroreDiDatabase)
     Config(QStringLiteral("MBAS"), QStringLiteral("RicVarianteLiv1=1"));
     Esegui(QStringLiteral("DROP TABLE VMVariantiBC"));
     TsVMVariantiBC r;
-    EXPECT_TRUE(Modulo->VMRicercaBarcode(QStringLiteral("800"), QStringLiteral("CL"), QStringLiteral("C01"), r, nullptr));
+    EXPECT_TRUE(Modulo->VMRicercaBarcode(QStringLiteral("800"), QStringLiteral("CL"), QStringLiteral("C01"),
+                                         r, nullptr));
     EXPECT_EQ(r.IdProdotto, QStringLiteral("800"));
     // A warning for each of the level's two reads; then the product search.
     EXPECT_EQ(Mostrati().size(), 2);
@@ -315,27 +342,37 @@ struct OrdiniBCMBas : BarcodeMBas {
         Separatore = ImpostaSeparatoreDecimale(QLatin1Char(','));
         for (const char *pref : {"For", "Cli", "CliPac"}) {
             const QString p = QLatin1String(pref);
-            const QString t = p == QLatin1String("For") ? QStringLiteral("KOrdiniForT") : QStringLiteral("KOrdiniCliT");
-            const QString r = p == QLatin1String("For") ? QStringLiteral("KOrdiniForR") : QStringLiteral("KOrdiniCliR");
+            const QString t =
+                p == QLatin1String("For") ? QStringLiteral("KOrdiniForT") : QStringLiteral("KOrdiniCliT");
+            const QString r =
+                p == QLatin1String("For") ? QStringLiteral("KOrdiniForR") : QStringLiteral("KOrdiniCliR");
             const QString teste = p == QLatin1String("CliPac") ? QStringLiteral("t_SelOrdCliPacT")
-                                                                : QStringLiteral("t_SelOrd%1BT").arg(p);
+                                                               : QStringLiteral("t_SelOrd%1BT").arg(p);
             const QString righe = p == QLatin1String("CliPac") ? QStringLiteral("t_SelOrdCliPacR")
-                                                                : QStringLiteral("t_SelOrd%1BR").arg(p);
+                                                               : QStringLiteral("t_SelOrd%1BR").arg(p);
             // Order 1 of June with 6 open, order 2 of July with 8 open, order 3 not selected, a row
             // delivered beyond its quantity and a closed row.
-            EseguiLocale(QStringLiteral("INSERT INTO %1 (%2, FlSelez, DataDocumento, Anno, Serie, Numero) VALUES "
-                                        "(1, 1, '2026-06-01 00:00:00', 2026, 1, 10), (2, 1, '2026-07-01 00:00:00', 2026, 1, 5), "
-                                        "(3, 0, '2026-05-01 00:00:00', 2026, 1, 1)")
-                             .arg(teste, t));
-            EseguiLocale(QStringLiteral("INSERT INTO %1 (%2, %3, IdProdotto, FlStato) VALUES (1, 11, 'P1', 0), "
-                                        "(2, 21, 'P1', 1), (3, 31, 'P1', 0), (1, 12, 'P1', 0), (2, 22, 'P1', 2)")
-                             .arg(righe, t, r));
-            EseguiLocale(QStringLiteral("INSERT INTO T_SelOrd%1Det (Contatore, KDettQta, KTestaDoc, KRigoDoc, IdVariante, "
-                                        "IdDimensioneD, Quantita, QuantitaSpe, QuantitaSal) VALUES "
-                                        "(1, 101, 1, 11, 'AB BLULANA', 'M', 6, 0, 0), (2, 102, 2, 21, 'AB BLULANA', 'M', 10, 1, 1), "
-                                        "(3, 103, 3, 31, 'AB BLULANA', 'M', 5, 0, 0), (4, 104, 1, 12, 'AB BLULANA', 'M', 2, 3, 0), "
-                                        "(5, 105, 2, 22, 'AB BLULANA', 'M', 7, 0, 0), (6, 106, 1, 11, 'AB BLULANA', 'S', 7, 0, 0)")
-                             .arg(p));
+            EseguiLocale(
+                QStringLiteral(
+                    "INSERT INTO %1 (%2, FlSelez, DataDocumento, Anno, Serie, Numero) VALUES "
+                    "(1, 1, '2026-06-01 00:00:00', 2026, 1, 10), (2, 1, '2026-07-01 00:00:00', 2026, 1, 5), "
+                    "(3, 0, '2026-05-01 00:00:00', 2026, 1, 1)")
+                    .arg(teste, t));
+            EseguiLocale(
+                QStringLiteral("INSERT INTO %1 (%2, %3, IdProdotto, FlStato) VALUES (1, 11, 'P1', 0), "
+                               "(2, 21, 'P1', 1), (3, 31, 'P1', 0), (1, 12, 'P1', 0), (2, 22, 'P1', 2)")
+                    .arg(righe, t, r));
+            EseguiLocale(
+                QStringLiteral(
+                    "INSERT INTO T_SelOrd%1Det (Contatore, KDettQta, KTestaDoc, KRigoDoc, IdVariante, "
+                    "IdDimensioneD, Quantita, QuantitaSpe, QuantitaSal) VALUES "
+                    "(1, 101, 1, 11, 'AB BLULANA', 'M', 6, 0, 0), (2, 102, 2, 21, 'AB BLULANA', 'M', 10, 1, "
+                    "1), "
+                    "(3, 103, 3, 31, 'AB BLULANA', 'M', 5, 0, 0), (4, 104, 1, 12, 'AB BLULANA', 'M', 2, 3, "
+                    "0), "
+                    "(5, 105, 2, 22, 'AB BLULANA', 'M', 7, 0, 0), (6, 106, 1, 11, 'AB BLULANA', 'S', 7, 0, "
+                    "0)")
+                    .arg(p));
         }
     }
     ~OrdiniBCMBas() override { ImpostaSeparatoreDecimale(Separatore); }
@@ -343,8 +380,8 @@ struct OrdiniBCMBas : BarcodeMBas {
                        const QString &variante = QStringLiteral("AB BLULANA"))
     {
         QStringList elenco;
-        const bool e = Modulo->VMCheckOrdiniBC(QStringLiteral("P1"), variante, QStringLiteral("M"), qta, elenco,
-                                               fornitori, tipoDoc);
+        const bool e = Modulo->VMCheckOrdiniBC(QStringLiteral("P1"), variante, QStringLiteral("M"), qta,
+                                               elenco, fornitori, tipoDoc);
         if (esito)
             *esito = e;
         return elenco;
@@ -381,14 +418,15 @@ TEST_F(OrdiniBCMBas, OrdineENessunRigo)
     // The latest document first, then the counter.
     Config(QStringLiteral("MBAS"), QStringLiteral("FlRicOrdine1=2\nFlOrdRicOrdine1=1"));
     EXPECT_EQ(Ordini(10, true), (QStringList{QStringLiteral("102#8#21"), QStringLiteral("101#2#11")}));
-    EXPECT_EQ(Modulo->Datasets().Query(QStringLiteral("qOrdiniBCTmp"))->SQL().join(QLatin1Char('\n')).toStdString(),
-              "SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, R.KOrdiniForR\n"
-              "FROM T_SelOrdForDet D\n"
-              "INNER JOIN t_SelOrdForBT T ON( T.KOrdiniForT = D.KTestaDoc )\n"
-              "INNER JOIN t_SelOrdForBR R ON( R.KOrdiniForT = D.KTestaDoc AND R.KOrdiniForR = D.KRigoDoc )\n"
-              "WHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = 'P1'\n"
-              " AND D.IdVariante = 'AB BLULANA' AND D.IdDimensioneD = 'M'\n"
-              "ORDER BY T.DataDocumento DESC, D.Contatore");
+    EXPECT_EQ(
+        Modulo->Datasets().Query(QStringLiteral("qOrdiniBCTmp"))->SQL().join(QLatin1Char('\n')).toStdString(),
+        "SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, R.KOrdiniForR\n"
+        "FROM T_SelOrdForDet D\n"
+        "INNER JOIN t_SelOrdForBT T ON( T.KOrdiniForT = D.KTestaDoc )\n"
+        "INNER JOIN t_SelOrdForBR R ON( R.KOrdiniForT = D.KTestaDoc AND R.KOrdiniForR = D.KRigoDoc )\n"
+        "WHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = 'P1'\n"
+        " AND D.IdVariante = 'AB BLULANA' AND D.IdDimensioneD = 'M'\n"
+        "ORDER BY T.DataDocumento DESC, D.Contatore");
     Config(QStringLiteral("MBAS"), QStringLiteral("FlRicOrdine1=3"));
     EXPECT_EQ(Ordini(10, true), (QStringList{QStringLiteral("102#8#21"), QStringLiteral("101#2#11")}));
     bool esito = true;
@@ -405,4 +443,4 @@ TEST_F(OrdiniBCMBas, OrdineENessunRigo)
     EXPECT_TRUE(Ordini(5, true, 0, &esito, QStringLiteral("AB' OR '1'='1")).isEmpty());
     EXPECT_FALSE(esito);
 }
-}  // namespace
+} // namespace

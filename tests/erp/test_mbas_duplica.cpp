@@ -30,36 +30,43 @@ INSERT INTO VMDimensioniSCM (IdProdotto, IdDimensioneT, IdDimensione, IdDimensio
     {
         TXQuery articoli;
         articoli.SetDatabase(&Db);
-        articoli.SetSQL(QStringLiteral("SELECT * FROM Articoli WHERE IdProdotto = '%1'").arg(QLatin1String(nuovo)));
+        articoli.SetSQL(
+            QStringLiteral("SELECT * FROM Articoli WHERE IdProdotto = '%1'").arg(QLatin1String(nuovo)));
         articoli.Open();
         return Modulo->VMDuplicaVariantiArticoli(QLatin1String(base), &articoli, tipoBase, variante);
     }
     QStringList Varianti(const char *prodotto)
     {
-        return Righe(QStringLiteral("SELECT IdVariante FROM VariantiArticoli WHERE IdProdotto = '%1' ORDER BY IdVariante")
-                         .arg(QLatin1String(prodotto)));
+        return Righe(
+            QStringLiteral(
+                "SELECT IdVariante FROM VariantiArticoli WHERE IdProdotto = '%1' ORDER BY IdVariante")
+                .arg(QLatin1String(prodotto)));
     }
     QStringList PrezziVariante(const char *prodotto)
     {
-        return Righe(QStringLiteral("SELECT IdVariante, IdListino, Prezzo FROM VMVariantiSCM WHERE IdProdotto = '%1' "
-                                    "ORDER BY IdVariante, IdListino")
-                         .arg(QLatin1String(prodotto)));
+        return Righe(
+            QStringLiteral("SELECT IdVariante, IdListino, Prezzo FROM VMVariantiSCM WHERE IdProdotto = '%1' "
+                           "ORDER BY IdVariante, IdListino")
+                .arg(QLatin1String(prodotto)));
     }
     QStringList PrezziTaglia(const char *prodotto)
     {
-        return Righe(QStringLiteral("SELECT IdDimensioneT, IdDimensione, IdDimensioneD, IdListino, Prezzo FROM "
-                                    "VMDimensioniSCM WHERE IdProdotto = '%1' ORDER BY 1, 2, 3, 4")
-                         .arg(QLatin1String(prodotto)));
+        return Righe(
+            QStringLiteral("SELECT IdDimensioneT, IdDimensione, IdDimensioneD, IdListino, Prezzo FROM "
+                           "VMDimensioniSCM WHERE IdProdotto = '%1' ORDER BY 1, 2, 3, 4")
+                .arg(QLatin1String(prodotto)));
     }
     int Barcode(const char *prodotto)
     {
-        return Valore(QStringLiteral("SELECT COUNT(*) FROM VMVariantiBC WHERE IdProdotto = '%1'").arg(QLatin1String(prodotto)))
+        return Valore(QStringLiteral("SELECT COUNT(*) FROM VMVariantiBC WHERE IdProdotto = '%1'")
+                          .arg(QLatin1String(prodotto)))
             .toInt();
     }
     // Barcodes from the numbering: one per size of the grid of four.
     void Numerazione(int liberi)
     {
-        Config(QStringLiteral("MBAS"), QStringLiteral("TipoCalcoloBarcode=0\nTipoBarcode=1\nFlGenBCDaProd=%1").arg(FlGenBC));
+        Config(QStringLiteral("MBAS"),
+               QStringLiteral("TipoCalcoloBarcode=0\nTipoBarcode=1\nFlGenBCDaProd=%1").arg(FlGenBC));
         for (int i = 0; i < liberi; ++i)
             Contabilita.Numerazione.Liberi << QStringLiteral("800990000%1").arg(i, 4, 10, QLatin1Char('0'));
     }
@@ -70,13 +77,15 @@ TEST_F(DuplicaMBas, TreVariantiSenzaBarcodeConIPrezziPerVariante)
 {
     Config(QStringLiteral("MBAS"), QStringLiteral("FlGenBCDaProd=2\nTipoCalcoloBarcode=0\nTipoBarcode=1"));
     // A variant already linked is not linked again.
-    Esegui(QStringLiteral("INSERT INTO VariantiArticoli (IdProdotto, IdVariante) VALUES ('NUOVO1', 'AB ROSCOTO')"));
+    Esegui(QStringLiteral(
+        "INSERT INTO VariantiArticoli (IdProdotto, IdVariante) VALUES ('NUOVO1', 'AB ROSCOTO')"));
     ASSERT_TRUE(Duplica("BASE1", "NUOVO1"));
     EXPECT_EQ(Varianti("NUOVO1"), (QStringList{QStringLiteral("AB BLULANA"), QStringLiteral("AB NERLANA"),
                                                QStringLiteral("AB ROSCOTO")}));
     EXPECT_EQ(Barcode("NUOVO1"), 0);
-    EXPECT_EQ(PrezziVariante("NUOVO1"), (QStringList{QStringLiteral("AB BLULANA||50"), QStringLiteral("AB BLULANA|L2|55"),
-                                                     QStringLiteral("AB ROSCOTO||60")}));
+    EXPECT_EQ(PrezziVariante("NUOVO1"),
+              (QStringList{QStringLiteral("AB BLULANA||50"), QStringLiteral("AB BLULANA|L2|55"),
+                           QStringLiteral("AB ROSCOTO||60")}));
     EXPECT_TRUE(PrezziTaglia("NUOVO1").isEmpty());
     EXPECT_TRUE(Mostrati().isEmpty());
     // The base's rows stay as they were.
@@ -90,7 +99,8 @@ TEST_F(DuplicaMBas, DomandaDeiBarcode)
     // No: the variants without barcodes.
     Ui.RispondiIndice(1);
     ASSERT_TRUE(Duplica("BASE1", "NUOVO1"));
-    const QString domanda = QStringLiteral("Prodotto <NUOVO1>: si vogliono generare i barcode per le varianti ?");
+    const QString domanda =
+        QStringLiteral("Prodotto <NUOVO1>: si vogliono generare i barcode per le varianti ?");
     EXPECT_EQ(Mostrati(), QStringList{domanda});
     EXPECT_EQ(Varianti("NUOVO1").size(), 3);
     EXPECT_EQ(Barcode("NUOVO1"), 0);
@@ -110,16 +120,18 @@ TEST_F(DuplicaMBas, PrezziPerTaglia)
     Config(QStringLiteral("MBAS"), QStringLiteral("FlGenBCDaProd=2"));
     // The whole base: every size price, none of the variant prices.
     ASSERT_TRUE(Duplica("BASE2", "NUOVO2"));
-    EXPECT_EQ(PrezziTaglia("NUOVO2"), (QStringList{QStringLiteral("COL|BLU|||70"), QStringLiteral("COL|BLU|M||72"),
-                                                   QStringLiteral("COL|ROS|||90"), QStringLiteral("TES|COTO||L2|85"),
-                                                   QStringLiteral("TES|LANA|||80")}));
+    EXPECT_EQ(PrezziTaglia("NUOVO2"),
+              (QStringList{QStringLiteral("COL|BLU|||70"), QStringLiteral("COL|BLU|M||72"),
+                           QStringLiteral("COL|ROS|||90"), QStringLiteral("TES|COTO||L2|85"),
+                           QStringLiteral("TES|LANA|||80")}));
     EXPECT_TRUE(PrezziVariante("NUOVO2").isEmpty());
     // One variant: the prices of its dimension values, not those of a size detail.
     Esegui(QStringLiteral("DELETE FROM VMDimensioniSCM WHERE IdProdotto = 'NUOVO2'"));
     Esegui(QStringLiteral("DELETE FROM VariantiArticoli WHERE IdProdotto = 'NUOVO2'"));
     ASSERT_TRUE(Duplica("BASE2", "NUOVO2", -1, QStringLiteral("AB BLULANA")));
     EXPECT_EQ(Varianti("NUOVO2"), QStringList{QStringLiteral("AB BLULANA")});
-    EXPECT_EQ(PrezziTaglia("NUOVO2"), (QStringList{QStringLiteral("COL|BLU|||70"), QStringLiteral("TES|LANA|||80")}));
+    EXPECT_EQ(PrezziTaglia("NUOVO2"),
+              (QStringList{QStringLiteral("COL|BLU|||70"), QStringLiteral("TES|LANA|||80")}));
     // Price kinds that differ copy nothing: by size from a base by variant, or as the caller says.
     ASSERT_TRUE(Duplica("BASE1", "NUOVO2"));
     ASSERT_TRUE(Duplica("BASE2", "NUOVO1"));
@@ -152,9 +164,10 @@ TEST_F(DuplicaMBas, ErroreSullaSecondaVarianteAnnullaTutto)
 struct SiglaMBas : DittaBcMBas {
     SiglaMBas()
     {
-        Esegui(QStringLiteral("INSERT INTO VMFornitoriSigle (IdConto, Sigla, FlTipoCalcolo, Progressivo, FlUtilizzo) VALUES "
-                              "('F01', 'AB ', 3, 41, 0), ('F02', 'XY', 1, 0, 0), ('F03', 'ZZ ', 2, 0, 0), "
-                              "('F04', 'OB', 3, 0, 1), ('F05', 'QQ', 0, 0, 0), ('F06', 'WW', 7, 0, 0)"));
+        Esegui(QStringLiteral(
+            "INSERT INTO VMFornitoriSigle (IdConto, Sigla, FlTipoCalcolo, Progressivo, FlUtilizzo) VALUES "
+            "('F01', 'AB ', 3, 41, 0), ('F02', 'XY', 1, 0, 0), ('F03', 'ZZ ', 2, 0, 0), "
+            "('F04', 'OB', 3, 0, 1), ('F05', 'QQ', 0, 0, 0), ('F06', 'WW', 7, 0, 0)"));
         Registri.Prodotti.insert(QStringLiteral("C-1"), QStringLiteral("PROD1"));
     }
     QString Sigla(const char *fornitore, const char *codice = "C-1", bool msg = true)
@@ -198,4 +211,4 @@ TEST_F(SiglaMBas, TraduzioneESigleMancanti)
     EXPECT_EQ(Valore(QStringLiteral("SELECT Progressivo FROM VMFornitoriSigle WHERE IdConto = 'F04'")),
               QStringLiteral("0"));
 }
-}  // namespace
+} // namespace

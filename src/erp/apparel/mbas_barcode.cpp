@@ -33,7 +33,10 @@
 
 namespace
 {
-const TXKP7ConfigMBAS01 *ConfigBarcodeMBas() { return ConfigDitta ? &ConfigDitta->MBAS01() : nullptr; }
+const TXKP7ConfigMBAS01 *ConfigBarcodeMBas()
+{
+    return ConfigDitta ? &ConfigDitta->MBAS01() : nullptr;
+}
 
 QString TestoBcMBas(TDataSet *ds, const char *campo)
 {
@@ -64,37 +67,39 @@ struct TChiudiBcMBas {
     }
 };
 
-IDMIBPos *NumerazioneBarcode() { return ServiziContabilita() ? ServiziContabilita()->Pos() : nullptr; }
+IDMIBPos *NumerazioneBarcode()
+{
+    return ServiziContabilita() ? ServiziContabilita()->Pos() : nullptr;
+}
 
 // The order key of a sort choice of the open order rows; empty for none.
 QString ChiaveOrdineBC(int scelta, bool discendente)
 {
     switch (scelta) {
-    case 1:
-        return discendente ? QStringLiteral("T.DataConsegna DESC") : QStringLiteral("T.DataConsegna");
-    case 2:
-        return discendente ? QStringLiteral("T.DataDocumento DESC") : QStringLiteral("T.DataDocumento");
+    case 1: return discendente ? QStringLiteral("T.DataConsegna DESC") : QStringLiteral("T.DataConsegna");
+    case 2: return discendente ? QStringLiteral("T.DataDocumento DESC") : QStringLiteral("T.DataDocumento");
     case 3:
         return discendente ? QStringLiteral("T.Anno DESC, T.Serie DESC, T.Numero DESC")
                            : QStringLiteral("T.Anno, T.Serie, T.Numero");
-    default:
-        return QString();
+    default: return QString();
     }
 }
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------- making barcodes
 
-bool TDMIMBas::RegistraBarcodeVariante(TDataSet *TabellaBCVar, const QString &IdProdotto, const QString &IdVariante,
-                                       const QString &IdDimensioneD, const QString &IdContoTp, const QString &IdConto,
+bool TDMIMBas::RegistraBarcodeVariante(TDataSet *TabellaBCVar, const QString &IdProdotto,
+                                       const QString &IdVariante, const QString &IdDimensioneD,
+                                       const QString &IdContoTp, const QString &IdConto,
                                        const QString &Barcode)
 {
     const int tipo = ConfigBarcodeMBas() ? ConfigBarcodeMBas()->TipoBarcode() : 0;
     try {
         // A barcode already given to the key stays: labels may have been printed with it.
-        if (TabellaBCVar->Locate(QStringLiteral("IdProdotto;IdVariante;IdDimensioneD;IdContoTp;IdConto;TipoCodice"),
-                                 QVariantList{IdProdotto, IdVariante, IdDimensioneD, IdContoTp, IdConto, tipo},
-                                 TLocateOptions()))
+        if (TabellaBCVar->Locate(
+                QStringLiteral("IdProdotto;IdVariante;IdDimensioneD;IdContoTp;IdConto;TipoCodice"),
+                QVariantList{IdProdotto, IdVariante, IdDimensioneD, IdContoTp, IdConto, tipo},
+                TLocateOptions()))
             return true;
         TabellaBCVar->Append();
         ChiaveBcMBas(TabellaBCVar, Database(), "KVMVariantiBC", "VMVariantiBC");
@@ -170,20 +175,22 @@ bool TDMIMBas::VMCreaBarcode(const QString &IdProdotto, const QString &IdVariant
             if (barcode.isEmpty())
                 throw EXError(QStringLiteral("Licenze barcode esaurite"));
             if (!RegistraBarcodeVariante(TabellaBCVar, IdProdotto, IdVariante,
-                                         IdTaglia.isEmpty() ? QString() : IdDimensioneD, IdContoTp, IdConto, barcode))
+                                         IdTaglia.isEmpty() ? QString() : IdDimensioneD, IdContoTp, IdConto,
+                                         barcode))
                 throw EXError(QStringLiteral("Errore in registrazione codice a barre"));
             return true;
         }
         const QStringList taglie = TaglieGriglia(tipoTaglia, IdTaglia, nullptr);
         QStringList codici;
-        const int trovati =
-            pos && !taglie.isEmpty() ? pos->CalcolaBarcodeLiberi(tipo, int(taglie.size()), codici, fnCheckUsato) : 0;
+        const int trovati = pos && !taglie.isEmpty()
+                                ? pos->CalcolaBarcodeLiberi(tipo, int(taglie.size()), codici, fnCheckUsato)
+                                : 0;
         // All the grid's barcodes or none: a grid half coded cannot be completed later by size.
         if (trovati < taglie.size() || codici.size() < taglie.size())
             throw EXError(QStringLiteral("Licenze barcode esaurite"));
         for (int i = 0; i < taglie.size(); ++i)
-            if (!RegistraBarcodeVariante(TabellaBCVar, IdProdotto, IdVariante, taglie.at(i), IdContoTp, IdConto,
-                                         codici.at(i)))
+            if (!RegistraBarcodeVariante(TabellaBCVar, IdProdotto, IdVariante, taglie.at(i), IdContoTp,
+                                         IdConto, codici.at(i)))
                 throw EXError(QStringLiteral("Errore in registrazione codice a barre"));
         return true;
     }
@@ -255,7 +262,8 @@ bool TDMIMBas::VMCreaBarcode(const QString &IdProdotto, const QString &IdVariant
 
 // ---------------------------------------------------------------------------- licence numbers
 
-QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString &IdContoTp, const QString &IdConto)
+QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString &IdContoTp,
+                                       const QString &IdConto)
 {
     const int lunghezza = ConfigBarcodeMBas() ? ConfigBarcodeMBas()->LenBCProdotto() : 0;
     TDataSet *prot = DataSetModulo(QStringLiteral("tProtBarcode"));
@@ -269,11 +277,11 @@ QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString
     const auto leggiCodici = [&] {
         letti = true;
         usati->Close();
-        usati->SetCommandText(
-            QStringLiteral("SELECT NumLicenza, DsCodProdotto AS Barcode FROM ArticoliCliFor CF CROSS JOIN ProtBarcode PB "
-                           "WHERE CF.IdContoTp = ") +
-            QuotedStrN(IdContoTp) + QStringLiteral(" AND CF.IdConto = ") + QuotedStrN(IdConto) +
-            QStringLiteral(" AND CF.TipoCodice = 0"));
+        usati->SetCommandText(QStringLiteral("SELECT NumLicenza, DsCodProdotto AS Barcode FROM "
+                                             "ArticoliCliFor CF CROSS JOIN ProtBarcode PB "
+                                             "WHERE CF.IdContoTp = ") +
+                              QuotedStrN(IdContoTp) + QStringLiteral(" AND CF.IdConto = ") +
+                              QuotedStrN(IdConto) + QStringLiteral(" AND CF.TipoCodice = 0"));
         usati->Open();
         TField *fBarcode = usati->FieldByName(QStringLiteral("Barcode"));
         codiciUsati.reserve(size_t(qMax(0, usati->RecordCount())));
@@ -305,7 +313,8 @@ QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString
     // The stored counter of a licence; -1 when the licence is gone.
     const auto leggiProgressivo = [&](const QString &licenza) {
         q.Close();
-        q.SetSQL(QStringLiteral("SELECT Progressivo FROM ProtBarcode WHERE NumLicenza = ") + QuotedStrN(licenza));
+        q.SetSQL(QStringLiteral("SELECT Progressivo FROM ProtBarcode WHERE NumLicenza = ") +
+                 QuotedStrN(licenza));
         q.Open();
         const qint64 valore = q.Eof() ? -1 : qint64(q.Fields().first()->AsFloat());
         q.Close();
@@ -315,8 +324,8 @@ QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString
     const auto scriviProgressivo = [&](const QString &licenza, qint64 letto, qint64 nuovo) {
         q.Close();
         q.SetSQL(QStringLiteral("UPDATE ProtBarcode SET Progressivo = ") + QString::number(nuovo) +
-                 QStringLiteral(" WHERE NumLicenza = ") + QuotedStrN(licenza) + QStringLiteral(" AND Progressivo = ") +
-                 QString::number(letto));
+                 QStringLiteral(" WHERE NumLicenza = ") + QuotedStrN(licenza) +
+                 QStringLiteral(" AND Progressivo = ") + QString::number(letto));
         return q.ExecSQL() > 0;
     };
     const auto prendi = [&](const QString &licenza, const QString &codice) -> QString {
@@ -370,7 +379,8 @@ QString TDMIMBas::NuovoProdottoLicenze(const QStringList &Licenze, const QString
                     // Somebody took numbers meanwhile: go on from the stored counter.
                     progressivo = leggiProgressivo(licenza);
                     if (progressivo < 0) {
-                        MostraMessaggio(QStringLiteral("Protocolli barcode non trovati"), mtInformation, mbOK);
+                        MostraMessaggio(QStringLiteral("Protocolli barcode non trovati"), mtInformation,
+                                        mbOK);
                         return QString();
                     }
                     if (progressivo + 1 > massimo)
@@ -399,8 +409,9 @@ bool TDMIMBas::VMCheckDuplBarcode(int Tipo, const QString &IdDimensioneT, const 
     TXSQLDataSet *q = Datasets().SQL(QStringLiteral("XSQLCheckDuplBarcode"));
     q->Close();
     if (Tipo != 0)
-        q->SetCommandText(QStringLiteral("SELECT IdDimensioneD FROM VMDimensioniDSC WHERE IdDimensioneD <> ") +
-                          QuotedStrN(IdDimensioneD) + QStringLiteral(" AND Barcode = ") + QuotedStrN(Barcode));
+        q->SetCommandText(
+            QStringLiteral("SELECT IdDimensioneD FROM VMDimensioniDSC WHERE IdDimensioneD <> ") +
+            QuotedStrN(IdDimensioneD) + QStringLiteral(" AND Barcode = ") + QuotedStrN(Barcode));
     else
         q->SetCommandText(QStringLiteral("SELECT IdDimensione FROM VMDimensioni WHERE IdDimensioneT = ") +
                           QuotedStrN(IdDimensioneT) + QStringLiteral(" AND IdDimensione <> ") +
@@ -434,26 +445,23 @@ bool TDMIMBas::VMRicercaBarcode(const QString &IdProdotto, const QString &IdCont
             tipoConto = QStringLiteral("MG");
             proprio = true;
             break;
-        case 2:
-            tipoConto = QStringLiteral("PR");
-            break;
-        case 3:
-            tipoConto = IdContoTp;
-            break;
-        default:
-            continue;
+        case 2: tipoConto = QStringLiteral("PR"); break;
+        case 3: tipoConto = IdContoTp; break;
+        default: continue;
         }
         // A barcode of a size first: it tells the size as well.
         for (const bool conTaglia : {true, false}) {
             try {
                 q->Close();
-                q->SetSQL(QStringList{
-                    QStringLiteral("SELECT IdProdotto, IdVariante, IdDimensioneD, IdConto"),
-                    QStringLiteral("FROM VMVariantiBC"),
-                    QStringLiteral("WHERE TipoCodice > 0 AND DsCodProdotto = ") + QuotedStrN(IdProdotto) +
-                        QStringLiteral(" AND IdContoTp = ") + QuotedStrN(tipoConto),
-                    proprio ? QStringLiteral(" AND IdConto = ''") : QStringLiteral(" AND IdConto = ") + QuotedStrN(IdConto),
-                    conTaglia ? QStringLiteral(" AND IdDimensioneD <> ''") : QStringLiteral(" AND IdDimensioneD = ''")});
+                q->SetSQL(QStringList{QStringLiteral("SELECT IdProdotto, IdVariante, IdDimensioneD, IdConto"),
+                                      QStringLiteral("FROM VMVariantiBC"),
+                                      QStringLiteral("WHERE TipoCodice > 0 AND DsCodProdotto = ") +
+                                          QuotedStrN(IdProdotto) + QStringLiteral(" AND IdContoTp = ") +
+                                          QuotedStrN(tipoConto),
+                                      proprio ? QStringLiteral(" AND IdConto = ''")
+                                              : QStringLiteral(" AND IdConto = ") + QuotedStrN(IdConto),
+                                      conTaglia ? QStringLiteral(" AND IdDimensioneD <> ''")
+                                                : QStringLiteral(" AND IdDimensioneD = ''")});
                 TChiudiBcMBas chiudi{q};
                 q->Open();
                 if (!q->Eof()) {
@@ -471,19 +479,22 @@ bool TDMIMBas::VMRicercaBarcode(const QString &IdProdotto, const QString &IdCont
     std::array<int, 4> ordine{};
     if (ConfigDitta) {
         const TXKP7ConfigSBAS01 &sbas = ConfigDitta->SBAS01();
-        ordine = {sbas.RicProdottoLiv1(), sbas.RicProdottoLiv2(), sbas.RicProdottoLiv3(), sbas.RicProdottoLiv4()};
+        ordine = {sbas.RicProdottoLiv1(), sbas.RicProdottoLiv2(), sbas.RicProdottoLiv3(),
+                  sbas.RicProdottoLiv4()};
     }
     sVMVariantiBC.IdProdotto =
-        ServiziRegistri() ? ServiziRegistri()->CercaProdotto(Datasets().Query(QStringLiteral("qAppo")), IdProdotto,
-                                                             IdContoTp, IdConto, ordine, DatiBarcode)
-                          : IdProdotto;
+        ServiziRegistri()
+            ? ServiziRegistri()->CercaProdotto(Datasets().Query(QStringLiteral("qAppo")), IdProdotto,
+                                               IdContoTp, IdConto, ordine, DatiBarcode)
+            : IdProdotto;
     return true;
 }
 
 // ---------------------------------------------------------------------------- orders by barcode
 
-bool TDMIMBas::VMCheckOrdiniBC(const QString &IdProdotto, const QString &IdVariante, const QString &IdDimensioneD,
-                               double QtaEva, QStringList &ElencoDatiOrdini, bool Fornitori, int FlTipoDoc)
+bool TDMIMBas::VMCheckOrdiniBC(const QString &IdProdotto, const QString &IdVariante,
+                               const QString &IdDimensioneD, double QtaEva, QStringList &ElencoDatiOrdini,
+                               bool Fornitori, int FlTipoDoc)
 {
     const int dec = Formati().GetDecimali(fnQuantita);
     if (IdProdotto.isEmpty() || IdVariante.isEmpty() || ConfrontaValori(dec, QtaEva, 0) == 0)
@@ -505,25 +516,30 @@ bool TDMIMBas::VMCheckOrdiniBC(const QString &IdProdotto, const QString &IdVaria
     QString chiaveRigo;
     if (Fornitori) {
         chiaveRigo = QStringLiteral("KOrdiniForR");
-        sql << QStringLiteral("SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, R.KOrdiniForR")
+        sql << QStringLiteral(
+                   "SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, R.KOrdiniForR")
             << QStringLiteral("FROM T_SelOrdForDet D")
             << QStringLiteral("INNER JOIN t_SelOrdForBT T ON( T.KOrdiniForT = D.KTestaDoc )")
-            << QStringLiteral("INNER JOIN t_SelOrdForBR R ON( R.KOrdiniForT = D.KTestaDoc AND R.KOrdiniForR = D.KRigoDoc )");
+            << QStringLiteral("INNER JOIN t_SelOrdForBR R ON( R.KOrdiniForT = D.KTestaDoc AND R.KOrdiniForR "
+                              "= D.KRigoDoc )");
     } else {
         chiaveRigo = QStringLiteral("KOrdiniCliR");
-        sql << QStringLiteral("SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, R.KOrdiniCliR");
+        sql << QStringLiteral(
+            "SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, R.KOrdiniCliR");
         if (FlTipoDoc == 3)
             sql << QStringLiteral("FROM T_SelOrdCliPacDet D")
                 << QStringLiteral("INNER JOIN t_SelOrdCliPacT T ON( T.KOrdiniCliT = D.KTestaDoc )")
-                << QStringLiteral("INNER JOIN t_SelOrdCliPacR R ON( R.KOrdiniCliT = D.KTestaDoc AND R.KOrdiniCliR = D.KRigoDoc )");
+                << QStringLiteral("INNER JOIN t_SelOrdCliPacR R ON( R.KOrdiniCliT = D.KTestaDoc AND "
+                                  "R.KOrdiniCliR = D.KRigoDoc )");
         else
             sql << QStringLiteral("FROM T_SelOrdCliDet D")
                 << QStringLiteral("INNER JOIN t_SelOrdCliBT T ON( T.KOrdiniCliT = D.KTestaDoc )")
-                << QStringLiteral("INNER JOIN t_SelOrdCliBR R ON( R.KOrdiniCliT = D.KTestaDoc AND R.KOrdiniCliR = D.KRigoDoc )");
+                << QStringLiteral("INNER JOIN t_SelOrdCliBR R ON( R.KOrdiniCliT = D.KTestaDoc AND "
+                                  "R.KOrdiniCliR = D.KRigoDoc )");
     }
     sql << QStringLiteral("WHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = ") + QuotedStr(IdProdotto)
-        << QStringLiteral(" AND D.IdVariante = ") + QuotedStr(IdVariante) + QStringLiteral(" AND D.IdDimensioneD = ") +
-               QuotedStr(IdDimensioneD);
+        << QStringLiteral(" AND D.IdVariante = ") + QuotedStr(IdVariante) +
+               QStringLiteral(" AND D.IdDimensioneD = ") + QuotedStr(IdDimensioneD);
     chiavi << QStringLiteral("D.Contatore");
     sql << QStringLiteral("ORDER BY ") + chiavi.join(QStringLiteral(", "));
 

@@ -48,15 +48,15 @@ QString CondizioneInDup(const char *campo, const QStringList &codici)
             valori << QuotedStrN(c);
     if (valori.isEmpty())
         return QString();
-    return QStringLiteral(" AND ") + QLatin1String(campo) + QStringLiteral(" IN ( ") + valori.join(QStringLiteral(", ")) +
-           QStringLiteral(" )");
+    return QStringLiteral(" AND ") + QLatin1String(campo) + QStringLiteral(" IN ( ") +
+           valori.join(QStringLiteral(", ")) + QStringLiteral(" )");
 }
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------- duplication
 
-bool TDMIMBas::VMDuplicaVariantiArticoli(const QString &IdProdottoBase, TDataSet *tArticoli, int TipoGesPrezzoBase,
-                                         const QString &IdVarianteBase)
+bool TDMIMBas::VMDuplicaVariantiArticoli(const QString &IdProdottoBase, TDataSet *tArticoli,
+                                         int TipoGesPrezzoBase, const QString &IdVarianteBase)
 {
     static const char *const tabelle[] = {"TRSVariantiArticoli", "TRSArticoliCliFor", "TRSVMVariantiBC",
                                           "TRSVMVariantiSCM", "TRSVMDimensioniSCM"};
@@ -101,8 +101,10 @@ bool TDMIMBas::VMDuplicaVariantiArticoli(const QString &IdProdottoBase, TDataSet
         bool creaBarcode = genBC == 0;
         if (genBC == 1 && !varianti.isEmpty())
             creaBarcode =
-                MostraMessaggio(QStringLiteral("Prodotto <%1>: si vogliono generare i barcode per le varianti ?").arg(nuovo),
-                                mtConfirmation, mbYes | mbNo) == mrYes;
+                MostraMessaggio(
+                    QStringLiteral("Prodotto <%1>: si vogliono generare i barcode per le varianti ?")
+                        .arg(nuovo),
+                    mtConfirmation, mbYes | mbNo) == mrYes;
 
         TDataSet *tVarianti = DataSetModulo(QStringLiteral("TRSVariantiArticoli"));
         TDataSet *tCodici = DataSetModulo(QStringLiteral("TRSArticoliCliFor"));
@@ -123,14 +125,16 @@ bool TDMIMBas::VMDuplicaVariantiArticoli(const QString &IdProdottoBase, TDataSet
                 tVarianti->FieldByName(QStringLiteral("IdProdotto"))->SetAsString(nuovo);
                 tVarianti->Post();
             }
-            if (creaBarcode && !VMCreaBarcode(nuovo, variante, idTaglia, idSettore, tCodici, tBarcode,
-                                              QStringLiteral("MG"), QString(), QString(), TXCheckUsatoLocale()))
+            if (creaBarcode &&
+                !VMCreaBarcode(nuovo, variante, idTaglia, idSettore, tCodici, tBarcode, QStringLiteral("MG"),
+                               QString(), QString(), TXCheckUsatoLocale()))
                 throw EXError(QStringLiteral("Errore in generazione codici a barre"));
             if (tipoNuovo == 1 && tipoNuovo == tipoBase) {
                 qPrezzi->Close();
-                qPrezzi->SetSQL(QStringList{QStringLiteral("SELECT * FROM VMVariantiSCM"),
-                                            QStringLiteral("WHERE IdProdotto = ") + QuotedStrN(IdProdottoBase),
-                                            QStringLiteral(" AND IdVariante = ") + QuotedStrN(variante)});
+                qPrezzi->SetSQL(
+                    QStringList{QStringLiteral("SELECT * FROM VMVariantiSCM"),
+                                QStringLiteral("WHERE IdProdotto = ") + QuotedStrN(IdProdottoBase),
+                                QStringLiteral(" AND IdVariante = ") + QuotedStrN(variante)});
                 qPrezzi->Open();
                 for (; !qPrezzi->Eof(); qPrezzi->Next()) {
                     tPrezziVar->Append();
@@ -154,7 +158,8 @@ bool TDMIMBas::VMDuplicaVariantiArticoli(const QString &IdProdottoBase, TDataSet
                     tipi << struttura.GetIdDimensioneT(i);
                     valori << struttura.GetIdDimensione(i);
                 }
-                for (const QString &c : {CondizioneInDup("IdDimensioneT", tipi), CondizioneInDup("IdDimensione", valori)})
+                for (const QString &c :
+                     {CondizioneInDup("IdDimensioneT", tipi), CondizioneInDup("IdDimensione", valori)})
                     if (!c.isEmpty())
                         sql << c;
             }
@@ -196,23 +201,26 @@ QString TDMIMBas::VMCercaProdottoDaSigla(const QString &IdFornitore, const QStri
     ApriAggiornaDataSet(*t);
     if (!t->Locate(QStringLiteral("IdConto"), IdFornitore, TLocateOptions())) {
         if (FlMsg)
-            MostraMessaggio(QStringLiteral("Nessuna sigla trovata per il fornitore <") + IdFornitore + QStringLiteral(">"),
+            MostraMessaggio(QStringLiteral("Nessuna sigla trovata per il fornitore <") + IdFornitore +
+                                QStringLiteral(">"),
                             mtWarning, mbOK);
         return QString();
     }
     if (InteroDupMBas(t, "FlUtilizzo") == 1) {
         if (FlMsg)
-            MostraMessaggio(QStringLiteral("Sigla del fornitore <") + IdFornitore + QStringLiteral("> obsoleta"),
+            MostraMessaggio(QStringLiteral("Sigla del fornitore <") + IdFornitore +
+                                QStringLiteral("> obsoleta"),
                             mtWarning, mbOK);
         return QString();
     }
     const QString sigla = SenzaBlanchiFinali(TestoDupMBas(t, "Sigla"));
     const int calcolo = InteroDupMBas(t, "FlTipoCalcolo");
     if (calcolo == 1 || calcolo == 2) {
-        QString trovato = ServiziRegistri()
-                              ? ServiziRegistri()->CercaProdotto(Datasets().Query(QStringLiteral("qAppo")), IdProdotto,
-                                                                 QStringLiteral("FO"), IdFornitore, {4, 2, 0, 0}, nullptr)
-                              : IdProdotto;
+        QString trovato =
+            ServiziRegistri()
+                ? ServiziRegistri()->CercaProdotto(Datasets().Query(QStringLiteral("qAppo")), IdProdotto,
+                                                   QStringLiteral("FO"), IdFornitore, {4, 2, 0, 0}, nullptr)
+                : IdProdotto;
         if (trovato == IdProdotto)
             return QString();
         if (!trovato.isEmpty() && calcolo == 2)
@@ -231,14 +239,15 @@ QString TDMIMBas::VMCercaProdottoDaSigla(const QString &IdFornitore, const QStri
         const qint64 numero = letto + 1;
         q.Close();
         q.SetSQL(QStringLiteral("UPDATE VMFornitoriSigle SET Progressivo = ") + QString::number(numero) +
-                 QStringLiteral(" WHERE IdConto = ") + QuotedStrN(IdFornitore) + QStringLiteral(" AND Progressivo = ") +
-                 QString::number(letto));
+                 QStringLiteral(" WHERE IdConto = ") + QuotedStrN(IdFornitore) +
+                 QStringLiteral(" AND Progressivo = ") + QString::number(letto));
         if (q.ExecSQL() > 0) {
             ApriAggiornaDataSet(*t);
             return sigla + FormatFloat(QStringLiteral("000000"), double(numero));
         }
         q.Close();
-        q.SetSQL(QStringLiteral("SELECT Progressivo FROM VMFornitoriSigle WHERE IdConto = ") + QuotedStrN(IdFornitore));
+        q.SetSQL(QStringLiteral("SELECT Progressivo FROM VMFornitoriSigle WHERE IdConto = ") +
+                 QuotedStrN(IdFornitore));
         q.Open();
         if (q.Eof()) {
             q.Close();
