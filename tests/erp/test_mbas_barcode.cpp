@@ -9,6 +9,8 @@
 #include "data/query.h"
 #include "mbas_barcode_ditta.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace
@@ -235,6 +237,36 @@ TEST_F(BarcodeMBas, NumeriDelleLicenze)
     ASSERT_TRUE(Crea(QStringLiteral("P5"), QStringLiteral("AB BLULANA"), QString(), QString()));
     EXPECT_EQ(ProdottoCodice(QStringLiteral("P5")), QStringLiteral("8001203|1"));
     EXPECT_TRUE(Mostrati().isEmpty());
+}
+
+TEST_F(BarcodeMBas, UnAltroUtenteTraLetturaEScrittura)
+{
+    Config(QStringLiteral("MBAS"), QStringLiteral("TipoCalcoloBarcode=1\nTipoBarcode=3\nLenBCProdotto=7"));
+    // Another user's connection raises the counter right between this one's reading and its writing.
+    QSqlDatabase altro =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("altro_utente_mbas"));
+    altro.setDatabaseName(Dir.filePath(QStringLiteral("azienda.db")));
+    altro.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    ASSERT_TRUE(altro.open());
+    int interventi = 0;
+    Db.SetOsservatoreIstruzioni([&](const char *t) {
+        if (interventi == 0 &&
+            QString::fromUtf8(t).contains(QLatin1String("UPDATE ProtBarcode SET Progressivo"))) {
+            ++interventi;
+            QSqlQuery(altro).exec(
+                QStringLiteral("UPDATE ProtBarcode SET Progressivo = 30 WHERE NumLicenza = '80012'"));
+        }
+    });
+    const bool creato = Crea(QStringLiteral("P1"), QStringLiteral("AB BLULANA"), QString(), QString());
+    Db.SetOsservatoreIstruzioni({});
+    altro.close();
+    altro = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("altro_utente_mbas"));
+    ASSERT_TRUE(creato);
+    EXPECT_EQ(interventi, 1);
+    // Not 06, which the other user may have given already: the next after the stored counter.
+    EXPECT_EQ(ProdottoCodice(QStringLiteral("P1")), QStringLiteral("8001231|1"));
+    EXPECT_EQ(Progressivo("80012"), 31);
 }
 
 TEST_F(BarcodeMBas, DuplicatiDelleParti)
