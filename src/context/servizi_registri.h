@@ -7,12 +7,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 
 class QWidget;
 class TDataSet;
 class TField;
 class TXDatabase;
+class TXQuery;
+struct TDatiBarcode;
 struct TDatiListino;
 struct TParamAssegnaIdIvaClienteUE;
 struct TXParamLeggiPrezzoListino;
@@ -45,6 +48,17 @@ public:
                               bool /*FlProvvisorio*/)
     {
         return false;
+    }
+    // The product behind a code read on a document row, tried by the search kinds in the caller's
+    // order (1 product code, 2 the account's item code, 3 a general or supplier barcode, 4 the
+    // account's barcode; 0 none); DatiBarcode (may be null) receives a decoded in-store barcode.
+    // QAppo is the caller's work query. The product found, else the code searched; without
+    // registries the code searched.
+    virtual QString CercaProdotto(TXQuery * /*QAppo*/, const QString &Prodotto, const QString & /*TipoConto*/,
+                                  const QString & /*Conto*/, const std::array<int, 4> & /*OrdineRicerca*/,
+                                  TDatiBarcode * /*DatiBarcode*/)
+    {
+        return Prodotto;
     }
     // The fiscal year's position (from 1) in the company's fiscal-year table; 0 when absent.
     virtual int GetPosizioneEsercizio(int) { return 0; }

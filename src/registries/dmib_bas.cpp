@@ -53,6 +53,13 @@ public:
     {
         return FDMIBbas && FDMIBbas->TestProdotto(TArticoli, Codice, DataDoc, FlProvvisorio);
     }
+    QString CercaProdotto(TXQuery *QAppo, const QString &Prodotto, const QString &TipoConto, const QString &Conto,
+                          const std::array<int, 4> &OrdineRicerca, TDatiBarcode *DatiBarcode) override
+    {
+        return FDMIBbas ? FDMIBbas->CercaProdotto(nullptr, nullptr, QAppo, Prodotto, TipoConto, Conto, OrdineRicerca,
+                                                  DatiBarcode)
+                        : Prodotto;
+    }
     QString CreaChiaveXTmpProgressivi(const QString &IdProdotto, TDataSet *TDettaglio, int Indice,
                                       const QString &IdFase) override
     {

@@ -8,6 +8,7 @@
 
 #include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
+#include "context/servizi_contabilita.h"
 #include "context/servizi_registri.h"
 #include "ui/forms/registri_classi.h"
 
@@ -20,6 +21,7 @@
 class TBandaReport;
 class TDataSet;
 class TXDatabase;
+struct TDatiBarcode;
 class TXStoredProc;
 
 // What the price reading takes and gives (passed by reference).
@@ -51,6 +53,14 @@ struct TDocDettaglioMulti {
     // The document's rows the stand-in reads: table and row key.
     const char *TabellaRighe = "";
     const char *ChiaveRigo = "";
+};
+
+// What the search of a barcode read found (texts empty when nothing).
+struct TsVMVariantiBC {
+    QString IdProdotto;
+    QString IdVariante;
+    QString IdDimensioneD;
+    QString IdFornitore; // the account of the barcode found
 };
 
 class TDMIMBas : public TXDataModule {
@@ -131,6 +141,45 @@ public:
 
     // The procedure datasets of the size-grid rows and prices, bound to the company connection.
     TXStoredProc *Procedura(const QString &nome);
+
+    // --- barcodes, duplication of variants, supplier prefixes
+    // Makes the barcodes of a variant (the size given, or every size of the grid IdTaglia) from the
+    // barcode numbering or composed from the licences, registered in TabellaBCVar (and the product's
+    // own code in TabellaBCArt). True; without a licence of the kind nothing is made. Raises
+    // "Licenze barcode esaurite" and the other errors of a barcode not made; what was written before
+    // stays (the caller owns the transaction).
+    virtual bool VMCreaBarcode(const QString &IdProdotto, const QString &IdVariante, const QString &IdTaglia,
+                               const QString &IdSettore, TDataSet *TabellaBCArt, TDataSet *TabellaBCVar,
+                               const QString &IdContoTp, const QString &IdConto, const QString &IdDimensioneD,
+                               const TXCheckUsatoLocale &fnCheckUsato);
+    // False with the code already using the barcode part in ErrMsg (Tipo 0: a dimension value, else
+    // a size detail); true when composed barcodes are not in use or the part is empty.
+    virtual bool VMCheckDuplBarcode(int Tipo, const QString &IdDimensioneT, const QString &IdDimensione,
+                                    const QString &IdDimensioneD, const QString &Barcode, QString &ErrMsg);
+    // The variant and size of a barcode read by the configured search levels, else the product of the
+    // registries' product search; true.
+    virtual bool VMRicercaBarcode(const QString &IdProdotto, const QString &IdContoTp, const QString &IdConto,
+                                  TsVMVariantiBC &sVMVariantiBC, TDatiBarcode *DatiBarcode);
+    // Spreads the quantity read over the open rows of the selected orders: entries
+    // "KDettQta#quantity#row key", then "0#quantity#0" for what is left; false when nothing to do.
+    virtual bool VMCheckOrdiniBC(const QString &IdProdotto, const QString &IdVariante, const QString &IdDimensioneD,
+                                 double QtaEva, QStringList &ElencoDatiOrdini, bool Fornitori, int FlTipoDoc);
+    // The proposed code of a supplier's product from the supplier's prefix; empty when none.
+    virtual QString VMCercaProdottoDaSigla(const QString &IdFornitore, const QString &IdProdotto, bool FlMsg);
+    // Copies the base product's variants (or the one given) to the product tArticoli stands on, with
+    // their barcodes and prices, in one transaction; false after the warning, nothing written.
+    virtual bool VMDuplicaVariantiArticoli(const QString &IdProdottoBase, TDataSet *tArticoli, int TipoGesPrezzoBase,
+                                           const QString &IdVarianteBase);
+
+protected:
+    // A new product code of the account from the licences in order; empty when none is left.
+    QString NuovoProdottoLicenze(const QStringList &Licenze, const QString &IdContoTp, const QString &IdConto);
+    // Registers a barcode unless the key has one; false when writing failed.
+    bool RegistraBarcodeVariante(TDataSet *TabellaBCVar, const QString &IdProdotto, const QString &IdVariante,
+                                 const QString &IdDimensioneD, const QString &IdContoTp, const QString &IdConto,
+                                 const QString &Barcode);
+    // The sizes of a grid in sequence, and their barcode parts when asked.
+    QStringList TaglieGriglia(const QString &TipoTaglia, const QString &IdTaglia, QStringList *Barcode);
 
 private:
     TXDatabase *FDatabase = nullptr;
