@@ -21,11 +21,10 @@
 #include "data/connection.h"
 #include "data/procedure_sqlite.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <algorithm>
-#include <array>
-#include <map>
+#include <vector>
 
 namespace
 {
@@ -59,110 +58,162 @@ void GrigliaProdottoMBas(TXDatabase &db, const QString &prodotto, QString &tipo,
     }
 }
 
+void ScriviDettaglioMBas(TChiamataProcedura &c, const TDocDettaglioMulti &d, bool perCollo);
+
+// Alone, the rebuild is one transaction of its own (the rows go all or none, and are written at
+// once rather than one commit each); inside the caller's it goes with the caller's work.
 void CreaDettaglioMBas(TChiamataProcedura &c, const TDocDettaglioMulti &d, bool perCollo)
+{
+    TXDatabase &db = c.Database;
+    const bool propria = !db.InTransaction();
+    if (propria)
+        db.StartTransaction();
+    try {
+        ScriviDettaglioMBas(c, d, perCollo);
+        if (propria)
+            db.Commit();
+    } catch (...) {
+        if (propria && db.InTransaction())
+            db.Rollback();
+        throw;
+    }
+}
+
+void ScriviDettaglioMBas(TChiamataProcedura &c, const TDocDettaglioMulti &d, bool perCollo)
 {
     TXDatabase &db = c.Database;
     const bool movimenti = d.TipoDoc == 99;
     const QString tabella = perCollo ? QStringLiteral("VMPackingColliDTG") : QLatin1String(d.TabellaDettaglio);
-    QString condizione;
+    QStringList chiaviTesta;
     QVariantList testa;
     if (movimenti) {
-        condizione = QStringLiteral("Esercizio = ? AND Protocollo = ?");
+        chiaviTesta = {QStringLiteral("Esercizio"), QStringLiteral("Protocollo")};
         testa = {c.Valore(QStringLiteral("Esercizio")).toInt(), c.Valore(QStringLiteral("Protocollo")).toInt()};
     } else {
-        condizione = QLatin1String(d.ChiaveTesta) + QStringLiteral(" = ?");
+        chiaviTesta = {QLatin1String(d.ChiaveTesta)};
         testa = {c.Valore(QStringLiteral("KTesta")).toInt()};
     }
-    EseguiMBas(db, QStringLiteral("DELETE FROM ") + tabella + QStringLiteral(" WHERE ") + condizione, testa);
+    QStringList condizione;
+    for (const QString &k : chiaviTesta)
+        condizione << k + QStringLiteral(" = ?");
+    EseguiMBas(db, QStringLiteral("DELETE FROM ") + tabella + QStringLiteral(" WHERE ") +
+                       condizione.join(QStringLiteral(" AND ")),
+               testa);
 
-    struct TRigoMBas {
-        qint64 Chiave;
-        QString Prodotto;
-        int Collo;
-    };
-    std::vector<TRigoMBas> righe;
+    // The apparel products among the head's rows.
+    const QString righe = QLatin1String(d.TabellaRighe);
+    QVariantList moda;
     {
         QSqlQuery q = EseguiMBas(db,
-                                 QStringLiteral("SELECT ") + QLatin1String(d.ChiaveRigo) + QStringLiteral(", IdProdotto, ") +
-                                     (perCollo ? QStringLiteral("NumCollo") : QStringLiteral("0")) + QStringLiteral(" FROM ") +
-                                     QLatin1String(d.TabellaRighe) + QStringLiteral(" WHERE ") + condizione +
-                                     QStringLiteral(" AND IdProdotto <> ''"),
+                                 QStringLiteral("SELECT DISTINCT IdProdotto FROM ") + righe + QStringLiteral(" WHERE ") +
+                                     condizione.join(QStringLiteral(" AND ")) + QStringLiteral(" AND IdProdotto <> ''"),
                                  testa);
-        while (q.next())
-            righe.push_back({q.value(0).toLongLong(), TestoMBas(q.value(1)), q.value(2).toInt()});
-    }
-    std::map<QString, bool> moda;
-    std::map<QString, std::pair<QString, QString>> griglie;
-    QSqlQuery dettagli(db.Connessione());
-    dettagli.setForwardOnly(true);
-    dettagli.prepare(QStringLiteral("SELECT Q.IdVariante, Q.Quantita, D.NumSequenza FROM DettQtaDoc Q "
-                                    "LEFT JOIN VMDimensioniD D ON D.IdDimensioneT = ? AND D.IdDimensione = ? "
-                                    "AND D.IdDimensioneD = Q.IdDimensioneD AND Q.IdDimensioneD <> '' "
-                                    "WHERE Q.FlTipoDocumento = ? AND Q.KTestaDoc = ? AND Q.KRigoDoc = ? ORDER BY Q.KDettQta"));
-    QSqlQuery scrivi(db.Connessione());
-    QString colonne = QLatin1String(movimenti ? "Esercizio, Protocollo" : d.ChiaveTesta) + QStringLiteral(", ") +
-                      QLatin1String(d.ChiaveRigo) + (perCollo ? QStringLiteral(", NumCollo") : QString()) +
-                      QStringLiteral(", IdVariante, IdTaglia");
-    QString segnaposti = movimenti ? QStringLiteral("?, ?, ?") : QStringLiteral("?, ?");
-    if (perCollo)
-        segnaposti += QStringLiteral(", ?");
-    segnaposti += QStringLiteral(", ?, ?");
-    for (int i = 1; i <= 20; ++i) {
-        colonne += QStringLiteral(", Qta%1").arg(i, 2, 10, QLatin1Char('0'));
-        segnaposti += QStringLiteral(", ?");
-    }
-    colonne += QStringLiteral(", QtaTotale");
-    segnaposti += QStringLiteral(", ?");
-    scrivi.prepare(QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (") + colonne + QStringLiteral(") VALUES (") +
-                   segnaposti + QLatin1Char(')'));
-
-    for (const TRigoMBas &r : righe) {
-        auto m = moda.find(r.Prodotto);
-        if (m == moda.end())
-            m = moda.emplace(r.Prodotto, MBASTestProdotto(0, r.Prodotto)).first;
-        if (!m->second)
-            continue;
-        auto g = griglie.find(r.Prodotto);
-        if (g == griglie.end()) {
-            QString tipo, griglia;
-            GrigliaProdottoMBas(db, r.Prodotto, tipo, griglia);
-            g = griglie.emplace(r.Prodotto, std::make_pair(tipo, griglia)).first;
+        while (q.next()) {
+            const QString prodotto = TestoMBas(q.value(0));
+            if (MBASTestProdotto(0, prodotto))
+                moda << prodotto;
         }
-        dettagli.addBindValue(g->second.first);
-        dettagli.addBindValue(g->second.second);
-        dettagli.addBindValue(d.TipoDoc);
-        dettagli.addBindValue(movimenti ? QVariant(0) : testa.value(0));
-        dettagli.addBindValue(r.Chiave);
-        if (!dettagli.exec())
-            throw EDatabaseError(dettagli.lastError().text());
-        // By variant in the order they first appear.
-        std::vector<std::pair<QString, std::array<double, 21>>> varianti;
-        while (dettagli.next()) {
-            const QString variante = TestoMBas(dettagli.value(0));
-            const int posizione = dettagli.value(2).isNull() ? 0 : dettagli.value(2).toInt();
-            auto v = std::find_if(varianti.begin(), varianti.end(), [&](const auto &p) { return p.first == variante; });
-            if (v == varianti.end()) {
-                varianti.push_back({variante, {}});
-                v = std::prev(varianti.end());
+    }
+    if (!moda.isEmpty()) {
+        // The details of the apparel rows with their size's position, read at once; summed here by
+        // document row (and parcel) and variant, in the order they first appear.
+        const QString rigo = QStringLiteral("R.") + QLatin1String(d.ChiaveRigo);
+        QStringList condRighe;
+        for (const QString &k : chiaviTesta)
+            condRighe << QStringLiteral("R.") + k + QStringLiteral(" = ?");
+        QStringList segnaposti;
+        for (qsizetype i = 0; i < moda.size(); ++i)
+            segnaposti << QStringLiteral("?");
+        QVariantList parametri{d.TipoDoc, movimenti ? QVariant(0) : testa.value(0)};
+        parametri << testa << moda;
+        QSqlQuery q = EseguiMBas(
+            db,
+            QStringLiteral("SELECT ") + rigo + (perCollo ? QStringLiteral(", R.NumCollo") : QStringLiteral(", 0")) +
+                QStringLiteral(", R.IdProdotto, Q.IdVariante, Q.IdDimensioneD, Q.Quantita FROM ") + righe +
+                // The rows first (SQLite keeps a CROSS JOIN's order): the details by their index
+                // for each row, never the head's rows scanned for each detail.
+                QStringLiteral(" R CROSS JOIN DettQtaDoc Q ON Q.FlTipoDocumento = ? AND Q.KTestaDoc = ? AND Q.KRigoDoc = ") +
+                rigo + QStringLiteral(" WHERE ") + condRighe.join(QStringLiteral(" AND ")) +
+                QStringLiteral(" AND R.IdProdotto IN (") + segnaposti.join(QStringLiteral(", ")) + QLatin1Char(')'),
+            parametri);
+        // Each product's grid and the position of each of its sizes, read once.
+        struct TGrigliaMBas {
+            QString Griglia;
+            QHash<QString, int> Posizioni; // size detail in upper case -> NumSequenza
+        };
+        QHash<QString, TGrigliaMBas> griglie;
+        auto griglia = [&](const QString &prodotto) -> const TGrigliaMBas & {
+            auto g = griglie.find(prodotto);
+            if (g == griglie.end()) {
+                TGrigliaMBas nuova;
+                QString tipo;
+                GrigliaProdottoMBas(db, prodotto, tipo, nuova.Griglia);
+                QSqlQuery t = EseguiMBas(db,
+                                         QStringLiteral("SELECT IdDimensioneD, NumSequenza FROM VMDimensioniD "
+                                                        "WHERE IdDimensioneT = ? AND IdDimensione = ?"),
+                                         {tipo, nuova.Griglia});
+                while (t.next())
+                    if (!TestoMBas(t.value(0)).isEmpty())
+                        nuova.Posizioni.insert(TestoMBas(t.value(0)).toUpper(), t.value(1).toInt());
+                g = griglie.insert(prodotto, nuova);
             }
+            return *g;
+        };
+        struct TRigaDTG {
+            qint64 Rigo;
+            int Collo;
+            QString Variante, Taglia;
+            double Qta[21] = {};
+        };
+        std::vector<TRigaDTG> scritte;
+        QHash<QString, qsizetype> indice;
+        while (q.next()) {
+            const qint64 r = q.value(0).toLongLong();
+            const int collo = q.value(1).toInt();
+            const TGrigliaMBas &g = griglia(TestoMBas(q.value(2)));
+            const QString variante = TestoMBas(q.value(3));
+            const QString chiave = QString::number(r) + QLatin1Char('|') + QString::number(collo) + QLatin1Char('|') + variante;
+            auto it = indice.constFind(chiave);
+            if (it == indice.constEnd()) {
+                it = indice.insert(chiave, qsizetype(scritte.size()));
+                scritte.push_back({r, collo, variante, g.Griglia});
+            }
+            const int posizione = g.Posizioni.value(TestoMBas(q.value(4)).toUpper());
             if (posizione >= 1 && posizione <= 20) {
-                const double q = dettagli.value(1).toDouble();
-                v->second[size_t(posizione)] += q;
-                v->second[0] += q;
+                const double quantita = q.value(5).toDouble();
+                TRigaDTG &riga = scritte[size_t(*it)];
+                riga.Qta[posizione] += quantita;
+                riga.Qta[0] += quantita;
             }
         }
-        dettagli.finish();
-        for (const auto &[variante, qta] : varianti) {
+        q.finish();
+
+        QString colonne = chiaviTesta.join(QStringLiteral(", ")) + QStringLiteral(", ") + QLatin1String(d.ChiaveRigo) +
+                          (perCollo ? QStringLiteral(", NumCollo") : QString()) + QStringLiteral(", IdVariante, IdTaglia");
+        QStringList valori;
+        for (int i = 0; i < int(chiaviTesta.size()) + (perCollo ? 4 : 3); ++i)
+            valori << QStringLiteral("?");
+        for (int i = 1; i <= 20; ++i) {
+            colonne += QStringLiteral(", Qta%1").arg(i, 2, 10, QLatin1Char('0'));
+            valori << QStringLiteral("?");
+        }
+        colonne += QStringLiteral(", QtaTotale");
+        valori << QStringLiteral("?");
+        QSqlQuery scrivi(db.Connessione());
+        if (!scrivi.prepare(QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (") + colonne +
+                            QStringLiteral(") VALUES (") + valori.join(QStringLiteral(", ")) + QLatin1Char(')')))
+            throw EDatabaseError(scrivi.lastError().text());
+        for (const TRigaDTG &r : scritte) {
             for (const QVariant &t : testa)
                 scrivi.addBindValue(t);
-            scrivi.addBindValue(r.Chiave);
+            scrivi.addBindValue(r.Rigo);
             if (perCollo)
                 scrivi.addBindValue(r.Collo);
-            scrivi.addBindValue(variante);
-            scrivi.addBindValue(g->second.second);
+            scrivi.addBindValue(r.Variante);
+            scrivi.addBindValue(r.Taglia);
             for (int i = 1; i <= 20; ++i)
-                scrivi.addBindValue(qta[size_t(i)]);
-            scrivi.addBindValue(qta[0]);
+                scrivi.addBindValue(r.Qta[i]);
+            scrivi.addBindValue(r.Qta[0]);
             if (!scrivi.exec())
                 throw EDatabaseError(scrivi.lastError().text());
         }
