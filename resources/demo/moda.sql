@@ -4,7 +4,7 @@
 -- (S to XL) and the numeric grid NUM (38 to 48, with their US equivalents); the demo's own sectors
 -- take the colour alone. A jacket priced by size and trousers priced by variant, each in a season;
 -- variant codes as the rule makes them (sector, colour and fabric in fixed slots); the variants'
--- barcodes composed from the licence 8009876 (product numbers 001 and 002 in use, the counter at 2)
+-- barcodes composed from the kind-0 licence 8009876 (product numbers 001 and 002 in use, the counter at 2)
 -- with their EAN-13 check digits; two kinds of season with their order periods; two suppliers'
 -- prefixes; the size-grid detail tables stay empty until a document is registered.
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('MBAS', '01',
@@ -62,7 +62,12 @@ INSERT INTO VariantiArticoli (IdProdotto, IdVariante, DsVariante, FlUtilizzo) VA
     ('AB-GIUB01', 'ABLARACOTO', 'Arancio alta visibilità cotone', 0),
     ('AB-PANT01', 'ABLBLUCOTO', 'Blu Zentrova cotone', 0),
     ('AB-PANT01', 'ABLGRIPOLI', 'Grigio antracite poliestere', 1);
-INSERT INTO ProtBarcode (NumLicenza, TipoCodice, NumOrdine, Progressivo) VALUES ('8009876', 1, 2, 2);
+-- Composed barcodes number their products under a licence of kind 0: the product's code is the
+-- licence and its number ("LenBCProdotto" 10 digits), the variant's barcode that code, the colour's
+-- and the fabric's parts and the check digit.
+INSERT INTO ProtBarcode (NumLicenza, TipoCodice, NumOrdine, Progressivo) VALUES ('8009876', 0, 1, 2);
+INSERT INTO ArticoliCliFor (IdContoTp, IdConto, IdProdotto, DsCodProdotto, DsProdottoCF, TipoCodice, FlUtilizzo, IdUmProdotto) VALUES
+    ('MG', '', 'AB-GIUB01', '8009876001', '', 0, 0, ''), ('MG', '', 'AB-PANT01', '8009876002', '', 0, 0, '');
 INSERT INTO VMVariantiBC (IdProdotto, IdVariante, IdDimensioneD, IdContoTp, IdConto, TipoCodice, DsCodProdotto, DsBarcode) VALUES
     ('AB-GIUB01', 'ABLBLUCOTO', '', 'MG', '', 1, '8009876001113', '8009876001113'),
     ('AB-GIUB01', 'ABLARACOTO', '', 'MG', '', 1, '8009876001328', '8009876001328'),
@@ -75,3 +80,11 @@ INSERT INTO VMDimensioniSCM (IdProdotto, IdDimensioneT, IdDimensione, IdDimensio
     ('AB-GIUB01', '', '', 'XL', '', 94), ('AB-GIUB01', 'COL', 'ARA', 'XL', '', 99);
 INSERT INTO VMFornitoriSigle (IdConto, Sigla, FlTipoCalcolo, Progressivo, FlUtilizzo) VALUES
     ('00000002', 'ZT', 1, 0, 0), ('00000003', 'CB', 3, 41, 0);
+-- The variants' barcodes and the products' codes take their keys from the counters: past the rows
+-- written here.
+INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
+SELECT 'VMVariantiBC', MAX(IFNULL((SELECT Contatore FROM Contatori WHERE Tabella = 'VMVariantiBC'), 0), IFNULL(MAX(KVMVariantiBC), 0))
+FROM VMVariantiBC;
+INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
+SELECT 'ArticoliCliFor', MAX(IFNULL((SELECT Contatore FROM Contatori WHERE Tabella = 'ArticoliCliFor'), 0), IFNULL(MAX(KArtCF), 0))
+FROM ArticoliCliFor;

@@ -1,7 +1,10 @@
 // The demo company with the apparel module switched on: the module made at start-up hooks its
 // size-grid rows into the company context, and a demo offer's apparel row gets its rows by size;
-// the demo's variant codes follow the rule and give back their structure.
+// the demo's variant codes follow the rule and give back their structure; a new variant barcode
+// composed from the demo licence carries its check digit.
 
+#include "accounting/barcode/dmib_pos.h"
+#include "accounting/registra_contabilita.h"
 #include "context/dmi_base.h"
 #include "context/righe_documento.h"
 #include "data/connection.h"
@@ -53,6 +56,9 @@ TEST(DemoModa, ModuloAgganciatoERigheTaglieDiUnaOfferta)
     QObject proprietario;
     TDMIBbas *registri = InizializzaDMIBbas(&proprietario);
     registri->SetDatabase(&db);
+    // The barcode module gives the check digits.
+    RegistraClassiContabilita();
+    CreaDataModule<TDMIBPos>(&proprietario)->SetDatabase(&db);
     // The demo's module list lacks "MBAS": switched on here, before the module is made.
     EXPECT_LT(UtenteCorrente().Moduli.IndexOf(QStringLiteral("MBAS")), 0);
     UtenteCorrente().Moduli.Add(QStringLiteral("MBAS"));
@@ -103,6 +109,22 @@ TEST(DemoModa, ModuloAgganciatoERigheTaglieDiUnaOfferta)
             somma += (bc.at(i).digitValue()) * (i % 2 ? 3 : 1);
         EXPECT_EQ((10 - somma % 10) % 10, bc.at(12).digitValue()) << bc.toStdString();
     }
+    // A new variant barcode of the demo's trousers, composed from the product's code under the demo
+    // licence, the orange's and the cotton's parts: a valid check digit, registered for the variant.
+    ASSERT_TRUE(moda->VMCreaBarcode(QStringLiteral("AB-PANT01"), QStringLiteral("ABLARACOTO"), QString(),
+                                    QStringLiteral("ABL"), moda->DataSetModulo(QStringLiteral("TRSArticoliCliFor")),
+                                    moda->DataSetModulo(QStringLiteral("TRSVMVariantiBC")), QStringLiteral("MG"),
+                                    QString(), QString(), TXCheckUsatoLocale()))
+        << ui.MessaggiPersonalizzati.size();
+    const QStringList nuovi = RigheDemoModa(db, QStringLiteral("SELECT DsCodProdotto FROM VMVariantiBC WHERE IdProdotto = "
+                                                               "'AB-PANT01' AND IdVariante = 'ABLARACOTO'"));
+    ASSERT_EQ(nuovi.size(), 1);
+    EXPECT_TRUE(nuovi[0].startsWith(QStringLiteral("800987600231"))) << nuovi[0].toStdString();
+    ASSERT_EQ(nuovi[0].size(), 13);
+    int somma = 0;
+    for (int i = 0; i < 12; ++i)
+        somma += nuovi[0].at(i).digitValue() * (i % 2 ? 3 : 1);
+    EXPECT_EQ((10 - somma % 10) % 10, nuovi[0].at(12).digitValue());
     delete moda;
     EXPECT_FALSE(bool(DMIBase->fnVMProtoRegDettMulti));
 }
