@@ -1,5 +1,5 @@
 -- The apparel module's data (module "MBAS", off in the demo's module list): what a company with the
--- module switched on reads. The technicians' workwear of the demo's sector "ABL": a colour (width 3)
+-- module switched on reads. The technicians' workwear of the demo's sector "AL": a colour (width 3)
 -- and a fabric (width 4) with their barcode parts, the size-grid type "TG" with the letter grid LET
 -- (S to XL) and the numeric grid NUM (38 to 48, with their US equivalents); the demo's own sectors
 -- take the colour alone. A jacket priced by size and trousers priced by variant, each in a season;
@@ -8,7 +8,7 @@
 -- with their EAN-13 check digits; two kinds of season with their order periods; two suppliers'
 -- prefixes; the size-grid detail tables stay empty until a document is registered.
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('MBAS', '01',
-    'LungSettore=3' || char(13) || char(10) || 'MaxDimensioni=2' || char(13) || char(10) ||
+    'MaxDimensioni=2' || char(13) || char(10) ||
     'TipoCalcoloBarcode=1' || char(13) || char(10) || 'TipoBarcode=1' || char(13) || char(10) ||
     'LenBCProdotto=10' || char(13) || char(10) || 'FlGesStagione=1' || char(13) || char(10) ||
     'FlCheckStORC=1' || char(13) || char(10) || 'FlCheckStArt=1' || char(13) || char(10) ||
@@ -38,9 +38,9 @@ INSERT INTO VMDimensioniD (IdDimensioneT, IdDimensione, NumSequenza, IdDimension
     ('TG', 'LET', 1, 'S'), ('TG', 'LET', 2, 'M'), ('TG', 'LET', 3, 'L'), ('TG', 'LET', 4, 'XL'),
     ('TG', 'NUM', 1, '38'), ('TG', 'NUM', 2, '40'), ('TG', 'NUM', 3, '42'), ('TG', 'NUM', 4, '44'),
     ('TG', 'NUM', 5, '46'), ('TG', 'NUM', 6, '48');
-INSERT INTO VMSettori (IdSettore, DsSettore, IdDimensioneT) VALUES ('ABL', 'Abbigliamento da lavoro', 'TG');
+INSERT INTO VMSettori (IdSettore, DsSettore, IdDimensioneT) VALUES ('AL', 'Abbigliamento da lavoro', 'TG');
 INSERT INTO VMSettoriD (IdSettore, NumSequenza, IdDimensioneT) VALUES
-    ('ABL', 1, 'COL'), ('ABL', 2, 'TES'), ('ABL', 3, 'TG'),
+    ('AL', 1, 'COL'), ('AL', 2, 'TES'), ('AL', 3, 'TG'),
     ('RIS', 1, 'COL'), ('CLI', 1, 'COL'), ('RIC', 1, 'COL');
 INSERT INTO VMStagioniTipi (IdStagioneTipo, DsStagioneTipo) VALUES ('PE', 'Primavera/Estate'), ('AI', 'Autunno/Inverno');
 INSERT INTO VMStagioni (IdStagione, DsStagione, IdStagioneTipo, FlUtilizzo, FlRiordino, DataInizio, DataFine,
@@ -51,17 +51,17 @@ INSERT INTO VMStagioni (IdStagione, DsStagione, IdStagioneTipo, FlUtilizzo, FlRi
      '2026-01-15 00:00:00', '2026-05-31 00:00:00', '2026-01-01 00:00:00', '2026-04-30 00:00:00');
 INSERT INTO Articoli (IdProdotto, DsProdotto, DsProdotto1, IdMarchio, IdSettore, IdDimensione, IdStagione, FlStagionale,
                       FlTipoGestionePrezzo, Prezzo, DataCreazione) VALUES
-    ('AB-GIUB01', 'Giubbino tecnico Zentrova', 'Giubbino tecnico Zentrova', 'ZEN', 'ABL', 'LET', 2, 0, 2, 89, datetime(date('now', 'localtime', '-200 days'))),
-    ('AB-PANT01', 'Pantalone da lavoro multitasche', 'Pantalone da lavoro multitasche', 'ZEN', 'ABL', 'NUM', 1, 1, 1, 49, datetime(date('now', 'localtime', '-200 days')));
+    ('AB-GIUB01', 'Giubbino tecnico Zentrova', 'Giubbino tecnico Zentrova', 'ZEN', 'AL', 'LET', 2, 0, 2, 89, datetime(date('now', 'localtime', '-200 days'))),
+    ('AB-PANT01', 'Pantalone da lavoro multitasche', 'Pantalone da lavoro multitasche', 'ZEN', 'AL', 'NUM', 1, 1, 1, 49, datetime(date('now', 'localtime', '-200 days')));
 INSERT INTO VMVariantiStr (IdVariante, NumSequenza, IdDimensioneT, IdDimensione) VALUES
-    ('ABLBLUCOTO', 1, 'COL', 'BLU'), ('ABLBLUCOTO', 2, 'TES', 'COTO'),
-    ('ABLGRIPOLI', 1, 'COL', 'GRI'), ('ABLGRIPOLI', 2, 'TES', 'POLI'),
-    ('ABLARACOTO', 1, 'COL', 'ARA'), ('ABLARACOTO', 2, 'TES', 'COTO');
+    ('ALBLUCOTO', 1, 'COL', 'BLU'), ('ALBLUCOTO', 2, 'TES', 'COTO'),
+    ('ALGRIPOLI', 1, 'COL', 'GRI'), ('ALGRIPOLI', 2, 'TES', 'POLI'),
+    ('ALARACOTO', 1, 'COL', 'ARA'), ('ALARACOTO', 2, 'TES', 'COTO');
 INSERT INTO VariantiArticoli (IdProdotto, IdVariante, DsVariante, FlUtilizzo) VALUES
-    ('AB-GIUB01', 'ABLBLUCOTO', 'Blu Zentrova cotone', 0),
-    ('AB-GIUB01', 'ABLARACOTO', 'Arancio alta visibilità cotone', 0),
-    ('AB-PANT01', 'ABLBLUCOTO', 'Blu Zentrova cotone', 0),
-    ('AB-PANT01', 'ABLGRIPOLI', 'Grigio antracite poliestere', 1);
+    ('AB-GIUB01', 'ALBLUCOTO', 'Blu Zentrova cotone', 0),
+    ('AB-GIUB01', 'ALARACOTO', 'Arancio alta visibilità cotone', 0),
+    ('AB-PANT01', 'ALBLUCOTO', 'Blu Zentrova cotone', 0),
+    ('AB-PANT01', 'ALGRIPOLI', 'Grigio antracite poliestere', 1);
 -- Composed barcodes number their products under a licence of kind 0: the product's code is the
 -- licence and its number ("LenBCProdotto" 10 digits), the variant's barcode that code, the colour's
 -- and the fabric's parts and the check digit.
@@ -69,13 +69,13 @@ INSERT INTO ProtBarcode (NumLicenza, TipoCodice, NumOrdine, Progressivo) VALUES 
 INSERT INTO ArticoliCliFor (IdContoTp, IdConto, IdProdotto, DsCodProdotto, DsProdottoCF, TipoCodice, FlUtilizzo, IdUmProdotto) VALUES
     ('MG', '', 'AB-GIUB01', '8009876001', '', 0, 0, ''), ('MG', '', 'AB-PANT01', '8009876002', '', 0, 0, '');
 INSERT INTO VMVariantiBC (IdProdotto, IdVariante, IdDimensioneD, IdContoTp, IdConto, TipoCodice, DsCodProdotto, DsBarcode) VALUES
-    ('AB-GIUB01', 'ABLBLUCOTO', '', 'MG', '', 1, '8009876001113', '8009876001113'),
-    ('AB-GIUB01', 'ABLARACOTO', '', 'MG', '', 1, '8009876001328', '8009876001328'),
-    ('AB-PANT01', 'ABLBLUCOTO', '', 'MG', '', 1, '8009876002110', '8009876002110'),
-    ('AB-PANT01', 'ABLGRIPOLI', '', 'MG', '', 1, '8009876002219', '8009876002219');
+    ('AB-GIUB01', 'ALBLUCOTO', '', 'MG', '', 1, '8009876001113', '8009876001113'),
+    ('AB-GIUB01', 'ALARACOTO', '', 'MG', '', 1, '8009876001328', '8009876001328'),
+    ('AB-PANT01', 'ALBLUCOTO', '', 'MG', '', 1, '8009876002110', '8009876002110'),
+    ('AB-PANT01', 'ALGRIPOLI', '', 'MG', '', 1, '8009876002219', '8009876002219');
 INSERT INTO VMVariantiSCM (IdProdotto, IdVariante, IdListino, Prezzo) VALUES
-    ('AB-PANT01', 'ABLBLUCOTO', '', 52), ('AB-PANT01', 'ABLGRIPOLI', '', 54.5),
-    ('AB-GIUB01', 'ABLARACOTO', '', 96);
+    ('AB-PANT01', 'ALBLUCOTO', '', 52), ('AB-PANT01', 'ALGRIPOLI', '', 54.5),
+    ('AB-GIUB01', 'ALARACOTO', '', 96);
 INSERT INTO VMDimensioniSCM (IdProdotto, IdDimensioneT, IdDimensione, IdDimensioneD, IdListino, Prezzo) VALUES
     ('AB-GIUB01', '', '', 'XL', '', 94), ('AB-GIUB01', 'COL', 'ARA', 'XL', '', 99);
 INSERT INTO VMFornitoriSigle (IdConto, Sigla, FlTipoCalcolo, Progressivo, FlUtilizzo) VALUES

@@ -75,8 +75,8 @@ TEST(DemoModa, ModuloAgganciatoERigheTaglieDiUnaOfferta)
                          .arg(offerta));
     db.ExecuteDirect(QStringLiteral(
         "INSERT INTO DettQtaDoc (KDettQta, FlTipoDocumento, KTestaDoc, KRigoDoc, IdVariante, IdDimensioneD, Quantita) "
-        "VALUES (984201, 4, %1, 984101, 'ABLBLUCOTO', 'M', 2), (984202, 4, %1, 984101, 'ABLBLUCOTO', 'XL', 1), "
-        "(984203, 4, %1, 984101, 'ABLARACOTO', 'L', 2)")
+        "VALUES (984201, 4, %1, 984101, 'ALBLUCOTO', 'M', 2), (984202, 4, %1, 984101, 'ALBLUCOTO', 'XL', 1), "
+        "(984203, 4, %1, 984101, 'ALARACOTO', 'L', 2)")
                          .arg(offerta));
     TXQuery testa;
     testa.UsaDizionario = false;
@@ -88,19 +88,19 @@ TEST(DemoModa, ModuloAgganciatoERigheTaglieDiUnaOfferta)
                                                "QtaTotale FROM VMOfferteCliRigheDTG WHERE KOfferteCliT = %1 ORDER BY "
                                                "IdVariante")
                                     .arg(offerta)),
-              (QStringList{QStringLiteral("984101|ABLARACOTO|LET|0|0|2|0|2"),
-                           QStringLiteral("984101|ABLBLUCOTO|LET|0|2|0|1|3")}));
+              (QStringList{QStringLiteral("984101|ALARACOTO|LET|0|0|2|0|2"),
+                           QStringLiteral("984101|ALBLUCOTO|LET|0|2|0|1|3")}));
     testa.Close();
 
     // The demo's variants: each code made from its sector and values, and its structure back.
     QString codice, descrizione;
-    moda->VMCreaVariantiCodici(QStringLiteral("ABL"), {QStringLiteral("BLU"), QStringLiteral("COTO")}, codice, descrizione);
-    EXPECT_EQ(codice, QStringLiteral("ABLBLUCOTO"));
+    moda->VMCreaVariantiCodici(QStringLiteral("AL"), {QStringLiteral("BLU"), QStringLiteral("COTO")}, codice, descrizione);
+    EXPECT_EQ(codice, QStringLiteral("ALBLUCOTO"));
     for (const QString &variante : RigheDemoModa(db, QStringLiteral("SELECT DISTINCT IdVariante FROM VariantiArticoli "
                                                                      "WHERE IdProdotto LIKE 'AB-%'"))) {
         TCompVariante struttura(&db, variante);
         ASSERT_EQ(struttura.GetCount(), 2) << variante.toStdString();
-        EXPECT_EQ(QStringLiteral("ABL") + struttura.GetIdDimensione(0) + struttura.GetIdDimensione(1), variante);
+        EXPECT_EQ(QStringLiteral("AL") + struttura.GetIdDimensione(0) + struttura.GetIdDimensione(1), variante);
     }
     // The demo's variant barcodes carry valid EAN-13 check digits.
     for (const QString &bc : RigheDemoModa(db, QStringLiteral("SELECT DsCodProdotto FROM VMVariantiBC WHERE IdProdotto LIKE 'AB-%'"))) {
@@ -111,13 +111,13 @@ TEST(DemoModa, ModuloAgganciatoERigheTaglieDiUnaOfferta)
     }
     // A new variant barcode of the demo's trousers, composed from the product's code under the demo
     // licence, the orange's and the cotton's parts: a valid check digit, registered for the variant.
-    ASSERT_TRUE(moda->VMCreaBarcode(QStringLiteral("AB-PANT01"), QStringLiteral("ABLARACOTO"), QString(),
-                                    QStringLiteral("ABL"), moda->DataSetModulo(QStringLiteral("TRSArticoliCliFor")),
+    ASSERT_TRUE(moda->VMCreaBarcode(QStringLiteral("AB-PANT01"), QStringLiteral("ALARACOTO"), QString(),
+                                    QStringLiteral("AL"), moda->DataSetModulo(QStringLiteral("TRSArticoliCliFor")),
                                     moda->DataSetModulo(QStringLiteral("TRSVMVariantiBC")), QStringLiteral("MG"),
                                     QString(), QString(), TXCheckUsatoLocale()))
         << ui.MessaggiPersonalizzati.size();
     const QStringList nuovi = RigheDemoModa(db, QStringLiteral("SELECT DsCodProdotto FROM VMVariantiBC WHERE IdProdotto = "
-                                                               "'AB-PANT01' AND IdVariante = 'ABLARACOTO'"));
+                                                               "'AB-PANT01' AND IdVariante = 'ALARACOTO'"));
     ASSERT_EQ(nuovi.size(), 1);
     EXPECT_TRUE(nuovi[0].startsWith(QStringLiteral("800987600231"))) << nuovi[0].toStdString();
     ASSERT_EQ(nuovi[0].size(), 13);
