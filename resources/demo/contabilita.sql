@@ -6,7 +6,6 @@
 -- The variants' barcodes as the numbering and the uniqueness test read them: the code with its kind
 -- and account, beside the products' own columns of the table.
 UPDATE VMVariantiBC SET DsCodProdotto = DsBarcode, IdContoTp = 'MG', TipoCodice = 1;
-CREATE INDEX VMVariantiBC_Codice ON VMVariantiBC (DsCodProdotto);
 INSERT INTO ProtBarcode (NumLicenza, TipoCodice, NumOrdine, Progressivo) VALUES
 ('8001234', 1, 1, 3),
 ('8005678', 1, 0, 0),

@@ -1614,6 +1614,7 @@ CREATE TABLE OfferteForRighe (
 -- requests raised for them are linked row to row through RifOrdCliFor and RDARifOrdCli.
 CREATE TABLE PackingRighe (
     KPackingT     INTEGER NOT NULL,
+    NumCollo      INTEGER NOT NULL DEFAULT 0,
     NumOrdine     INTEGER NOT NULL,
     KPackingR     INTEGER,
     IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -2051,6 +2052,7 @@ CREATE TABLE Marchi (
 CREATE TABLE VMSettori (
     IdSettore      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsSettore      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneT  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
     FlStatoTrf     SMALLINT NOT NULL DEFAULT 0,
     kPostIN        INTEGER NOT NULL DEFAULT 0,
@@ -2064,6 +2066,446 @@ CREATE TABLE VMCollezioni (
     kPostIN        INTEGER NOT NULL DEFAULT 0,
     kTrasferimento INTEGER NOT NULL DEFAULT 0
 );
+
+-- Apparel (module "MBAS"): dimension types (FlTipoStruttura 0 a part of variant codes, 1 a size
+-- grid), their values (for a size-grid type, the grids), the sizes of a grid in sequence, the size
+-- details and their national equivalents, a sector's types in sequence, a variant's values in
+-- sequence, a product's variants, barcodes by variant and size, prices by variant and by size (a
+-- size price is of a dimension value of the variants, or of every one with IdDimensioneT empty, and
+-- of one size detail, or of every one with IdDimensioneD empty), seasons, supplier prefixes.
+CREATE TABLE VMDimensioniT (
+    IdDimensioneT   VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsDimensioneT   VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoStruttura SMALLINT NOT NULL DEFAULT 0,
+    Lunghezza       SMALLINT NOT NULL DEFAULT 0,
+    Titolo          VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo      SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE VMDimensioni (
+    IdDimensioneT  VARCHAR(3) COLLATE NOCASE NOT NULL,
+    IdDimensione   VARCHAR(10) COLLATE NOCASE NOT NULL,
+    DsDimensione   VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    Barcode        VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdDimensioneT, IdDimensione)
+);
+CREATE TABLE VMDimensioniD (
+    IdDimensioneT  VARCHAR(3) COLLATE NOCASE NOT NULL,
+    IdDimensione   VARCHAR(10) COLLATE NOCASE NOT NULL,
+    NumSequenza    SMALLINT NOT NULL,
+    IdDimensioneD  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    PRIMARY KEY (IdDimensioneT, IdDimensione, NumSequenza)
+);
+CREATE TABLE VMDimensioniDSC (
+    IdDimensioneD  VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsDimensioneD  VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    Barcode        VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE VMNazioniTaglie (
+    IdNazioneTaglia VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsNazioneTaglia VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE VMDimensioniDC (
+    IdDimensioneD   VARCHAR(10) COLLATE NOCASE NOT NULL,
+    IdNazioneTaglia VARCHAR(3) COLLATE NOCASE NOT NULL,
+    IdDimensioneDC  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    PRIMARY KEY (IdDimensioneD, IdNazioneTaglia)
+);
+CREATE TABLE VMSettoriD (
+    IdSettore      VARCHAR(3) COLLATE NOCASE NOT NULL,
+    NumSequenza    SMALLINT NOT NULL,
+    IdDimensioneT  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    PRIMARY KEY (IdSettore, NumSequenza)
+);
+CREATE TABLE VMVariantiStr (
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL,
+    NumSequenza    SMALLINT NOT NULL,
+    IdDimensioneT  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensione   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    PRIMARY KEY (IdVariante, NumSequenza)
+);
+CREATE TABLE VariantiArticoli (
+    IdProdotto     VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL,
+    DsVariante     VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, IdVariante)
+);
+CREATE TABLE VMVariantiBC (
+    KVMVariantiBC  INTEGER PRIMARY KEY,
+    IdProdotto     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp      VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    TipoCodice     SMALLINT NOT NULL DEFAULT 0,
+    DsCodProdotto  VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsBarcode      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlStampa       SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX VMVariantiBC_Codice ON VMVariantiBC (DsCodProdotto);
+CREATE INDEX VMVariantiBC_Prodotto ON VMVariantiBC (IdProdotto, IdVariante, IdDimensioneD);
+CREATE TABLE VMVariantiSCM (
+    IdProdotto     VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdListino      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Prezzo         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, IdVariante, IdListino)
+);
+CREATE TABLE VMDimensioniSCM (
+    IdProdotto     VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdDimensioneT  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensione   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdListino      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Prezzo         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, IdDimensioneT, IdDimensione, IdDimensioneD, IdListino)
+);
+CREATE TABLE VMStagioniTipi (
+    IdStagioneTipo VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsStagioneTipo VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE VMStagioni (
+    IdStagione          INTEGER NOT NULL PRIMARY KEY,
+    DsStagione          VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdStagioneTipo      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo          SMALLINT NOT NULL DEFAULT 0,
+    FlRiordino          SMALLINT NOT NULL DEFAULT 0,
+    DataInizio          TIMESTAMP,
+    DataFine            TIMESTAMP,
+    DataInizioOrdini    TIMESTAMP,
+    DataFineOrdini      TIMESTAMP,
+    DataInizioOrdiniFor TIMESTAMP,
+    DataFineOrdiniFor   TIMESTAMP
+);
+CREATE TABLE VMMateriali (
+    IdMateriale    VARCHAR(6) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsMateriale    VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE VMComposizioni (
+    IdComposizione VARCHAR(6) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsComposizione VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE VMFornitoriSigle (
+    IdConto        VARCHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    Sigla          VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCalcolo  SMALLINT NOT NULL DEFAULT 0,
+    Progressivo    INTEGER NOT NULL DEFAULT 0,
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0
+);
+-- The size-grid rows of the documents: per document row and variant the quantities by size
+-- position (Qta01 the grid's first size), rebuilt from the rows' quantity details.
+CREATE TABLE VMBolleCliRigheDTG (
+    KBolleCliT INTEGER NOT NULL,
+    KBolleCliR INTEGER NOT NULL DEFAULT 0,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTaglia       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Qta01          FLOAT NOT NULL DEFAULT 0,
+    Qta02          FLOAT NOT NULL DEFAULT 0,
+    Qta03          FLOAT NOT NULL DEFAULT 0,
+    Qta04          FLOAT NOT NULL DEFAULT 0,
+    Qta05          FLOAT NOT NULL DEFAULT 0,
+    Qta06          FLOAT NOT NULL DEFAULT 0,
+    Qta07          FLOAT NOT NULL DEFAULT 0,
+    Qta08          FLOAT NOT NULL DEFAULT 0,
+    Qta09          FLOAT NOT NULL DEFAULT 0,
+    Qta10          FLOAT NOT NULL DEFAULT 0,
+    Qta11          FLOAT NOT NULL DEFAULT 0,
+    Qta12          FLOAT NOT NULL DEFAULT 0,
+    Qta13          FLOAT NOT NULL DEFAULT 0,
+    Qta14          FLOAT NOT NULL DEFAULT 0,
+    Qta15          FLOAT NOT NULL DEFAULT 0,
+    Qta16          FLOAT NOT NULL DEFAULT 0,
+    Qta17          FLOAT NOT NULL DEFAULT 0,
+    Qta18          FLOAT NOT NULL DEFAULT 0,
+    Qta19          FLOAT NOT NULL DEFAULT 0,
+    Qta20          FLOAT NOT NULL DEFAULT 0,
+    QtaTotale      FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VMBolleCliRigheDTG_Testa ON VMBolleCliRigheDTG (KBolleCliT);
+CREATE TABLE VMFattureCliRigheDTG (
+    KFattCliT INTEGER NOT NULL,
+    KFattCliR INTEGER NOT NULL DEFAULT 0,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTaglia       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Qta01          FLOAT NOT NULL DEFAULT 0,
+    Qta02          FLOAT NOT NULL DEFAULT 0,
+    Qta03          FLOAT NOT NULL DEFAULT 0,
+    Qta04          FLOAT NOT NULL DEFAULT 0,
+    Qta05          FLOAT NOT NULL DEFAULT 0,
+    Qta06          FLOAT NOT NULL DEFAULT 0,
+    Qta07          FLOAT NOT NULL DEFAULT 0,
+    Qta08          FLOAT NOT NULL DEFAULT 0,
+    Qta09          FLOAT NOT NULL DEFAULT 0,
+    Qta10          FLOAT NOT NULL DEFAULT 0,
+    Qta11          FLOAT NOT NULL DEFAULT 0,
+    Qta12          FLOAT NOT NULL DEFAULT 0,
+    Qta13          FLOAT NOT NULL DEFAULT 0,
+    Qta14          FLOAT NOT NULL DEFAULT 0,
+    Qta15          FLOAT NOT NULL DEFAULT 0,
+    Qta16          FLOAT NOT NULL DEFAULT 0,
+    Qta17          FLOAT NOT NULL DEFAULT 0,
+    Qta18          FLOAT NOT NULL DEFAULT 0,
+    Qta19          FLOAT NOT NULL DEFAULT 0,
+    Qta20          FLOAT NOT NULL DEFAULT 0,
+    QtaTotale      FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VMFattureCliRigheDTG_Testa ON VMFattureCliRigheDTG (KFattCliT);
+CREATE TABLE VMOrdiniCliRigheDTG (
+    KOrdiniCliT INTEGER NOT NULL,
+    KOrdiniCliR INTEGER NOT NULL DEFAULT 0,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTaglia       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Qta01          FLOAT NOT NULL DEFAULT 0,
+    Qta02          FLOAT NOT NULL DEFAULT 0,
+    Qta03          FLOAT NOT NULL DEFAULT 0,
+    Qta04          FLOAT NOT NULL DEFAULT 0,
+    Qta05          FLOAT NOT NULL DEFAULT 0,
+    Qta06          FLOAT NOT NULL DEFAULT 0,
+    Qta07          FLOAT NOT NULL DEFAULT 0,
+    Qta08          FLOAT NOT NULL DEFAULT 0,
+    Qta09          FLOAT NOT NULL DEFAULT 0,
+    Qta10          FLOAT NOT NULL DEFAULT 0,
+    Qta11          FLOAT NOT NULL DEFAULT 0,
+    Qta12          FLOAT NOT NULL DEFAULT 0,
+    Qta13          FLOAT NOT NULL DEFAULT 0,
+    Qta14          FLOAT NOT NULL DEFAULT 0,
+    Qta15          FLOAT NOT NULL DEFAULT 0,
+    Qta16          FLOAT NOT NULL DEFAULT 0,
+    Qta17          FLOAT NOT NULL DEFAULT 0,
+    Qta18          FLOAT NOT NULL DEFAULT 0,
+    Qta19          FLOAT NOT NULL DEFAULT 0,
+    Qta20          FLOAT NOT NULL DEFAULT 0,
+    QtaTotale      FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VMOrdiniCliRigheDTG_Testa ON VMOrdiniCliRigheDTG (KOrdiniCliT);
+CREATE TABLE VMPackingRigheDTG (
+    KPackingT INTEGER NOT NULL,
+    KPackingR INTEGER NOT NULL DEFAULT 0,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTaglia       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Qta01          FLOAT NOT NULL DEFAULT 0,
+    Qta02          FLOAT NOT NULL DEFAULT 0,
+    Qta03          FLOAT NOT NULL DEFAULT 0,
+    Qta04          FLOAT NOT NULL DEFAULT 0,
+    Qta05          FLOAT NOT NULL DEFAULT 0,
+    Qta06          FLOAT NOT NULL DEFAULT 0,
+    Qta07          FLOAT NOT NULL DEFAULT 0,
+    Qta08          FLOAT NOT NULL DEFAULT 0,
+    Qta09          FLOAT NOT NULL DEFAULT 0,
+    Qta10          FLOAT NOT NULL DEFAULT 0,
+    Qta11          FLOAT NOT NULL DEFAULT 0,
+    Qta12          FLOAT NOT NULL DEFAULT 0,
+    Qta13          FLOAT NOT NULL DEFAULT 0,
+    Qta14          FLOAT NOT NULL DEFAULT 0,
+    Qta15          FLOAT NOT NULL DEFAULT 0,
+    Qta16          FLOAT NOT NULL DEFAULT 0,
+    Qta17          FLOAT NOT NULL DEFAULT 0,
+    Qta18          FLOAT NOT NULL DEFAULT 0,
+    Qta19          FLOAT NOT NULL DEFAULT 0,
+    Qta20          FLOAT NOT NULL DEFAULT 0,
+    QtaTotale      FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VMPackingRigheDTG_Testa ON VMPackingRigheDTG (KPackingT);
+CREATE TABLE VMPackingColliDTG (
+    KPackingT INTEGER NOT NULL,
+    KPackingR INTEGER NOT NULL DEFAULT 0,
+    NumCollo INTEGER NOT NULL DEFAULT 0,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTaglia       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Qta01          FLOAT NOT NULL DEFAULT 0,
+    Qta02          FLOAT NOT NULL DEFAULT 0,
+    Qta03          FLOAT NOT NULL DEFAULT 0,
+    Qta04          FLOAT NOT NULL DEFAULT 0,
+    Qta05          FLOAT NOT NULL DEFAULT 0,
+    Qta06          FLOAT NOT NULL DEFAULT 0,
+    Qta07          FLOAT NOT NULL DEFAULT 0,
+    Qta08          FLOAT NOT NULL DEFAULT 0,
+    Qta09          FLOAT NOT NULL DEFAULT 0,
+    Qta10          FLOAT NOT NULL DEFAULT 0,
+    Qta11          FLOAT NOT NULL DEFAULT 0,
+    Qta12          FLOAT NOT NULL DEFAULT 0,
+    Qta13          FLOAT NOT NULL DEFAULT 0,
+    Qta14          FLOAT NOT NULL DEFAULT 0,
+    Qta15          FLOAT NOT NULL DEFAULT 0,
+    Qta16          FLOAT NOT NULL DEFAULT 0,
+    Qta17          FLOAT NOT NULL DEFAULT 0,
+    Qta18          FLOAT NOT NULL DEFAULT 0,
+    Qta19          FLOAT NOT NULL DEFAULT 0,
+    Qta20          FLOAT NOT NULL DEFAULT 0,
+    QtaTotale      FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VMPackingColliDTG_Testa ON VMPackingColliDTG (KPackingT);
+CREATE TABLE VMOfferteCliRigheDTG (
+    KOfferteCliT INTEGER NOT NULL,
+    KOfferteCliR INTEGER NOT NULL DEFAULT 0,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTaglia       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Qta01          FLOAT NOT NULL DEFAULT 0,
+    Qta02          FLOAT NOT NULL DEFAULT 0,
+    Qta03          FLOAT NOT NULL DEFAULT 0,
+    Qta04          FLOAT NOT NULL DEFAULT 0,
+    Qta05          FLOAT NOT NULL DEFAULT 0,
+    Qta06          FLOAT NOT NULL DEFAULT 0,
+    Qta07          FLOAT NOT NULL DEFAULT 0,
+    Qta08          FLOAT NOT NULL DEFAULT 0,
+    Qta09          FLOAT NOT NULL DEFAULT 0,
+    Qta10          FLOAT NOT NULL DEFAULT 0,
+    Qta11          FLOAT NOT NULL DEFAULT 0,
+    Qta12          FLOAT NOT NULL DEFAULT 0,
+    Qta13          FLOAT NOT NULL DEFAULT 0,
+    Qta14          FLOAT NOT NULL DEFAULT 0,
+    Qta15          FLOAT NOT NULL DEFAULT 0,
+    Qta16          FLOAT NOT NULL DEFAULT 0,
+    Qta17          FLOAT NOT NULL DEFAULT 0,
+    Qta18          FLOAT NOT NULL DEFAULT 0,
+    Qta19          FLOAT NOT NULL DEFAULT 0,
+    Qta20          FLOAT NOT NULL DEFAULT 0,
+    QtaTotale      FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VMOfferteCliRigheDTG_Testa ON VMOfferteCliRigheDTG (KOfferteCliT);
+CREATE TABLE VMVenditeDettRDTG (
+    KVenditaDettT INTEGER NOT NULL,
+    KVenditaDettR INTEGER NOT NULL DEFAULT 0,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTaglia       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Qta01          FLOAT NOT NULL DEFAULT 0,
+    Qta02          FLOAT NOT NULL DEFAULT 0,
+    Qta03          FLOAT NOT NULL DEFAULT 0,
+    Qta04          FLOAT NOT NULL DEFAULT 0,
+    Qta05          FLOAT NOT NULL DEFAULT 0,
+    Qta06          FLOAT NOT NULL DEFAULT 0,
+    Qta07          FLOAT NOT NULL DEFAULT 0,
+    Qta08          FLOAT NOT NULL DEFAULT 0,
+    Qta09          FLOAT NOT NULL DEFAULT 0,
+    Qta10          FLOAT NOT NULL DEFAULT 0,
+    Qta11          FLOAT NOT NULL DEFAULT 0,
+    Qta12          FLOAT NOT NULL DEFAULT 0,
+    Qta13          FLOAT NOT NULL DEFAULT 0,
+    Qta14          FLOAT NOT NULL DEFAULT 0,
+    Qta15          FLOAT NOT NULL DEFAULT 0,
+    Qta16          FLOAT NOT NULL DEFAULT 0,
+    Qta17          FLOAT NOT NULL DEFAULT 0,
+    Qta18          FLOAT NOT NULL DEFAULT 0,
+    Qta19          FLOAT NOT NULL DEFAULT 0,
+    Qta20          FLOAT NOT NULL DEFAULT 0,
+    QtaTotale      FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VMVenditeDettRDTG_Testa ON VMVenditeDettRDTG (KVenditaDettT);
+CREATE TABLE VMBolleForRigheDTG (
+    KBolleForT INTEGER NOT NULL,
+    KBolleForR INTEGER NOT NULL DEFAULT 0,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTaglia       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Qta01          FLOAT NOT NULL DEFAULT 0,
+    Qta02          FLOAT NOT NULL DEFAULT 0,
+    Qta03          FLOAT NOT NULL DEFAULT 0,
+    Qta04          FLOAT NOT NULL DEFAULT 0,
+    Qta05          FLOAT NOT NULL DEFAULT 0,
+    Qta06          FLOAT NOT NULL DEFAULT 0,
+    Qta07          FLOAT NOT NULL DEFAULT 0,
+    Qta08          FLOAT NOT NULL DEFAULT 0,
+    Qta09          FLOAT NOT NULL DEFAULT 0,
+    Qta10          FLOAT NOT NULL DEFAULT 0,
+    Qta11          FLOAT NOT NULL DEFAULT 0,
+    Qta12          FLOAT NOT NULL DEFAULT 0,
+    Qta13          FLOAT NOT NULL DEFAULT 0,
+    Qta14          FLOAT NOT NULL DEFAULT 0,
+    Qta15          FLOAT NOT NULL DEFAULT 0,
+    Qta16          FLOAT NOT NULL DEFAULT 0,
+    Qta17          FLOAT NOT NULL DEFAULT 0,
+    Qta18          FLOAT NOT NULL DEFAULT 0,
+    Qta19          FLOAT NOT NULL DEFAULT 0,
+    Qta20          FLOAT NOT NULL DEFAULT 0,
+    QtaTotale      FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VMBolleForRigheDTG_Testa ON VMBolleForRigheDTG (KBolleForT);
+CREATE TABLE VMFattureForRigheDTG (
+    KFattForT INTEGER NOT NULL,
+    KFattForR INTEGER NOT NULL DEFAULT 0,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTaglia       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Qta01          FLOAT NOT NULL DEFAULT 0,
+    Qta02          FLOAT NOT NULL DEFAULT 0,
+    Qta03          FLOAT NOT NULL DEFAULT 0,
+    Qta04          FLOAT NOT NULL DEFAULT 0,
+    Qta05          FLOAT NOT NULL DEFAULT 0,
+    Qta06          FLOAT NOT NULL DEFAULT 0,
+    Qta07          FLOAT NOT NULL DEFAULT 0,
+    Qta08          FLOAT NOT NULL DEFAULT 0,
+    Qta09          FLOAT NOT NULL DEFAULT 0,
+    Qta10          FLOAT NOT NULL DEFAULT 0,
+    Qta11          FLOAT NOT NULL DEFAULT 0,
+    Qta12          FLOAT NOT NULL DEFAULT 0,
+    Qta13          FLOAT NOT NULL DEFAULT 0,
+    Qta14          FLOAT NOT NULL DEFAULT 0,
+    Qta15          FLOAT NOT NULL DEFAULT 0,
+    Qta16          FLOAT NOT NULL DEFAULT 0,
+    Qta17          FLOAT NOT NULL DEFAULT 0,
+    Qta18          FLOAT NOT NULL DEFAULT 0,
+    Qta19          FLOAT NOT NULL DEFAULT 0,
+    Qta20          FLOAT NOT NULL DEFAULT 0,
+    QtaTotale      FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VMFattureForRigheDTG_Testa ON VMFattureForRigheDTG (KFattForT);
+CREATE TABLE VMOrdiniForRigheDTG (
+    KOrdiniForT INTEGER NOT NULL,
+    KOrdiniForR INTEGER NOT NULL DEFAULT 0,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTaglia       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Qta01          FLOAT NOT NULL DEFAULT 0,
+    Qta02          FLOAT NOT NULL DEFAULT 0,
+    Qta03          FLOAT NOT NULL DEFAULT 0,
+    Qta04          FLOAT NOT NULL DEFAULT 0,
+    Qta05          FLOAT NOT NULL DEFAULT 0,
+    Qta06          FLOAT NOT NULL DEFAULT 0,
+    Qta07          FLOAT NOT NULL DEFAULT 0,
+    Qta08          FLOAT NOT NULL DEFAULT 0,
+    Qta09          FLOAT NOT NULL DEFAULT 0,
+    Qta10          FLOAT NOT NULL DEFAULT 0,
+    Qta11          FLOAT NOT NULL DEFAULT 0,
+    Qta12          FLOAT NOT NULL DEFAULT 0,
+    Qta13          FLOAT NOT NULL DEFAULT 0,
+    Qta14          FLOAT NOT NULL DEFAULT 0,
+    Qta15          FLOAT NOT NULL DEFAULT 0,
+    Qta16          FLOAT NOT NULL DEFAULT 0,
+    Qta17          FLOAT NOT NULL DEFAULT 0,
+    Qta18          FLOAT NOT NULL DEFAULT 0,
+    Qta19          FLOAT NOT NULL DEFAULT 0,
+    Qta20          FLOAT NOT NULL DEFAULT 0,
+    QtaTotale      FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VMOrdiniForRigheDTG_Testa ON VMOrdiniForRigheDTG (KOrdiniForT);
+CREATE TABLE VMMovMagazzinoDTG (
+    Esercizio      INTEGER NOT NULL,
+    Protocollo     INTEGER NOT NULL,
+    KMovMag        INTEGER NOT NULL DEFAULT 0,
+    IdVariante     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTaglia       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Qta01          FLOAT NOT NULL DEFAULT 0,
+    Qta02          FLOAT NOT NULL DEFAULT 0,
+    Qta03          FLOAT NOT NULL DEFAULT 0,
+    Qta04          FLOAT NOT NULL DEFAULT 0,
+    Qta05          FLOAT NOT NULL DEFAULT 0,
+    Qta06          FLOAT NOT NULL DEFAULT 0,
+    Qta07          FLOAT NOT NULL DEFAULT 0,
+    Qta08          FLOAT NOT NULL DEFAULT 0,
+    Qta09          FLOAT NOT NULL DEFAULT 0,
+    Qta10          FLOAT NOT NULL DEFAULT 0,
+    Qta11          FLOAT NOT NULL DEFAULT 0,
+    Qta12          FLOAT NOT NULL DEFAULT 0,
+    Qta13          FLOAT NOT NULL DEFAULT 0,
+    Qta14          FLOAT NOT NULL DEFAULT 0,
+    Qta15          FLOAT NOT NULL DEFAULT 0,
+    Qta16          FLOAT NOT NULL DEFAULT 0,
+    Qta17          FLOAT NOT NULL DEFAULT 0,
+    Qta18          FLOAT NOT NULL DEFAULT 0,
+    Qta19          FLOAT NOT NULL DEFAULT 0,
+    Qta20          FLOAT NOT NULL DEFAULT 0,
+    QtaTotale      FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VMMovMagazzinoDTG_Testa ON VMMovMagazzinoDTG (Esercizio, Protocollo);
 
 -- Professional-fee invoicing: the service types (0 fee, 1 expense, 2 advance) the products are,
 -- the customers' social-security fund rates by date, and the fee notes with their rows and totals.

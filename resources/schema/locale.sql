@@ -185,3 +185,136 @@ CREATE TABLE t_StBilancioRicl (
     AvereP    FLOAT NOT NULL DEFAULT 0,
     SaldoP    FLOAT NOT NULL DEFAULT 0
 );
+
+-- Apparel documents in work: the supplier documents' rows (Stato 3: rigo eliminato) and the
+-- quantity details of every document's rows by variant, location, batch and size (KRigoDoc the
+-- row's key), which the price check of the details reads.
+CREATE TABLE t_RigheBolleFor (
+    KBolleForT         INTEGER NOT NULL DEFAULT 0,
+    NumOrdine          INTEGER NOT NULL DEFAULT 0,
+    KBolleForR         INTEGER NOT NULL DEFAULT 0,
+    TipoRigo           SMALLINT NOT NULL DEFAULT 0,
+    IdProdotto         VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione        VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita           FLOAT NOT NULL DEFAULT 0,
+    Prezzo             FLOAT NOT NULL DEFAULT 0,
+    Stato              SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE t_RigheFattFor (
+    KFattForT         INTEGER NOT NULL DEFAULT 0,
+    NumOrdine          INTEGER NOT NULL DEFAULT 0,
+    KFattForR         INTEGER NOT NULL DEFAULT 0,
+    TipoRigo           SMALLINT NOT NULL DEFAULT 0,
+    IdProdotto         VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione        VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita           FLOAT NOT NULL DEFAULT 0,
+    Prezzo             FLOAT NOT NULL DEFAULT 0,
+    Stato              SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE t_RigheOrdFor (
+    KOrdiniForT         INTEGER NOT NULL DEFAULT 0,
+    NumOrdine          INTEGER NOT NULL DEFAULT 0,
+    KOrdiniForR         INTEGER NOT NULL DEFAULT 0,
+    TipoRigo           SMALLINT NOT NULL DEFAULT 0,
+    IdProdotto         VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione        VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita           FLOAT NOT NULL DEFAULT 0,
+    Prezzo             FLOAT NOT NULL DEFAULT 0,
+    Stato              SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE t_BolleCliDet (
+    KDettQta           INTEGER NOT NULL DEFAULT 0,
+    KRigoDoc           INTEGER NOT NULL DEFAULT 0,
+    IdVariante         VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo             VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto            VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita           FLOAT NOT NULL DEFAULT 0,
+    Prezzo             FLOAT NOT NULL DEFAULT 0,
+    Stato              SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX t_BolleCliDet_Rigo ON t_BolleCliDet (KRigoDoc);
+CREATE TABLE t_FattCliDet (
+    KDettQta           INTEGER NOT NULL DEFAULT 0,
+    KRigoDoc           INTEGER NOT NULL DEFAULT 0,
+    IdVariante         VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo             VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto            VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita           FLOAT NOT NULL DEFAULT 0,
+    Prezzo             FLOAT NOT NULL DEFAULT 0,
+    Stato              SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX t_FattCliDet_Rigo ON t_FattCliDet (KRigoDoc);
+CREATE TABLE t_OrdCliDet (
+    KDettQta           INTEGER NOT NULL DEFAULT 0,
+    KRigoDoc           INTEGER NOT NULL DEFAULT 0,
+    IdVariante         VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo             VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto            VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita           FLOAT NOT NULL DEFAULT 0,
+    Prezzo             FLOAT NOT NULL DEFAULT 0,
+    Stato              SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX t_OrdCliDet_Rigo ON t_OrdCliDet (KRigoDoc);
+CREATE TABLE t_OffCliDet (
+    KDettQta           INTEGER NOT NULL DEFAULT 0,
+    KRigoDoc           INTEGER NOT NULL DEFAULT 0,
+    IdVariante         VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo             VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto            VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita           FLOAT NOT NULL DEFAULT 0,
+    Prezzo             FLOAT NOT NULL DEFAULT 0,
+    Stato              SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX t_OffCliDet_Rigo ON t_OffCliDet (KRigoDoc);
+CREATE TABLE t_VenditeDDet (
+    KDettQta           INTEGER NOT NULL DEFAULT 0,
+    KRigoDoc           INTEGER NOT NULL DEFAULT 0,
+    IdVariante         VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo             VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto            VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita           FLOAT NOT NULL DEFAULT 0,
+    Prezzo             FLOAT NOT NULL DEFAULT 0,
+    Stato              SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX t_VenditeDDet_Rigo ON t_VenditeDDet (KRigoDoc);
+CREATE TABLE t_BolleForDet (
+    KDettQta           INTEGER NOT NULL DEFAULT 0,
+    KRigoDoc           INTEGER NOT NULL DEFAULT 0,
+    IdVariante         VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo             VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto            VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita           FLOAT NOT NULL DEFAULT 0,
+    Prezzo             FLOAT NOT NULL DEFAULT 0,
+    Stato              SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX t_BolleForDet_Rigo ON t_BolleForDet (KRigoDoc);
+CREATE TABLE t_FattForDet (
+    KDettQta           INTEGER NOT NULL DEFAULT 0,
+    KRigoDoc           INTEGER NOT NULL DEFAULT 0,
+    IdVariante         VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo             VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto            VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita           FLOAT NOT NULL DEFAULT 0,
+    Prezzo             FLOAT NOT NULL DEFAULT 0,
+    Stato              SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX t_FattForDet_Rigo ON t_FattForDet (KRigoDoc);
+CREATE TABLE t_OrdForDet (
+    KDettQta           INTEGER NOT NULL DEFAULT 0,
+    KRigoDoc           INTEGER NOT NULL DEFAULT 0,
+    IdVariante         VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo             VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto            VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita           FLOAT NOT NULL DEFAULT 0,
+    Prezzo             FLOAT NOT NULL DEFAULT 0,
+    Stato              SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX t_OrdForDet_Rigo ON t_OrdForDet (KRigoDoc);

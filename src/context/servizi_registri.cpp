@@ -28,6 +28,8 @@ bool TestProdotto(TDataSet *TArticoli, const QString &Codice, TDateTime DataDoc,
 
 int GetPosizioneEsercizio(int esercizio) { return InstallatiRegistri ? InstallatiRegistri->GetPosizioneEsercizio(esercizio) : 0; }
 
+int VMTestStagione(TXAreaDoc AreaDoc) { return InstallatiRegistri ? InstallatiRegistri->VMTestStagione(AreaDoc) : 0; }
+
 QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
                               const QString &RifDocOri, bool FormattaNumero)
 {

@@ -7,12 +7,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 
 class QWidget;
 class TDataSet;
 class TField;
 class TXDatabase;
+class TXQuery;
+struct TDatiBarcode;
 struct TDatiListino;
 struct TParamAssegnaIdIvaClienteUE;
 struct TXParamLeggiPrezzoListino;
@@ -30,6 +33,9 @@ struct TCalcolaSaldiCF {
     bool FlDefinitivo = true;
 };
 
+// The areas of documents whose season the apparel module checks.
+enum TXAreaDoc { ADVendite, ADAcquisti, ADOrdiniCli, ADOrdiniFor, ADMagazzino };
+
 class IServiziRegistri {
 public:
     virtual ~IServiziRegistri() = default;
@@ -43,8 +49,22 @@ public:
     {
         return false;
     }
+    // The product behind a code read on a document row, tried by the search kinds in the caller's
+    // order (1 product code, 2 the account's item code, 3 a general or supplier barcode, 4 the
+    // account's barcode; 0 none); DatiBarcode (may be null) receives a decoded in-store barcode.
+    // QAppo is the caller's work query. The product found, else the code searched; without
+    // registries the code searched.
+    virtual QString CercaProdotto(TXQuery * /*QAppo*/, const QString &Prodotto, const QString & /*TipoConto*/,
+                                  const QString & /*Conto*/, const std::array<int, 4> & /*OrdineRicerca*/,
+                                  TDatiBarcode * /*DatiBarcode*/)
+    {
+        return Prodotto;
+    }
     // The fiscal year's position (from 1) in the company's fiscal-year table; 0 when absent.
     virtual int GetPosizioneEsercizio(int) { return 0; }
+    // How documents of an area check the season: 0 seasons not managed, 1 checked, 2 only shown;
+    // 0 without registries.
+    virtual int VMTestStagione(TXAreaDoc /*AreaDoc*/) { return 0; }
     // The row kinds without head discounts for withholdings, read for the company first asked:
     // emptied at each company initialisation.
     virtual void SvuotaListaTRRitDocs() {}
@@ -378,6 +398,8 @@ bool MBASTestProdotto(int tipoCtrl, const QString &idProdotto);
 bool TestProdotto(TDataSet *TArticoli, const QString &Codice, TDateTime DataDoc, bool FlProvvisorio);
 // 0 when no registries are installed.
 int GetPosizioneEsercizio(int esercizio);
+// 0 (seasons not managed) when no registries are installed.
+int VMTestStagione(TXAreaDoc AreaDoc);
 // The default text when no registries are installed.
 QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
                               const QString &RifDocOri, bool FormattaNumero);

@@ -1,5 +1,6 @@
 #include "erp/erp.h"
 
+#include "erp/apparel/dmis_mbas.h"
 #include "erp/production/dmis_prb.h"
 #include "erp/purchasing/dmis_acq.h"
 #include "erp/retail/dmis_ved.h"
@@ -12,4 +13,5 @@ void RegistraModuliErp()
     RegistraClasseDataModule(QStringLiteral("TDMISVed"), TDMISVed::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISFvb"), TDMISFvb::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISPrb"), TDMISPrb::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIMBas"), TDMIMBas::staticMetaObject, false, false);
 }

@@ -53,6 +53,13 @@ public:
     {
         return FDMIBbas && FDMIBbas->TestProdotto(TArticoli, Codice, DataDoc, FlProvvisorio);
     }
+    QString CercaProdotto(TXQuery *QAppo, const QString &Prodotto, const QString &TipoConto, const QString &Conto,
+                          const std::array<int, 4> &OrdineRicerca, TDatiBarcode *DatiBarcode) override
+    {
+        return FDMIBbas ? FDMIBbas->CercaProdotto(nullptr, nullptr, QAppo, Prodotto, TipoConto, Conto, OrdineRicerca,
+                                                  DatiBarcode)
+                        : Prodotto;
+    }
     QString CreaChiaveXTmpProgressivi(const QString &IdProdotto, TDataSet *TDettaglio, int Indice,
                                       const QString &IdFase) override
     {
@@ -82,6 +89,7 @@ public:
                         : IServiziRegistri::GetDataXLotti(TipoData, TipoDoc, dsTestaDoc, DataDocNoTesta);
     }
     int GetPosizioneEsercizio(int esercizio) override { return FDMIBbas ? FDMIBbas->GetPosizioneEsercizio(esercizio) : 0; }
+    int VMTestStagione(TXAreaDoc AreaDoc) override { return FDMIBbas ? FDMIBbas->VMTestStagione(AreaDoc) : 0; }
     bool TestContoTp(TDataSet *TConti, TDataSet *TStato, const QString &Codice, const QString &CodiceTp, int FlagTest,
                      TDateTime DataDoc) override
     {

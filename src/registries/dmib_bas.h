@@ -36,8 +36,6 @@ class TXQuery;
 
 class TXStoredProc;
 
-// The areas of documents whose season the apparel module checks.
-enum TXAreaDoc { ADVendite, ADAcquisti, ADOrdiniCli, ADOrdiniFor, ADMagazzino };
 // Where the sales invoice behind an electronic invoice comes from: the suite's sales, other
 // sources, the accounting.
 enum TXFlOrigineDocBFV { odKP7Ven = 0, odAltreFonti = 1, odKP7Con = 2 };

@@ -316,8 +316,11 @@ TEST_F(ProdottiBarcode, DomandeDelModuloAbbigliamento)
                           "'FlGesStagione=1\nFlCheckStVEN=1\nFlCheckStORC=1')"));
     const std::pair<TXAreaDoc, int> aree[] = {
         {ADVendite, 1}, {ADAcquisti, 2}, {ADOrdiniCli, 1}, {ADOrdiniFor, 2}, {ADMagazzino, 2}, {TXAreaDoc(9), 1}};
-    for (const auto &[area, attesa] : aree)
+    for (const auto &[area, attesa] : aree) {
         EXPECT_EQ(Modulo->VMTestStagione(area), attesa) << int(area);
+        // The company context asks the same through its services.
+        EXPECT_EQ(::VMTestStagione(area), attesa) << int(area);
+    }
     UtenteCorrente().Opzioni.Add(QStringLiteral("FlForzaStagione=S"));
     for (const auto &[area, attesa] : aree)
         EXPECT_EQ(Modulo->VMTestStagione(area), 2) << int(area);

@@ -50,9 +50,7 @@ CREATE TABLE ArticoliCliFor (KArtCF INTEGER NOT NULL PRIMARY KEY, IdContoTp VARC
     TipoCodice SMALLINT NOT NULL DEFAULT 0, FlUtilizzo SMALLINT NOT NULL DEFAULT 0);
 INSERT INTO ArticoliCliFor VALUES (1, 'MG', '', 'A1', '8001', 1, 0), (2, 'CL', 'C1', 'A1', 'RX-1', 0, 0),
 (3, 'MG', '', 'A2', '8002', 1, 1);
-CREATE TABLE VMVariantiBC (KVMVariantiBC INTEGER NOT NULL PRIMARY KEY, IdProdotto VARCHAR(22) NOT NULL,
-    IdVariante VARCHAR(10) NOT NULL DEFAULT '', FlUtilizzo SMALLINT NOT NULL DEFAULT 0);
-INSERT INTO VMVariantiBC VALUES (1, 'A1', 'ROSSO', 0), (2, 'A1', 'BLU', 0);
+INSERT INTO VMVariantiBC (KVMVariantiBC, IdProdotto, IdVariante, FlUtilizzo) VALUES (1, 'A1', 'ROSSO', 0), (2, 'A1', 'BLU', 0);
 
 INSERT INTO CausaliBolleFor (IdCausale, IdCausaleMaga) VALUES ('BF', 'CAR'), ('BX', 'SCA'), ('BN', '');
 INSERT INTO CausaliFattFor (IdCausale) VALUES ('FF');

@@ -127,8 +127,9 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMISOfc"), QStringLiteral("DMISVed"),
                                                QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv"), QStringLiteral("DMISFvb"),
-                                               QStringLiteral("DMISCon"), QStringLiteral("DMISPrb")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 17);
+                                               QStringLiteral("DMISCon"), QStringLiteral("DMISPrb"),
+                                               QStringLiteral("DMIMBas")}));
+    EXPECT_EQ(ModuliDatiSaltati().size(), 16);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);

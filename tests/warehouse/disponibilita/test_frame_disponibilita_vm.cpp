@@ -28,13 +28,6 @@ namespace
 QString TabelleModa()
 {
     return QStringLiteral(R"(
-ALTER TABLE Articoli ADD COLUMN IdDimensione VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE VMSettori ADD COLUMN IdDimensioneT VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
-CREATE TABLE VMDimensioniD (IdDimensioneT VARCHAR(10) COLLATE NOCASE NOT NULL, IdDimensione VARCHAR(10) COLLATE NOCASE NOT NULL,
-    IdDimensioneD VARCHAR(10) COLLATE NOCASE NOT NULL, NumSequenza SMALLINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (IdDimensioneT, IdDimensione, IdDimensioneD));
-CREATE TABLE VMDimensioniDSC (IdDimensioneD VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsDimensioneD VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '');
 CREATE TABLE VMVarianti (IdVariante VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
     IdDimensioneT01 VARCHAR(10) NOT NULL DEFAULT '', IdDimensione01 VARCHAR(10) NOT NULL DEFAULT '',
     IdDimensioneT02 VARCHAR(10) NOT NULL DEFAULT '', IdDimensione02 VARCHAR(10) NOT NULL DEFAULT '',
@@ -45,10 +38,10 @@ CREATE VIEW vVMVariantiStr AS SELECT IdVariante, IdDimensioneT01, IdDimensione01
     IdDimensioneT03, IdDimensione03, IdDimensioneT04, IdDimensione04, IdDimensioneT05, IdDimensione05 FROM VMVarianti;
 INSERT INTO VMSettori (IdSettore, DsSettore, IdDimensioneT) VALUES ('UOM', 'Uomo', 'T1');
 INSERT INTO Articoli (IdProdotto, DsProdotto, FlGesVarianti, IdSettore, IdDimensione) VALUES ('MODA', 'Camicia', 1, 'UOM', 'TG');
-INSERT INTO VMDimensioniD VALUES ('T1', 'TG', '38', 1), ('T1', 'TG', '40', 2), ('T1', 'TG', '42', 3), ('T1', 'TG', '44', 4),
+INSERT INTO VMDimensioniD (IdDimensioneT, IdDimensione, IdDimensioneD, NumSequenza) VALUES ('T1', 'TG', '38', 1), ('T1', 'TG', '40', 2), ('T1', 'TG', '42', 3), ('T1', 'TG', '44', 4),
     ('T1', 'TG', '46', 5), ('T1', 'TG', '48', 6), ('T1', 'TG', '50', 7), ('T1', 'TG', '52', 8), ('T1', 'TG', '54', 9),
     ('T1', 'TG', '56', 10), ('T1', 'TG', '58', 11), ('T1', 'TG', '60', 12), ('T1', 'TG', '00', 0), ('T1', 'TG', '99', 21);
-INSERT INTO VMDimensioniDSC VALUES ('38', 'Tg.38'), ('40', 'Tg.40'), ('42', 'Tg.42'), ('44', 'Tg.44'), ('46', 'Tg.46'),
+INSERT INTO VMDimensioniDSC (IdDimensioneD, DsDimensioneD) VALUES ('38', 'Tg.38'), ('40', 'Tg.40'), ('42', 'Tg.42'), ('44', 'Tg.44'), ('46', 'Tg.46'),
     ('48', 'Tg.48'), ('50', 'Tg.50'), ('52', 'Tg.52'), ('54', 'Tg.54'), ('56', 'Tg.56'), ('58', 'Tg.58'), ('60', 'Tg.60'),
     ('00', 'Zero'), ('99', 'Oltre');
 INSERT INTO VMVarianti (IdVariante, IdDimensioneT01, IdDimensione01) VALUES ('UOM   RED', 'COL', 'ROSSO'), ('UOM   BLU', 'COL', 'BLU');
