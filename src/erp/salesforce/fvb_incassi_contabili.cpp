@@ -55,6 +55,7 @@ struct TScadRifInc {
     QString IdContoTp, IdConto, IdDivisa, NumDocumento, IdAgente1, IdAgente2, Note;
     QVariant DataMovimento, DataCambio, DataDocumento, DataValuta;
     double Cambio = 0;
+    TDateTime Data = 0, DataDoc = 0;
 
     QString Riferimento() const
     {
@@ -70,14 +71,12 @@ struct TScadRifInc {
     }
 };
 
-QString IncRiferimentoDoc(const QString &numero, const QVariant &data)
+QString IncRiferimentoDoc(const QString &numero, TDateTime data)
 {
     QString testo;
-    DataInTesto(8, testo, data.isNull() ? TDateTime(0) : data.toDouble());
+    DataInTesto(8, testo, data);
     return QStringLiteral("DOC. ") + numero + QStringLiteral(" DEL ") + testo;
 }
-
-TDateTime IncData(const QVariant &v) { return v.isNull() ? TDateTime(0) : TDateTime(v.toDouble()); }
 
 // Lists keep one entry per text, whatever its case.
 void IncAggiungi(TStringList &lista, const QString &testo)
@@ -330,13 +329,15 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
                 rif.DataDocumento = lkScad->FieldByName(QStringLiteral("DataDocumento"))->AsVariant();
                 rif.DataValuta = lkScad->FieldByName(QStringLiteral("DataValuta"))->AsVariant();
                 rif.Cambio = NumeroCampo(lkScad, QStringLiteral("Cambio"));
+                rif.Data = DataCampo(lkScad, QStringLiteral("DataMovimento"));
+                rif.DataDoc = DataCampo(lkScad, QStringLiteral("DataDocumento"));
                 const QString riferimento = rif.Riferimento();
-                const QString docRif = IncRiferimentoDoc(rif.NumDocumento, rif.DataDocumento);
+                const QString docRif = IncRiferimentoDoc(rif.NumDocumento, rif.DataDoc);
 
                 // 10
                 if (primo) {
                     QString msg;
-                    esercizio = cge->ControlloDataMC(IncData(rif.DataMovimento), msg, true);
+                    esercizio = cge->ControlloDataMC(rif.Data, msg, true);
                     if (esercizio < 1)
                         throw EXError(msg + QStringLiteral(" <") + riferimento + QLatin1Char('>'));
                     if (!prot->Locate(QStringLiteral("Esercizio"), esercizio, {}))
@@ -401,7 +402,7 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
                         IncAggiungi(listaGruppo, docRif);
                     for (qDoc->First(); !qDoc->Eof(); qDoc->Next()) {
                         const QString doc = IncRiferimentoDoc(TestoCampo(qDoc, QStringLiteral("NumDocumento")),
-                                                              qDoc->FieldByName(QStringLiteral("DataDocumento"))->AsVariant());
+                                                              DataCampo(qDoc, QStringLiteral("DataDocumento")));
                         IncAggiungi(raggruppati, doc);
                         IncAggiungi(listaGruppo, doc);
                         const int es = InteroCampo(qDoc, QStringLiteral("Esercizio"));
@@ -481,7 +482,7 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
                     if (!raggruppa)
                         IncAggiungi(scadVista != 0 ? docAssegni : docCassa,
                                     IncRiferimentoDoc(TestoCampo(qScad, QStringLiteral("NumDocumento")),
-                                                      qScad->FieldByName(QStringLiteral("DataDocumento"))->AsVariant()));
+                                                      DataCampo(qScad, QStringLiteral("DataDocumento"))));
                 } else {
                     nuovoRigo(rif);
                     IncPoni(righe, "IdContoTp", QStringLiteral("SC"));
