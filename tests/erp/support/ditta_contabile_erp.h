@@ -39,7 +39,7 @@ inline QString SchemaDittaContabileErp()
     for (const char *nome : {"/schema/azienda.sql", "/schema/magazzino.sql", "/schema/movimenti_contabili.sql",
                              "/schema/saldi_conti.sql", "/schema/partite.sql", "/schema/progressivi_iva.sql",
                              "/schema/analitica.sql", "/schema/causali_contabili.sql", "/schema/appalti.sql",
-                             "/schema/provvigioni.sql", "/schema/cassa.sql"})
+                             "/schema/provvigioni.sql", "/schema/cassa.sql", "/schema/ritenute.sql"})
         s += RisorsaErp(nome) + QLatin1Char('\n');
     for (const char *nome : {"/demo/ditta.sql", "/demo/clienti.sql", "/demo/tabelle_conti.sql", "/demo/iva_intento.sql",
                              "/demo/cambi_misure.sql", "/demo/tipi_documento.sql"})
