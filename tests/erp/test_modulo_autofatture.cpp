@@ -30,6 +30,8 @@ INSERT INTO FattureAutTeste (KFattAutT, IdCausale, Anno, Serie, Numero, DataDocu
     (985003, 'AS', 2025, 2, 1, '2025-04-01 00:00:00', 'F001', 'RB6090', -1);
 INSERT INTO TipiRigoCfg (FlTipoDocumento, IdCausale, TipoRigo, FlClasseRigo, FlEscludiImporto) VALUES
     (13, '', 1, 0, 0), (13, '', 2, 4, 0), (13, '', 3, 5, 0), (13, '', 4, 0, 1);
+INSERT INTO Conti (IdConto, DsConto, FlContAnalitica) VALUES
+    ('0501', 'Acquisto merci', 1), ('0502', 'Servizi e consulenze', 1), ('0503', 'Spese di trasporto', 0);
 INSERT INTO ContiCCR (IdContoCCR, DsContoCCR, FlUtilizzo) VALUES ('CC01', 'Produzione', 0), ('CC02', 'Vecchio reparto', 1);
 INSERT INTO VociCR (IdVoceCR, DsVoceCR, FlUtilizzo) VALUES ('V01', 'Lavorazioni esterne', 0);
 INSERT INTO Commesse (IdCommessa, DsCommessa, FlUtilizzo) VALUES ('J01', 'Commessa Ferretti', 0);

@@ -24,7 +24,7 @@ constexpr const char *AftTestoRate = "SELECT T.*\nFROM FattureAutTot T\nWHERE T.
 #define AFT_CCR_SELEZIONE(tipo, colonna, tabella, chiave)                                                              \
     "SELECT " tipo " AS Tipo, R." colonna " AS Codice\n"                                                              \
     "FROM FattureAutRighe R\n"                                                                                         \
-    "INNER JOIN PianoConti C ON ( C.IdContoTp = 'SC' AND C.IdConto = R.IdConto )\n"                                                             \
+    "INNER JOIN Conti C ON ( C.IdConto = R.IdConto )\n"                                                             \
     "LEFT JOIN " tabella " X ON ( X." chiave " = R." colonna " )\n"                                                  \
     "WHERE R.KFattAutT = :KCodice AND C.FlContAnalitica <> 0 AND R." colonna " <> ''\n"                               \
     "  AND ( X." chiave " IS NULL OR X.FlUtilizzo = 1 )\n"
