@@ -20,7 +20,8 @@ QString ModelloIncassiFvb(QTemporaryDir &dir, int righe, int giorni)
     const QString file = dir.filePath(QStringLiteral("incassi_%1_%2.db").arg(righe).arg(giorni));
     if (QFile::exists(file))
         return file;
-    CreaDatabaseSQLite(file, SchemaDittaContabileErp() + RigheDittaContabileErp() + QStringLiteral(R"SQL(
+    CreaDatabaseSQLite(file, SchemaDittaContabileErp() + RigheDittaContabileErp() +
+                                 QStringLiteral(R"SQL(
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
 INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, IdContoTp, IdConto, IdTipoMovimento,
                       Dare, Avere, DareDiv, AvereDiv, NumDocumento, DataDocumento, DataMovimento, DataValuta, IdAgente1)
@@ -28,7 +29,9 @@ SELECT 984000 + i, 1, 2025, i, 1, 'CL', 'K' || (i % 50), 'AC', 0, 10 + i % 7, 0,
        '2025-02-01 00:00:00', datetime('2025-03-01', '+' || (i % %2) || ' days'),
        datetime('2025-03-01', '+' || (i % %2) || ' days'), 'A01'
 FROM n;
-)SQL").arg(righe).arg(giorni));
+)SQL")
+                                     .arg(righe)
+                                     .arg(giorni));
     return file;
 }
 
@@ -124,6 +127,9 @@ void MisuraIncassiFvb(benchmark::State &st, int righeM, int giorniM, int righeR,
     tempi.Pubblica(st, righeM);
 }
 
-void BM_IncassiFvb_DuemilaControDuecento(benchmark::State &st) { MisuraIncassiFvb(st, 2000, 20, 200, 2); }
+void BM_IncassiFvb_DuemilaControDuecento(benchmark::State &st)
+{
+    MisuraIncassiFvb(st, 2000, 20, 200, 2);
+}
 BENCHMARK(BM_IncassiFvb_DuemilaControDuecento)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-}  // namespace
+} // namespace

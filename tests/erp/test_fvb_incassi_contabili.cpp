@@ -17,19 +17,19 @@ namespace
 // One collected payment (or write-off) against an open instalment of a customer's invoice.
 struct IncassoFvbProva {
     QString Cliente = QStringLiteral("C001");
-    int Protocollo = 1;          // of the open item, 2025 unless Esercizio says
+    int Protocollo = 1; // of the open item, 2025 unless Esercizio says
     int Esercizio = 2025;
     QString Data = QStringLiteral("2025-03-15");
-    double Importo = 100;        // on Avere; below 0 on Dare
+    double Importo = 100; // on Avere; below 0 on Dare
     QString Tipo = QStringLiteral("AC");
-    int Vista = 0;               // 1: a cheque
+    int Vista = 0; // 1: a cheque
     QString Estremi;
     QString Note;
 };
 
 struct IncassiFvbContab : DittaContabileErp {
     std::unique_ptr<TDMISFvb> Modulo;
-    QStringList Scritte;         // the collection rows the import writes in its transaction
+    QStringList Scritte; // the collection rows the import writes in its transaction
     QStringList Chiavi;
     int ProssimaChiave = 984001;
 
@@ -48,43 +48,49 @@ struct IncassiFvbContab : DittaContabileErp {
     void Partita(const QString &cliente, int esercizio, int protocollo, double importo = 100)
     {
         const QString d = QStringLiteral("%1-02-10 00:00:00").arg(esercizio);
-        Esegui(QStringLiteral("INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, IdContoTp, "
-                              "IdConto, IdTipoMovimento, DataScadenza, Dare, Avere, DareDiv, AvereDiv, NumDocumento, "
-                              "DataDocumento, DataMovimento) VALUES (%1, 1, %2, %3, 1, 'CL', '%4', 'RB', '%5', %6, 0, %6, "
-                              "0, '%3', '%5', '%5')")
-                   .arg(ProssimaChiave++)
-                   .arg(esercizio)
-                   .arg(protocollo)
-                   .arg(cliente, d)
-                   .arg(importo));
-        Esegui(QStringLiteral("INSERT INTO MovContabili (KMovCon, KMovConT, Esercizio, Protocollo, NumOrdine, IdContoTp, "
-                              "IdConto, Dare, FlTipoPartita, EsercizioPart, ProtocolloPart) VALUES (%1, 0, %2, 900, 1024, "
-                              "'CL', '%3', %4, 1, %2, %5)")
-                   .arg(ProssimaChiave++ + 10000)
-                   .arg(esercizio)
-                   .arg(cliente)
-                   .arg(importo)
-                   .arg(protocollo));
+        Esegui(
+            QStringLiteral(
+                "INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, IdContoTp, "
+                "IdConto, IdTipoMovimento, DataScadenza, Dare, Avere, DareDiv, AvereDiv, NumDocumento, "
+                "DataDocumento, DataMovimento) VALUES (%1, 1, %2, %3, 1, 'CL', '%4', 'RB', '%5', %6, 0, %6, "
+                "0, '%3', '%5', '%5')")
+                .arg(ProssimaChiave++)
+                .arg(esercizio)
+                .arg(protocollo)
+                .arg(cliente, d)
+                .arg(importo));
+        Esegui(
+            QStringLiteral(
+                "INSERT INTO MovContabili (KMovCon, KMovConT, Esercizio, Protocollo, NumOrdine, IdContoTp, "
+                "IdConto, Dare, FlTipoPartita, EsercizioPart, ProtocolloPart) VALUES (%1, 0, %2, 900, 1024, "
+                "'CL', '%3', %4, 1, %2, %5)")
+                .arg(ProssimaChiave++ + 10000)
+                .arg(esercizio)
+                .arg(cliente)
+                .arg(importo)
+                .arg(protocollo));
     }
 
     int Incasso(const IncassoFvbProva &i)
     {
         const int k = ProssimaChiave++;
         const double dare = i.Importo < 0 ? -i.Importo : 0, avere = i.Importo < 0 ? 0 : i.Importo;
-        Scritte << QStringLiteral("INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, "
-                                  "IdContoTp, IdConto, IdTipoMovimento, Dare, Avere, DareDiv, AvereDiv, NumDocumento, "
-                                  "DataDocumento, DataMovimento, DataValuta, FlScadVista, EstremiPag, Note, IdAgente1) "
-                                  "VALUES (%1, 1, %2, %3, 1, 'CL', '%4', '%5', %6, %7, %6, %7, '%3', '%2-02-10 00:00:00', "
-                                  "'%8 00:00:00', '%8 00:00:00', %9, '%10', '%11', 'A01')")
-                       .arg(k)
-                       .arg(i.Esercizio)
-                       .arg(i.Protocollo)
-                       .arg(i.Cliente, i.Tipo)
-                       .arg(dare)
-                       .arg(avere)
-                       .arg(i.Data)
-                       .arg(i.Vista)
-                       .arg(i.Estremi, i.Note);
+        Scritte
+            << QStringLiteral(
+                   "INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, "
+                   "IdContoTp, IdConto, IdTipoMovimento, Dare, Avere, DareDiv, AvereDiv, NumDocumento, "
+                   "DataDocumento, DataMovimento, DataValuta, FlScadVista, EstremiPag, Note, IdAgente1) "
+                   "VALUES (%1, 1, %2, %3, 1, 'CL', '%4', '%5', %6, %7, %6, %7, '%3', '%2-02-10 00:00:00', "
+                   "'%8 00:00:00', '%8 00:00:00', %9, '%10', '%11', 'A01')")
+                   .arg(k)
+                   .arg(i.Esercizio)
+                   .arg(i.Protocollo)
+                   .arg(i.Cliente, i.Tipo)
+                   .arg(dare)
+                   .arg(avere)
+                   .arg(i.Data)
+                   .arg(i.Vista)
+                   .arg(i.Estremi, i.Note);
         Chiavi << QString::number(k);
         return k;
     }
@@ -118,11 +124,12 @@ struct IncassiFvbContab : DittaContabileErp {
     QStringList Righe(const QString &dove = QString())
     {
         QStringList r;
-        QSqlQuery q = Db.Esegui(
-            QStringLiteral("SELECT IdContoTp || ' ' || IdConto, IdContropartitaTp || ' ' || IdContropartita, Dare, Avere, "
-                           "DareDivisa, AvereDivisa, Descrizione2, COALESCE(Note, '') FROM MovContabili WHERE KMovConT <> 0 %1"
-                           " ORDER BY KMovConT, NumOrdine")
-                .arg(dove));
+        QSqlQuery q = Db.Esegui(QStringLiteral("SELECT IdContoTp || ' ' || IdConto, IdContropartitaTp || ' ' "
+                                               "|| IdContropartita, Dare, Avere, "
+                                               "DareDivisa, AvereDivisa, Descrizione2, COALESCE(Note, '') "
+                                               "FROM MovContabili WHERE KMovConT <> 0 %1"
+                                               " ORDER BY KMovConT, NumOrdine")
+                                    .arg(dove));
         while (q.next())
             r << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7 | %8")
                      .arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed())
@@ -130,7 +137,8 @@ struct IncassiFvbContab : DittaContabileErp {
                      .arg(q.value(3).toDouble())
                      .arg(q.value(4).toDouble())
                      .arg(q.value(5).toDouble())
-                     .arg(q.value(6).toString(), q.value(7).toString().replace(QStringLiteral("\r\n"), QStringLiteral("/")));
+                     .arg(q.value(6).toString(),
+                          q.value(7).toString().replace(QStringLiteral("\r\n"), QStringLiteral("/")));
         return r;
     }
     int Intero(const QString &sql) { return Valore(sql).toInt(); }
@@ -142,7 +150,7 @@ struct IncassiFvbContab : DittaContabileErp {
             EXPECT_EQ(ControllaRegistrazioneErp(Db, q.value(0).toInt()), QStringList()) << q.value(0).toInt();
     }
 };
-}  // namespace
+} // namespace
 
 // One key: the customer line has the agent's cash account as counterpart and a counterpart line
 // follows; the due date, the protocol and the balances follow the posting.
@@ -151,31 +159,38 @@ TEST_F(IncassiFvbContab, UnaChiaveConContropartitaPerRiga)
     Partita(QStringLiteral("C001"), 2025, 7);
     const int k = Incasso({.Protocollo = 7, .Note = QStringLiteral("Pagato in contanti")});
     ASSERT_TRUE(Contabilizza()) << Mostrati().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Righe(), (QStringList{
-                           "CL C001 | SC 0103 | 0 | 100 | 0 | 100 | DOC. 7 DEL 10/02/2025 | Pagato in contanti",
-                           "SC 0103 | CL C001 | 100 | 0 | 100 | 0 | DOC. 7 DEL 10/02/2025 | ",
-                       }));
+    EXPECT_EQ(Righe(),
+              (QStringList{
+                  "CL C001 | SC 0103 | 0 | 100 | 0 | 100 | DOC. 7 DEL 10/02/2025 | Pagato in contanti",
+                  "SC 0103 | CL C001 | 100 | 0 | 100 | 0 | DOC. 7 DEL 10/02/2025 | ",
+              }));
     EXPECT_EQ(Intero(QStringLiteral("SELECT Progressivo FROM ProtContabili WHERE Esercizio = 2025")), 1);
     EXPECT_EQ(Testo(QStringLiteral("SELECT Esercizio || '/' || Protocollo || ' ' || NumDocumento || ' ' || "
                                    "IdCausale FROM MovContabiliT")),
               QStringLiteral("2025/1 7 INC"));
-    const int cliente =
-        Intero(QStringLiteral("SELECT KMovCon FROM MovContabili WHERE IdConto = 'C001' AND KMovConT <> 0 AND NumOrdine = 1024"));
-    EXPECT_EQ(Testo(QStringLiteral("SELECT KMovCon || ' ' || Descrizione1 || ' ' || Descrizione2 || ' ' || FlScadVista "
-                                   "FROM Scadenze WHERE KScadenze = %1")
+    const int cliente = Intero(QStringLiteral(
+        "SELECT KMovCon FROM MovContabili WHERE IdConto = 'C001' AND KMovConT <> 0 AND NumOrdine = 1024"));
+    EXPECT_EQ(Testo(QStringLiteral(
+                        "SELECT KMovCon || ' ' || Descrizione1 || ' ' || Descrizione2 || ' ' || FlScadVista "
+                        "FROM Scadenze WHERE KScadenze = %1")
                         .arg(k)),
               QStringLiteral("%1 Incasso da agente DOC. 7 DEL 10/02/2025 0").arg(cliente));
-    EXPECT_EQ(Testo(QStringLiteral("SELECT FlTipoPartita || ' ' || EsercizioPart || ' ' || ProtocolloPart || ' ' || "
-                                   "KEffetto || ' ' || IdAgente1 || ' ' || EsercizioComp FROM MovContabili WHERE KMovCon = %1")
-                        .arg(cliente)),
-              QStringLiteral("1 2025 7 0 A01 2025"));
-    EXPECT_EQ(Testo(QStringLiteral("SELECT group_concat(substr(DataMovimento, 1, 10) || ' ' || substr(DataValuta, 1, 10) || "
-                                   "' ' || substr(DataDocumento, 1, 10) || ' ' || NumDocumento || ' ' || NumOrdine, ', ') "
-                                   "FROM MovContabili WHERE KMovConT <> 0")),
-              QStringLiteral("2025-03-15 2025-03-15 2025-02-10 7 1024, 2025-03-15 2025-03-15 2025-02-10 7 2048"));
-    EXPECT_EQ(Testo(QStringLiteral("SELECT group_concat(IdContoTp || IdConto || ':' || DareCorrente || '/' || "
-                                   "AvereCorrente || '/' || SaldoCorrente, ' ') FROM (SELECT * FROM ContiSaldi WHERE "
-                                   "Esercizio = 2025 ORDER BY IdContoTp, IdConto)")),
+    EXPECT_EQ(
+        Testo(QStringLiteral(
+                  "SELECT FlTipoPartita || ' ' || EsercizioPart || ' ' || ProtocolloPart || ' ' || "
+                  "KEffetto || ' ' || IdAgente1 || ' ' || EsercizioComp FROM MovContabili WHERE KMovCon = %1")
+                  .arg(cliente)),
+        QStringLiteral("1 2025 7 0 A01 2025"));
+    EXPECT_EQ(
+        Testo(QStringLiteral(
+            "SELECT group_concat(substr(DataMovimento, 1, 10) || ' ' || substr(DataValuta, 1, 10) || "
+            "' ' || substr(DataDocumento, 1, 10) || ' ' || NumDocumento || ' ' || NumOrdine, ', ') "
+            "FROM MovContabili WHERE KMovConT <> 0")),
+        QStringLiteral("2025-03-15 2025-03-15 2025-02-10 7 1024, 2025-03-15 2025-03-15 2025-02-10 7 2048"));
+    EXPECT_EQ(Testo(QStringLiteral(
+                  "SELECT group_concat(IdContoTp || IdConto || ':' || DareCorrente || '/' || "
+                  "AvereCorrente || '/' || SaldoCorrente, ' ') FROM (SELECT * FROM ContiSaldi WHERE "
+                  "Esercizio = 2025 ORDER BY IdContoTp, IdConto)")),
               QStringLiteral("CLC001:0/100/-100 SC0103:100/0/100"));
     TutteLeTesteBilanciate();
 }
@@ -187,16 +202,24 @@ TEST_F(IncassiFvbContab, DateEdEserciziDiversi)
     Incasso({.Protocollo = 1, .Data = QStringLiteral("2025-01-07")});
     Incasso({.Protocollo = 2, .Esercizio = 2024, .Data = QStringLiteral("2024-12-30")});
     Incasso({.Protocollo = 3, .Data = QStringLiteral("2025-01-05")});
-    Incasso({.Cliente = QStringLiteral("C002"), .Protocollo = 4, .Data = QStringLiteral("2025-01-05"), .Importo = 30});
+    Incasso({.Cliente = QStringLiteral("C002"),
+             .Protocollo = 4,
+             .Data = QStringLiteral("2025-01-05"),
+             .Importo = 30});
     ASSERT_TRUE(Contabilizza()) << Mostrati().join(QLatin1Char('\n')).toStdString();
     QStringList teste;
-    QSqlQuery q = Db.Esegui(QStringLiteral("SELECT Esercizio, Protocollo, DataMovimento FROM MovContabiliT ORDER BY KMovConT"));
+    QSqlQuery q = Db.Esegui(
+        QStringLiteral("SELECT Esercizio, Protocollo, DataMovimento FROM MovContabiliT ORDER BY KMovConT"));
     while (q.next())
-        teste << QStringLiteral("%1/%2 %3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toString().left(10));
+        teste << QStringLiteral("%1/%2 %3")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toInt())
+                     .arg(q.value(2).toString().left(10));
     EXPECT_EQ(teste, (QStringList{"2024/1 2024-12-30", "2025/1 2025-01-05", "2025/2 2025-01-07"}));
-    EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM MovContabili WHERE KMovConT <> 0 AND Esercizio = 2025 "
-                                    "AND Protocollo = 1")),
-              3); // two customer lines and the cash summary
+    EXPECT_EQ(
+        Intero(QStringLiteral("SELECT COUNT(*) FROM MovContabili WHERE KMovConT <> 0 AND Esercizio = 2025 "
+                              "AND Protocollo = 1")),
+        3); // two customer lines and the cash summary
     EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE KScadenze IN (%1) AND KMovCon = 0")
                          .arg(Chiavi.join(QLatin1Char(',')))),
               0);
@@ -213,23 +236,29 @@ TEST_F(IncassiFvbContab, CassaEAssegniConRiepiloghi)
     ConfigDitta->Clear();
     const int a = Incasso({.Protocollo = 1});
     const int b = Incasso({.Cliente = QStringLiteral("C002"), .Protocollo = 2, .Importo = 50});
-    const int c = Incasso({.Cliente = QStringLiteral("C002"), .Protocollo = 3, .Importo = 70, .Vista = 1,
+    const int c = Incasso({.Cliente = QStringLiteral("C002"),
+                           .Protocollo = 3,
+                           .Importo = 70,
+                           .Vista = 1,
                            .Estremi = QStringLiteral("ASS 0042")});
     ASSERT_TRUE(Contabilizza(QStringLiteral("A02"))) << Mostrati().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Righe(), (QStringList{
-                           "CL C001 | DIVERSI | 0 | 100 | 0 | 100 | DOC. 1 DEL 10/02/2025 | ",
-                           "CL C002 | DIVERSI | 0 | 50 | 0 | 50 | DOC. 2 DEL 10/02/2025 | ",
-                           "CL C002 | DIVERSI | 0 | 70 | 0 | 70 | DOC. 3 DEL 10/02/2025 | ",
-                           "SC 0101 | DIVERSI | 150 | 0 | 150 | 0 | DOC. 2 DEL 10/02/2025 | DOC. 1 DEL 10/02/2025/",
-                           "SC 0102 | DIVERSI | 70 | 0 | 70 | 0 | DOC. 3 DEL 10/02/2025 | ",
-                       }));
+    EXPECT_EQ(Righe(),
+              (QStringList{
+                  "CL C001 | DIVERSI | 0 | 100 | 0 | 100 | DOC. 1 DEL 10/02/2025 | ",
+                  "CL C002 | DIVERSI | 0 | 50 | 0 | 50 | DOC. 2 DEL 10/02/2025 | ",
+                  "CL C002 | DIVERSI | 0 | 70 | 0 | 70 | DOC. 3 DEL 10/02/2025 | ",
+                  "SC 0101 | DIVERSI | 150 | 0 | 150 | 0 | DOC. 2 DEL 10/02/2025 | DOC. 1 DEL 10/02/2025/",
+                  "SC 0102 | DIVERSI | 70 | 0 | 70 | 0 | DOC. 3 DEL 10/02/2025 | ",
+              }));
     // Each due date points to its own group's line.
-    for (const auto &[chiave, descrizione] : {std::pair{a, "DOC. 1"}, std::pair{b, "DOC. 2"}, std::pair{c, "DOC. 3"}})
-        EXPECT_EQ(Testo(QStringLiteral("SELECT M.Descrizione2 FROM Scadenze S JOIN MovContabili M ON M.KMovCon = "
-                                       "S.KMovCon WHERE S.KScadenze = %1")
-                            .arg(chiave))
-                      .left(6),
-                  QLatin1String(descrizione));
+    for (const auto &[chiave, descrizione] :
+         {std::pair{a, "DOC. 1"}, std::pair{b, "DOC. 2"}, std::pair{c, "DOC. 3"}})
+        EXPECT_EQ(
+            Testo(QStringLiteral("SELECT M.Descrizione2 FROM Scadenze S JOIN MovContabili M ON M.KMovCon = "
+                                 "S.KMovCon WHERE S.KScadenze = %1")
+                      .arg(chiave))
+                .left(6),
+            QLatin1String(descrizione));
     EXPECT_EQ(Intero(QStringLiteral("SELECT SUM(FlScadVista) FROM Scadenze")), 0);
     TutteLeTesteBilanciate();
 }
@@ -241,11 +270,12 @@ TEST_F(IncassiFvbContab, SegnoDare)
     Incasso({.Protocollo = 1, .Importo = 40});
     Incasso({.Cliente = QStringLiteral("C002"), .Protocollo = 2, .Importo = 60});
     ASSERT_TRUE(Contabilizza()) << Mostrati().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Righe(), (QStringList{
-                           "CL C001 | DIVERSI | 40 | 0 | 40 | 0 | DOC. 1 DEL 10/02/2025 | ",
-                           "CL C002 | DIVERSI | 60 | 0 | 60 | 0 | DOC. 2 DEL 10/02/2025 | ",
-                           "SC 0103 | DIVERSI | 0 | 100 | 0 | 100 | DOC. 2 DEL 10/02/2025 | DOC. 1 DEL 10/02/2025/",
-                       }));
+    EXPECT_EQ(Righe(),
+              (QStringList{
+                  "CL C001 | DIVERSI | 40 | 0 | 40 | 0 | DOC. 1 DEL 10/02/2025 | ",
+                  "CL C002 | DIVERSI | 60 | 0 | 60 | 0 | DOC. 2 DEL 10/02/2025 | ",
+                  "SC 0103 | DIVERSI | 0 | 100 | 0 | 100 | DOC. 2 DEL 10/02/2025 | DOC. 1 DEL 10/02/2025/",
+              }));
 }
 
 // Write-offs of -0.50 and +0.50: the customer is charged against the income write-off account,
@@ -255,17 +285,19 @@ TEST_F(IncassiFvbContab, AbbuoniAttiviEPassivi)
     Incasso({.Protocollo = 1, .Importo = 100.5});
     Incasso({.Protocollo = 1, .Importo = -0.5, .Tipo = QStringLiteral("SC")});
     Incasso({.Cliente = QStringLiteral("C002"), .Protocollo = 2, .Importo = 99.5});
-    Incasso({.Cliente = QStringLiteral("C002"), .Protocollo = 2, .Importo = 0.5, .Tipo = QStringLiteral("SC")});
+    Incasso(
+        {.Cliente = QStringLiteral("C002"), .Protocollo = 2, .Importo = 0.5, .Tipo = QStringLiteral("SC")});
     ASSERT_TRUE(Contabilizza()) << Mostrati().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Righe(), (QStringList{
-                           "CL C001 | DIVERSI | 0 | 100.5 | 0 | 100.5 | DOC. 1 DEL 10/02/2025 | ",
-                           "CL C001 | SC 0702 | 0.5 | 0 | 0.5 | 0 | DOC. 1 DEL 10/02/2025 | ",
-                           "SC 0702 | CL C001 | 0 | 0.5 | 0 | 0.5 | DOC. 1 DEL 10/02/2025 | ",
-                           "CL C002 | DIVERSI | 0 | 99.5 | 0 | 99.5 | DOC. 2 DEL 10/02/2025 | ",
-                           "CL C002 | SC 0701 | 0 | 0.5 | 0 | 0.5 | DOC. 2 DEL 10/02/2025 | ",
-                           "SC 0701 | CL C002 | 0.5 | 0 | 0.5 | 0 | DOC. 2 DEL 10/02/2025 | ",
-                           "SC 0103 | DIVERSI | 200 | 0 | 200 | 0 | DOC. 2 DEL 10/02/2025 | DOC. 1 DEL 10/02/2025/",
-                       }));
+    EXPECT_EQ(Righe(),
+              (QStringList{
+                  "CL C001 | DIVERSI | 0 | 100.5 | 0 | 100.5 | DOC. 1 DEL 10/02/2025 | ",
+                  "CL C001 | SC 0702 | 0.5 | 0 | 0.5 | 0 | DOC. 1 DEL 10/02/2025 | ",
+                  "SC 0702 | CL C001 | 0 | 0.5 | 0 | 0.5 | DOC. 1 DEL 10/02/2025 | ",
+                  "CL C002 | DIVERSI | 0 | 99.5 | 0 | 99.5 | DOC. 2 DEL 10/02/2025 | ",
+                  "CL C002 | SC 0701 | 0 | 0.5 | 0 | 0.5 | DOC. 2 DEL 10/02/2025 | ",
+                  "SC 0701 | CL C002 | 0.5 | 0 | 0.5 | 0 | DOC. 2 DEL 10/02/2025 | ",
+                  "SC 0103 | DIVERSI | 200 | 0 | 200 | 0 | DOC. 2 DEL 10/02/2025 | DOC. 1 DEL 10/02/2025/",
+              }));
     TutteLeTesteBilanciate();
 }
 
@@ -277,7 +309,10 @@ TEST_F(IncassiFvbContab, ClienteRaggruppatoTreDocumenti)
     for (int p : {11, 12, 13})
         Partita(QStringLiteral("C003"), 2025, p);
     for (int p : {11, 12, 13})
-        Incasso({.Cliente = QStringLiteral("C003"), .Protocollo = p, .Importo = 100, .Vista = 1,
+        Incasso({.Cliente = QStringLiteral("C003"),
+                 .Protocollo = p,
+                 .Importo = 100,
+                 .Vista = 1,
                  .Estremi = QStringLiteral("ASS 77")});
     ASSERT_TRUE(Contabilizza()) << Mostrati().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Righe(), (QStringList{
@@ -287,17 +322,22 @@ TEST_F(IncassiFvbContab, ClienteRaggruppatoTreDocumenti)
                            "DOC. 12 DEL 10/02/2025/DOC. 13 DEL 10/02/2025/",
                        }));
     EXPECT_EQ(Testo(QStringLiteral("SELECT NumDocumento FROM MovContabiliT")), QStringLiteral("ASS 77"));
-    EXPECT_EQ(Intero(QStringLiteral("SELECT KEffetto FROM MovContabili WHERE KMovConT <> 0 AND IdConto = 'C003'")),
-              202500011);
+    EXPECT_EQ(
+        Intero(QStringLiteral("SELECT KEffetto FROM MovContabili WHERE KMovConT <> 0 AND IdConto = 'C003'")),
+        202500011);
     for (int p : {12, 13}) {
-        EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE Protocollo = %1 AND KEffetto <> 202500011")
+        EXPECT_EQ(Intero(QStringLiteral(
+                             "SELECT COUNT(*) FROM Scadenze WHERE Protocollo = %1 AND KEffetto <> 202500011")
                              .arg(p)),
                   0);
-        EXPECT_EQ(Intero(QStringLiteral("SELECT KEffetto FROM MovContabili WHERE KMovConT = 0 AND ProtocolloPart = %1")
+        EXPECT_EQ(Intero(QStringLiteral(
+                             "SELECT KEffetto FROM MovContabili WHERE KMovConT = 0 AND ProtocolloPart = %1")
                              .arg(p)),
                   202500011);
     }
-    EXPECT_EQ(Intero(QStringLiteral("SELECT KEffetto FROM MovContabili WHERE KMovConT = 0 AND ProtocolloPart = 11")), 0);
+    EXPECT_EQ(Intero(QStringLiteral(
+                  "SELECT KEffetto FROM MovContabili WHERE KMovConT = 0 AND ProtocolloPart = 11")),
+              0);
     TutteLeTesteBilanciate();
 }
 
@@ -324,7 +364,8 @@ TEST_F(IncassiFvbContab, FormatoDescrizioneRigo)
     Esegui(QStringLiteral("UPDATE FVAgenti SET IdCausaleRegInc = 'INF' WHERE IdAgente = 'A01'"));
     Incasso({.Protocollo = 5});
     ASSERT_TRUE(Contabilizza()) << Mostrati().join(QLatin1Char('\n')).toStdString();
-    QSqlQuery q = Db.Esegui(QStringLiteral("SELECT Descrizione2 FROM MovContabili WHERE KMovConT <> 0 ORDER BY NumOrdine"));
+    QSqlQuery q = Db.Esegui(
+        QStringLiteral("SELECT Descrizione2 FROM MovContabili WHERE KMovConT <> 0 ORDER BY NumOrdine"));
     QStringList ds;
     while (q.next())
         ds << q.value(0).toString();
@@ -338,7 +379,7 @@ namespace
 struct IncassiFvbCaso final : IncassiFvbContab {
     void TestBody() override {}
 };
-}  // namespace
+} // namespace
 
 TEST(IncassiFvbContabRifiuti, UnAvvisoEIlChiamanteAnnulla)
 {
@@ -350,33 +391,43 @@ TEST(IncassiFvbContabRifiuti, UnAvvisoEIlChiamanteAnnulla)
     };
     const std::vector<Caso> casi = {
         {"agente", {}, QStringLiteral("A99"), QStringLiteral("Errore in lettura agente <A99>")},
-        {"senza causale", {}, QStringLiteral("A02"),
+        {"senza causale",
+         {},
+         QStringLiteral("A02"),
          QStringLiteral("Causale contabile per incassi non specificata su agente ed in configurazione")},
-        {"causale", [](IncassiFvbCaso &t) { t.Esegui(QStringLiteral("UPDATE FVAgenti SET IdCausaleRegInc = 'ZZ'")); },
+        {"causale",
+         [](IncassiFvbCaso &t) { t.Esegui(QStringLiteral("UPDATE FVAgenti SET IdCausaleRegInc = 'ZZ'")); },
          QStringLiteral("A01"), QStringLiteral("Errore in lettura causale contabile <ZZ>")},
-        {"partite", [](IncassiFvbCaso &t) { t.Esegui(QStringLiteral("UPDATE FVAgenti SET IdCausaleRegInc = 'INX'")); },
+        {"partite",
+         [](IncassiFvbCaso &t) { t.Esegui(QStringLiteral("UPDATE FVAgenti SET IdCausaleRegInc = 'INX'")); },
          QStringLiteral("A01"), QStringLiteral("Tipo gestione partite su causale contabile non corretto")},
-        {"movimento", [](IncassiFvbCaso &t) { t.Esegui(QStringLiteral("UPDATE FVAgenti SET IdCausaleRegInc = 'INY'")); },
+        {"movimento",
+         [](IncassiFvbCaso &t) { t.Esegui(QStringLiteral("UPDATE FVAgenti SET IdCausaleRegInc = 'INY'")); },
          QStringLiteral("A01"), QStringLiteral("Tipo movimento partite su causale contabile non corretto")},
         {"chiavi", [](IncassiFvbCaso &t) { t.Chiavi << QStringLiteral("1) OR (1=1"); }, QStringLiteral("A01"),
          QStringLiteral("Elenco chiavi non valido <%1, 1) OR (1=1>")},
         {"esercizio chiuso",
-         [](IncassiFvbCaso &t) { t.Esegui(QStringLiteral("UPDATE ProtContabili SET FlChiusura = 1 WHERE Esercizio = 2025")); },
+         [](IncassiFvbCaso &t) {
+             t.Esegui(QStringLiteral("UPDATE ProtContabili SET FlChiusura = 1 WHERE Esercizio = 2025"));
+         },
          QStringLiteral("A01"), QStringLiteral("Esercizio <2025>: esercizio già chiuso <2025/1/1>")},
         {"giornale stampato",
          [](IncassiFvbCaso &t) {
-             t.Esegui(QStringLiteral("UPDATE ProtContabili SET DataStGiornale = '2025-03-31 00:00:00' WHERE Esercizio = 2025"));
+             t.Esegui(QStringLiteral(
+                 "UPDATE ProtContabili SET DataStGiornale = '2025-03-31 00:00:00' WHERE Esercizio = 2025"));
          },
          QStringLiteral("A01"), QStringLiteral("Esercizio <2025>: libro giornale già stampato <2025/1/1>")},
         {"conto assegni",
          [](IncassiFvbCaso &t) {
-             t.Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = replace(Opzioni, 'IdCassaAssegni=0102', "
-                                     "'IdCassaAssegni=') WHERE Modulo = 'BBAS'"));
+             t.Esegui(
+                 QStringLiteral("UPDATE Configurazioni SET Opzioni = replace(Opzioni, 'IdCassaAssegni=0102', "
+                                "'IdCassaAssegni=') WHERE Modulo = 'BBAS'"));
              ConfigDitta->Clear();
              t.Contesto->LeggiContiFissi(nullptr);
              t.Incasso({.Protocollo = 2, .Importo = 5, .Vista = 1, .Estremi = QStringLiteral("X")});
          },
-         QStringLiteral("A01"), QStringLiteral("Conto <IdCassaAssegni> non specificato per la causale contabile <INC>")},
+         QStringLiteral("A01"),
+         QStringLiteral("Conto <IdCassaAssegni> non specificato per la causale contabile <INC>")},
     };
     for (const Caso &c : casi) {
         for (bool raccogli : {false, true}) {
@@ -415,7 +466,8 @@ TEST_F(IncassiFvbContab, ChiaviVuoteGiaContabilizzateOAssenti)
     EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM MovContabiliT")), 0);
     Chiavi.clear();
     const int k = Incasso({.Protocollo = 1});
-    Scritte[0].replace(QStringLiteral("IdAgente1)"), QStringLiteral("IdAgente1, KMovCon)"))
+    Scritte[0]
+        .replace(QStringLiteral("IdAgente1)"), QStringLiteral("IdAgente1, KMovCon)"))
         .replace(QStringLiteral("'A01')"), QStringLiteral("'A01', 55)"));
     EXPECT_FALSE(Contabilizza());
     EXPECT_EQ(Mostrati(), QStringList{QStringLiteral("Incassi già contabilizzati <%1>").arg(k)});
@@ -439,8 +491,10 @@ TEST_F(IncassiFvbContab, GestoriDelleRighe)
     righe->FieldByName(QStringLiteral("Note"))
         ->SetAsString(QStringLiteral("Primo\r\nDOC. 1 DEL 01/01/2025\r\nDoc. 1 del 01/01/2025\r\n"));
     righe->Post();
-    EXPECT_EQ(Testo(QStringLiteral("SELECT Note FROM MovContabili")), QStringLiteral("Primo\r\nDoc. 1 del 01/01/2025\r\n"));
-    EXPECT_EQ(Testo(QStringLiteral("SELECT DareCorrente || '/' || SaldoCorrente FROM ContiSaldi WHERE IdConto = '0101'")),
+    EXPECT_EQ(Testo(QStringLiteral("SELECT Note FROM MovContabili")),
+              QStringLiteral("Primo\r\nDoc. 1 del 01/01/2025\r\n"));
+    EXPECT_EQ(Testo(QStringLiteral(
+                  "SELECT DareCorrente || '/' || SaldoCorrente FROM ContiSaldi WHERE IdConto = '0101'")),
               QStringLiteral("12.5/12.5"));
     righe->Append();
     righe->FieldByName(QStringLiteral("KMovConT"))->SetAsInteger(1);
@@ -448,5 +502,6 @@ TEST_F(IncassiFvbContab, GestoriDelleRighe)
     righe->FieldByName(QStringLiteral("Descrizione2"))->SetAsString(QStringLiteral("X"));
     Esegui(QStringLiteral("DROP TABLE ContiSaldi"));
     EXPECT_THROW(righe->Post(), std::exception);
-    EXPECT_EQ(Testo(QStringLiteral("SELECT Note FROM MovContabili WHERE Descrizione2 = 'X'")), QStringLiteral("Altro\r\n"));
+    EXPECT_EQ(Testo(QStringLiteral("SELECT Note FROM MovContabili WHERE Descrizione2 = 'X'")),
+              QStringLiteral("Altro\r\n"));
 }

@@ -84,7 +84,7 @@ INSERT INTO FattureAutTot (KFattAutT, TipoRecord, Progressivo, Codice, Importo1,
         return r;
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(AutofattureModulo, CreazioneEDataset)
 {
@@ -98,7 +98,8 @@ TEST_F(AutofattureModulo, CreazioneEDataset)
     Esegui(QStringLiteral("INSERT INTO ProgrPercepente (IdConto, Anno) VALUES ('F005', 2025)"));
     Esegui(QStringLiteral("INSERT INTO ProgrINAIL (IdConto, Anno) VALUES ('F005', 2025)"));
     Esegui(QStringLiteral("INSERT INTO MovRitenute (KMovRit, IdConto, Anno) VALUES (1, 'F005', 2025)"));
-    for (const char *n : {"tFattureAutTeste", "TRSMovRitenute", "TRSProtRitenute", "TRSProgPerc", "TRSProgInail"}) {
+    for (const char *n :
+         {"tFattureAutTeste", "TRSMovRitenute", "TRSProtRitenute", "TRSProgPerc", "TRSProgInail"}) {
         TDataSet *ds = Modulo->DataSetModulo(QLatin1String(n));
         ds->Open();
         EXPECT_TRUE(ds->IsEmpty()) << n;
@@ -117,7 +118,8 @@ TEST_F(AutofattureModulo, SelezioneTotaliERate)
 {
     TXQuery *sel = Query("qSel");
     sel->Open();
-    EXPECT_EQ(Righe(sel), (QStringList{"985003 | 01/04/2025 | 2025 | 2 | 1", "985001 | 02/04/2025 | 2025 | 1 | 7"}));
+    EXPECT_EQ(Righe(sel),
+              (QStringList{"985003 | 01/04/2025 | 2025 | 2 | 1", "985001 | 02/04/2025 | 2025 | 1 | 7"}));
     TXQuery *tot = Query("qTotali");
     tot->Open();
     EXPECT_EQ(tot->RecordCount(), 6);
@@ -149,13 +151,17 @@ TEST_F(AutofattureModulo, RigheRaggruppatePerAnalitica)
     struct Caso {
         QString Conto;
         int Normali, OmaggioImp, OmaggioIva;
-        QStringList Attese;  // centre | item | job | amount
+        QStringList Attese; // centre | item | job | amount
     };
     const std::vector<Caso> casi = {
         {"0501", 0, 4, 5, {" | VX | JX | 60", "CC01 |  |  | 40", "CC01 | V01 | J01 | 150"}},
         {"0501", 0, -1, -1, {" | VX | JX | 60", "CC01 | V01 | J01 | 150"}},
         {"0501", -1, 4, -1, {"CC01 |  |  | 30"}},
-        {"", 0, -1, -1, {" | VX | JX | 60", "CC01 | V01 | J01 | 150", "CC02 |  |  | 200", "ZZ | VZ | JZ | 20"}},
+        {"",
+         0,
+         -1,
+         -1,
+         {" | VX | JX | 60", "CC01 | V01 | J01 | 150", "CC02 |  |  | 200", "ZZ | VZ | JZ | 20"}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.Conto.toStdString() + " " + std::to_string(c.Normali) + std::to_string(c.OmaggioImp));
@@ -207,8 +213,8 @@ TEST_F(AutofattureModulo, IvaIndetraibileESpese)
 {
     TXClientDataSet *cds = Modulo->Datasets().DatasetClient(QStringLiteral("cdsTotIvaInd"));
     // The declared sizes; an open result brings the columns' own.
-    for (const auto &[nome, lunghezza] : {std::pair{"IdConto", 8}, {"IdIva", 3}, {"IdContoCCR", 15}, {"IdVoceCR", 15},
-                                          {"IdCommessa", 15}})
+    for (const auto &[nome, lunghezza] :
+         {std::pair{"IdConto", 8}, {"IdIva", 3}, {"IdContoCCR", 15}, {"IdVoceCR", 15}, {"IdCommessa", 15}})
         EXPECT_EQ(cds->FieldByName(QLatin1String(nome))->Size(), lunghezza) << nome;
     cds->Params().ParamByName(QStringLiteral("KCodice")).SetAsInteger(985001);
     cds->Open();
@@ -236,13 +242,14 @@ TEST_F(AutofattureModulo, IvaIndetraibileESpese)
         TFieldType Tipo;
         const char *Etichetta;
     };
-    for (const Atteso &a : {Atteso{"IdConto", ftWideString, "Conto di costo"}, Atteso{"IdIva", ftWideString, "Codice Iva"},
-                            Atteso{"IdContoCCR", ftWideString, "Centro di costo/ricavo"},
-                            Atteso{"IdVoceCR", ftWideString, "Voce di costo/ricavo"},
-                            Atteso{"IdCommessa", ftWideString, "Codice commessa"},
-                            Atteso{"DataInizioComp", ftUnknown, "DataInizioComp"},
-                            Atteso{"Indetraibilita", ftFloat, "Percentuale indetraibilità"},
-                            Atteso{"FlScorporo", ftSmallint, "Flag scorporo"}, Atteso{"IVA_IndDiv", ftUnknown, "IVA_IndDiv"}}) {
+    for (const Atteso &a :
+         {Atteso{"IdConto", ftWideString, "Conto di costo"}, Atteso{"IdIva", ftWideString, "Codice Iva"},
+          Atteso{"IdContoCCR", ftWideString, "Centro di costo/ricavo"},
+          Atteso{"IdVoceCR", ftWideString, "Voce di costo/ricavo"},
+          Atteso{"IdCommessa", ftWideString, "Codice commessa"},
+          Atteso{"DataInizioComp", ftUnknown, "DataInizioComp"},
+          Atteso{"Indetraibilita", ftFloat, "Percentuale indetraibilità"},
+          Atteso{"FlScorporo", ftSmallint, "Flag scorporo"}, Atteso{"IVA_IndDiv", ftUnknown, "IVA_IndDiv"}}) {
         TField *f = cds->FindField(QLatin1String(a.Nome));
         ASSERT_NE(f, nullptr) << a.Nome;
         // The computed columns take the type the server gives them (none on an empty embedded result).

@@ -55,7 +55,8 @@ QStringList RigheDemoIncassi(TXDatabase &db, const QString &sql)
 TEST(DemoIncassiForzaVendite, DueGiorniDiIncassiEAutofattureDaContabilizzare)
 {
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       dir.filePath(QStringLiteral("impostazioni")));
     const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
     StatoDittaSalvato statoDitta;
     UiScriptata ui;
@@ -76,26 +77,30 @@ TEST(DemoIncassiForzaVendite, DueGiorniDiIncassiEAutofattureDaContabilizzare)
     for (const char *n : {"TRSMovContabiliT", "TRSMovContabili", "TRSProtContabili", "TRSContiSaldi"})
         fvb->DataSetModulo(QLatin1String(n))->Open();
     const int anno = QDate::currentDate().year();
-    const QString primo = QStringLiteral("%1-12-01").arg(anno), secondo = QStringLiteral("%1-12-02").arg(anno);
+    const QString primo = QStringLiteral("%1-12-01").arg(anno),
+                  secondo = QStringLiteral("%1-12-02").arg(anno);
     const int protocolloPrima =
-        db.ValoreSQL(QStringLiteral("SELECT Progressivo FROM ProtContabili WHERE Esercizio = %1").arg(anno)).toInt();
+        db.ValoreSQL(QStringLiteral("SELECT Progressivo FROM ProtContabili WHERE Esercizio = %1").arg(anno))
+            .toInt();
     db.StartTransaction();
     // The import's rows: 500 in cash and 488 by cheque on the first day, the rest of 232 on the second.
     const auto incasso = [&](int k, int protocollo, const char *cliente, const QString &data, double importo,
                              int assegno, const char *estremi) {
-        db.ExecuteDirect(QStringLiteral("INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, "
-                                        "IdContoTp, IdConto, IdTipoMovimento, Dare, Avere, DareDiv, AvereDiv, IdDivisa, "
-                                        "Cambio, NumDocumento, DataDocumento, DataMovimento, DataValuta, FlScadVista, "
-                                        "EstremiPag, IdAgente1) VALUES (%1, 1, %2, %3, 1, 'CL', '%4', 'AC', 0, %5, 0, %5, "
-                                        "'EUR', 1, '%3', '%2-02-01 00:00:00', '%6 00:00:00', '%6 00:00:00', %7, '%8', 'A01')")
-                             .arg(k)
-                             .arg(anno)
-                             .arg(protocollo)
-                             .arg(QLatin1String(cliente))
-                             .arg(importo)
-                             .arg(data)
-                             .arg(assegno)
-                             .arg(QLatin1String(estremi)));
+        db.ExecuteDirect(
+            QStringLiteral(
+                "INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, "
+                "IdContoTp, IdConto, IdTipoMovimento, Dare, Avere, DareDiv, AvereDiv, IdDivisa, "
+                "Cambio, NumDocumento, DataDocumento, DataMovimento, DataValuta, FlScadVista, "
+                "EstremiPag, IdAgente1) VALUES (%1, 1, %2, %3, 1, 'CL', '%4', 'AC', 0, %5, 0, %5, "
+                "'EUR', 1, '%3', '%2-02-01 00:00:00', '%6 00:00:00', '%6 00:00:00', %7, '%8', 'A01')")
+                .arg(k)
+                .arg(anno)
+                .arg(protocollo)
+                .arg(QLatin1String(cliente))
+                .arg(importo)
+                .arg(data)
+                .arg(assegno)
+                .arg(QLatin1String(estremi)));
         return QString::number(k);
     };
     const QStringList chiavi{incasso(986011, 9101, "00000001", primo, 500, 0, ""),
@@ -112,21 +117,24 @@ TEST(DemoIncassiForzaVendite, DueGiorniDiIncassiEAutofattureDaContabilizzare)
         mostrati << msg.testo;
     ASSERT_TRUE(esito) << mostrati.join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_EQ(RigheDemoIncassi(db, QStringLiteral("SELECT Protocollo, substr(DataMovimento, 1, 10) FROM MovContabiliT "
-                                                  "WHERE IdCausale = 'INC' AND Esercizio = %1 ORDER BY Protocollo")
-                                       .arg(anno)),
+    EXPECT_EQ(RigheDemoIncassi(
+                  db, QStringLiteral("SELECT Protocollo, substr(DataMovimento, 1, 10) FROM MovContabiliT "
+                                     "WHERE IdCausale = 'INC' AND Esercizio = %1 ORDER BY Protocollo")
+                          .arg(anno)),
               (QStringList{QStringLiteral("%1|%2").arg(protocolloPrima + 1).arg(primo),
                            QStringLiteral("%1|%2").arg(protocolloPrima + 2).arg(secondo)}));
-    EXPECT_EQ(RigheDemoIncassi(db, QStringLiteral("SELECT M.IdContoTp || ' ' || M.IdConto, M.IdContropartita, M.Dare, "
-                                                  "M.Avere, M.Descrizione2 FROM MovContabili M JOIN MovContabiliT T ON "
-                                                  "T.KMovConT = M.KMovConT WHERE T.IdCausale = 'INC' AND T.Esercizio = %1 "
-                                                  "ORDER BY T.Protocollo, M.NumOrdine")
-                                       .arg(anno)),
+    EXPECT_EQ(RigheDemoIncassi(
+                  db, QStringLiteral("SELECT M.IdContoTp || ' ' || M.IdConto, M.IdContropartita, M.Dare, "
+                                     "M.Avere, M.Descrizione2 FROM MovContabili M JOIN MovContabiliT T ON "
+                                     "T.KMovConT = M.KMovConT WHERE T.IdCausale = 'INC' AND T.Esercizio = %1 "
+                                     "ORDER BY T.Protocollo, M.NumOrdine")
+                          .arg(anno)),
               (QStringList{"CL 00000001|DIVERSI|0|500|INC. 9101", "CL 00000003|DIVERSI|0|488|INC. 9102",
                            "SC 01010001|DIVERSI|500|0|INC. 9102", "SC 01010002|DIVERSI|488|0|INC. 9102",
                            "CL 00000001|DIVERSI|0|232|INC. 9101", "SC 01010001|DIVERSI|232|0|INC. 9101"}));
-    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE KScadenze IN (986011, 986012, 986013) "
-                                          "AND (KMovCon = 0 OR FlScadVista <> 0)"))
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral(
+                               "SELECT COUNT(*) FROM Scadenze WHERE KScadenze IN (986011, 986012, 986013) "
+                               "AND (KMovCon = 0 OR FlScadVista <> 0)"))
                   .toInt(),
               0);
 

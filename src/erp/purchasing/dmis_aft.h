@@ -18,10 +18,11 @@ class TXDatabase;
 class TXlkTable;
 class TXQuery;
 
-class TDMISAft : public TXDataModule {
+class TDMISAft : public TXDataModule
+{
     Q_OBJECT
 
-public:
+  public:
     Q_INVOKABLE explicit TDMISAft(QObject *owner = nullptr);
     ~TDMISAft() override;
 
@@ -31,7 +32,7 @@ public:
     TDataSet *DataSetModulo(const QString &nome) { return FDataSet->DataSet(nome); }
     TDatasetModulo &Datasets() { return *FDataSet; }
 
-private:
+  private:
     // cdsTotIvaInd's fields, declared so that an empty result has them on every server.
     void DichiaraCampiIvaIndetraibile();
 

@@ -30,7 +30,8 @@ IServiziContabilita &IncServizi()
 {
     IServiziContabilita *s = ServiziContabilita();
     if (!s || !s->Cge() || !s->PCF())
-        throw EXError(QStringLiteral("Contabilità generale e partite non disponibili: incassi non contabilizzati"));
+        throw EXError(
+            QStringLiteral("Contabilità generale e partite non disponibili: incassi non contabilizzati"));
     return *s;
 }
 
@@ -59,8 +60,8 @@ struct TScadRifInc {
 
     QString Riferimento() const
     {
-        return QString::number(Esercizio) + QLatin1Char('/') + QString::number(Protocollo) + QLatin1Char('/') +
-               QString::number(NumRata);
+        return QString::number(Esercizio) + QLatin1Char('/') + QString::number(Protocollo) +
+               QLatin1Char('/') + QString::number(NumRata);
     }
     // Four digits of the year and five of the protocol, read as one integer.
     int ChiaveRaggruppamento() const
@@ -89,8 +90,11 @@ struct TImportoInc {
     double Valore = 0, Divisa = 0;
 };
 
-QStringList IncRighe(std::initializer_list<QString> righe) { return QStringList(righe); }
-}  // namespace
+QStringList IncRighe(std::initializer_list<QString> righe)
+{
+    return QStringList(righe);
+}
+} // namespace
 
 void TDMISFvb::CollegaEventiIncassi()
 {
@@ -118,8 +122,8 @@ void TDMISFvb::TRSMovContabiliAfterPost(TDataSet *DataSet)
                                  TestoCampo(DataSet, QStringLiteral("IdContoTp")),
                                  TestoCampo(DataSet, QStringLiteral("IdConto")), QString(), QString(),
                                  InteroCampo(DataSet, QStringLiteral("EsercizioComp")), 0,
-                                 NumeroCampo(DataSet, QStringLiteral("Dare")), NumeroCampo(DataSet, QStringLiteral("Avere")),
-                                 0, 0, 0))
+                                 NumeroCampo(DataSet, QStringLiteral("Dare")),
+                                 NumeroCampo(DataSet, QStringLiteral("Avere")), 0, 0, 0))
         throw EXError(QStringLiteral("Errore in aggiornamento saldi contabili"));
 }
 
@@ -134,8 +138,8 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
             bool ok = false;
             const qint64 n = c.trimmed().toLongLong(&ok);
             if (!ok)
-                throw EXError(QStringLiteral("Elenco chiavi non valido <") + Chiavi.join(QStringLiteral(", ")) +
-                              QLatin1Char('>'));
+                throw EXError(QStringLiteral("Elenco chiavi non valido <") +
+                              Chiavi.join(QStringLiteral(", ")) + QLatin1Char('>'));
             chiavi << QString::number(n);
         }
         const QString testoChiavi = chiavi.join(QStringLiteral(", "));
@@ -154,7 +158,8 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
         if (causale.isEmpty() && ConfigDitta)
             causale = ConfigDitta->SFVB01().IdCausaleRegInc();
         if (causale.isEmpty())
-            throw EXError(QStringLiteral("Causale contabile per incassi non specificata su agente ed in configurazione"));
+            throw EXError(QStringLiteral(
+                "Causale contabile per incassi non specificata su agente ed in configurazione"));
         const QString contoAgente = TestoCampo(agenti, QStringLiteral("IdContoIncassi"));
 
         TXlkTable *causali = IncCausali();
@@ -173,7 +178,8 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
         cge->LeggiOpzioniCausale(causale, opzioni);
         const bool raggruppa = opzioni.FlTipoContIncassi == 0;
         const bool contoDaAgente = !contoAgente.isEmpty();
-        const QString contoCassa = contoDaAgente ? contoAgente : LeggiContoFisso(QStringLiteral("IdCassa"), causale);
+        const QString contoCassa =
+            contoDaAgente ? contoAgente : LeggiContoFisso(QStringLiteral("IdCassa"), causale);
         const QString contoAssegni = LeggiContoFisso(QStringLiteral("IdCassaAssegni"), causale);
         const QString contoAbbAtt = LeggiContoFisso(QStringLiteral("IdAbbuoniAtt"), causale);
         const QString contoAbbPas = LeggiContoFisso(QStringLiteral("IdAbbuoniPas"), causale);
@@ -206,8 +212,8 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
                 posted << TestoCampo(q, QStringLiteral("KScadenze"));
             q->Close();
             if (!posted.isEmpty())
-                throw EXError(QStringLiteral("Incassi già contabilizzati <") + posted.join(QStringLiteral(", ")) +
-                              QLatin1Char('>'));
+                throw EXError(QStringLiteral("Incassi già contabilizzati <") +
+                              posted.join(QStringLiteral(", ")) + QLatin1Char('>'));
         }
 
         TDataSet *teste = FDataSet->DataSet(QStringLiteral("TRSMovContabiliT"));
@@ -220,9 +226,10 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
 
         // 5: one entry per collection date.
         qDate->Close();
-        qDate->SetSQL(IncRighe({QStringLiteral("SELECT DataMovimento"), QStringLiteral("FROM Scadenze"),
-                                QStringLiteral("WHERE TipoScadenza = 1 AND ") + inChiavi,
-                                QStringLiteral("GROUP BY DataMovimento"), QStringLiteral("ORDER BY DataMovimento")}));
+        qDate->SetSQL(
+            IncRighe({QStringLiteral("SELECT DataMovimento"), QStringLiteral("FROM Scadenze"),
+                      QStringLiteral("WHERE TipoScadenza = 1 AND ") + inChiavi,
+                      QStringLiteral("GROUP BY DataMovimento"), QStringLiteral("ORDER BY DataMovimento")}));
         qDate->Open();
         QList<TDateTime> date;
         for (qDate->First(); !qDate->Eof(); qDate->Next())
@@ -238,22 +245,26 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
             qScad->Close();
             if (raggruppa)
                 qScad->SetSQL(IncRighe(
-                    {QStringLiteral("SELECT IdConto, FlScadVista, IdTipoMovimento, EstremiPag, MAX( DataValuta ) AS "
-                                    "DataValuta, SUM( Avere - Dare ) AS Incasso, SUM( AvereDiv - DareDiv ) AS "
-                                    "IncassoDiv, MIN( KScadenze ) AS KScadenze, COUNT( KScadenze ) AS NK"),
+                    {QStringLiteral(
+                         "SELECT IdConto, FlScadVista, IdTipoMovimento, EstremiPag, MAX( DataValuta ) AS "
+                         "DataValuta, SUM( Avere - Dare ) AS Incasso, SUM( AvereDiv - DareDiv ) AS "
+                         "IncassoDiv, MIN( KScadenze ) AS KScadenze, COUNT( KScadenze ) AS NK"),
                      QStringLiteral("FROM Scadenze"), dove,
                      QStringLiteral("GROUP BY IdConto, IdTipoMovimento, FlScadVista, EstremiPag"),
                      QStringLiteral("ORDER BY IdConto, IdTipoMovimento, FlScadVista, EstremiPag")}));
             else
                 qScad->SetSQL(IncRighe(
-                    {QStringLiteral("SELECT IdConto, FlScadVista, NumDocumento, DataDocumento, EstremiPag, DataValuta, "
-                                    "IdTipoMovimento, SUM( Avere - Dare ) AS Incasso, SUM( AvereDiv - DareDiv ) AS "
-                                    "IncassoDiv, KScadenze, COUNT( KScadenze ) AS NK"),
+                    {QStringLiteral(
+                         "SELECT IdConto, FlScadVista, NumDocumento, DataDocumento, EstremiPag, DataValuta, "
+                         "IdTipoMovimento, SUM( Avere - Dare ) AS Incasso, SUM( AvereDiv - DareDiv ) AS "
+                         "IncassoDiv, KScadenze, COUNT( KScadenze ) AS NK"),
                      QStringLiteral("FROM Scadenze"), dove,
-                     QStringLiteral("GROUP BY IdConto, IdTipoMovimento, FlScadVista, NumDocumento, DataDocumento, "
-                                    "EstremiPag, DataValuta, KScadenze"),
-                     QStringLiteral("ORDER BY IdConto, IdTipoMovimento, FlScadVista, NumDocumento, DataDocumento, "
-                                    "EstremiPag, DataValuta, KScadenze")}));
+                     QStringLiteral(
+                         "GROUP BY IdConto, IdTipoMovimento, FlScadVista, NumDocumento, DataDocumento, "
+                         "EstremiPag, DataValuta, KScadenze"),
+                     QStringLiteral(
+                         "ORDER BY IdConto, IdTipoMovimento, FlScadVista, NumDocumento, DataDocumento, "
+                         "EstremiPag, DataValuta, KScadenze")}));
             qScad->Open();
 
             // 7
@@ -290,8 +301,10 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
             };
             // 14, then the post.
             const auto registra = [&] {
-                if (!formatoDsRigo.isEmpty() && kTesta != 0 && teste->Locate(QStringLiteral("KMovConT"), kTesta, {}))
-                    IncPoni(righe, "Descrizione2", cge->DecodificaDescMovContabile(formatoDsRigo, righe, teste));
+                if (!formatoDsRigo.isEmpty() && kTesta != 0 &&
+                    teste->Locate(QStringLiteral("KMovConT"), kTesta, {}))
+                    IncPoni(righe, "Descrizione2",
+                            cge->DecodificaDescMovContabile(formatoDsRigo, righe, teste));
                 righe->Post();
             };
 
@@ -341,9 +354,10 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
                     if (esercizio < 1)
                         throw EXError(msg + QStringLiteral(" <") + riferimento + QLatin1Char('>'));
                     if (!prot->Locate(QStringLiteral("Esercizio"), esercizio, {}))
-                        throw EXError(QStringLiteral("Errore in lettura protocolli contabili per l'esercizio <%1> <%2>")
-                                          .arg(esercizio)
-                                          .arg(riferimento));
+                        throw EXError(
+                            QStringLiteral("Errore in lettura protocolli contabili per l'esercizio <%1> <%2>")
+                                .arg(esercizio)
+                                .arg(riferimento));
                     protocollo = InteroCampo(prot, QStringLiteral("Progressivo")) + 1;
                     prot->Edit();
                     IncPoni(prot, "Progressivo", protocollo);
@@ -390,32 +404,38 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
                     IncPoni(righe, "KEffetto", rif.ChiaveRaggruppamento());
                     IncPoni(righe, "Note", QString());
                     qDoc->Close();
-                    qDoc->SetSQL(IncRighe({QStringLiteral("SELECT NumDocumento, DataDocumento, Esercizio, Protocollo, NumRata"),
-                                           QStringLiteral("FROM Scadenze"),
-                                           QStringLiteral("WHERE IdContoTp = 'CL' AND IdConto = ") + QuotedStrN(rif.IdConto),
-                                           QStringLiteral(" AND TipoScadenza = 1 AND ") + inChiavi +
-                                               QStringLiteral(" AND DataMovimento = ") + dataSQL,
-                                           QStringLiteral(" AND KScadenze <> ") + QString::number(kScad)}));
+                    qDoc->SetSQL(IncRighe(
+                        {QStringLiteral("SELECT NumDocumento, DataDocumento, Esercizio, Protocollo, NumRata"),
+                         QStringLiteral("FROM Scadenze"),
+                         QStringLiteral("WHERE IdContoTp = 'CL' AND IdConto = ") + QuotedStrN(rif.IdConto),
+                         QStringLiteral(" AND TipoScadenza = 1 AND ") + inChiavi +
+                             QStringLiteral(" AND DataMovimento = ") + dataSQL,
+                         QStringLiteral(" AND KScadenze <> ") + QString::number(kScad)}));
                     TStringList raggruppati;
                     qDoc->Open();
                     if (!qDoc->IsEmpty())
                         IncAggiungi(listaGruppo, docRif);
                     for (qDoc->First(); !qDoc->Eof(); qDoc->Next()) {
-                        const QString doc = IncRiferimentoDoc(TestoCampo(qDoc, QStringLiteral("NumDocumento")),
-                                                              DataCampo(qDoc, QStringLiteral("DataDocumento")));
+                        const QString doc =
+                            IncRiferimentoDoc(TestoCampo(qDoc, QStringLiteral("NumDocumento")),
+                                              DataCampo(qDoc, QStringLiteral("DataDocumento")));
                         IncAggiungi(raggruppati, doc);
                         IncAggiungi(listaGruppo, doc);
                         const int es = InteroCampo(qDoc, QStringLiteral("Esercizio"));
                         const int pr = InteroCampo(qDoc, QStringLiteral("Protocollo"));
                         const int nr = InteroCampo(qDoc, QStringLiteral("NumRata"));
-                        if (!pcf->RaggruppaScadenze(rif.Esercizio, rif.Protocollo, rif.NumRata, 1, es, pr, nr))
-                            throw EXError(QStringLiteral("Errore in aggiornamento scadenze collegate <%1/%2/%3>")
-                                              .arg(es)
-                                              .arg(pr)
-                                              .arg(nr));
-                        if (!cge->RaggruppaPartiteContabili(rif.Esercizio, rif.Protocollo, 1, es, pr, false))
+                        if (!pcf->RaggruppaScadenze(rif.Esercizio, rif.Protocollo, rif.NumRata, 1, es, pr,
+                                                    nr))
                             throw EXError(
-                                QStringLiteral("Errore in aggiornamento movimenti contabili collegati <%1/%2>").arg(es).arg(pr));
+                                QStringLiteral("Errore in aggiornamento scadenze collegate <%1/%2/%3>")
+                                    .arg(es)
+                                    .arg(pr)
+                                    .arg(nr));
+                        if (!cge->RaggruppaPartiteContabili(rif.Esercizio, rif.Protocollo, 1, es, pr, false))
+                            throw EXError(QStringLiteral(
+                                              "Errore in aggiornamento movimenti contabili collegati <%1/%2>")
+                                              .arg(es)
+                                              .arg(pr));
                     }
                     qDoc->Close();
                     IncPoni(righe, "Note", raggruppati.Text());
@@ -428,8 +448,8 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
                 // 13
                 if (primo) {
                     if (!cge->CreaTestaMovimento(teste, righe))
-                        throw EXError(QStringLiteral("Errore in generazione testa movimento contabile <") + riferimento +
-                                      QLatin1Char('>'));
+                        throw EXError(QStringLiteral("Errore in generazione testa movimento contabile <") +
+                                      riferimento + QLatin1Char('>'));
                     kTesta = InteroCampo(teste, QStringLiteral("KMovConT"));
                     if (!estremi.isEmpty() && teste->Locate(QStringLiteral("KMovConT"), kTesta, {})) {
                         teste->Edit();
@@ -454,7 +474,8 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
                 if (!raggruppa)
                     aggiorna << QStringLiteral("WHERE KScadenze = ") + QString::number(kScad);
                 else
-                    aggiorna << QStringLiteral("WHERE IdContoTp = 'CL' AND IdConto = ") + QuotedStrN(rif.IdConto)
+                    aggiorna << QStringLiteral("WHERE IdContoTp = 'CL' AND IdConto = ") +
+                                    QuotedStrN(rif.IdConto)
                              << QStringLiteral(" AND TipoScadenza = 1 AND ") + inChiavi +
                                     QStringLiteral(" AND DataMovimento = ") + dataSQL
                              << QStringLiteral(" AND IdTipoMovimento = ") + QuotedStrN(tipoMov)
@@ -506,8 +527,8 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
             qScad->Close();
 
             // 19: the date's summaries, cash first.
-            const auto riepilogo = [&](const TImportoInc &tot, const QString &contoRiepilogo, const QString &ds,
-                                       const TStringList &lista) {
+            const auto riepilogo = [&](const TImportoInc &tot, const QString &contoRiepilogo,
+                                       const QString &ds, const TStringList &lista) {
                 if (ConfrontaValori(6, tot.Valore, 0) == 0)
                     return;
                 nuovoRigo(ultima);
@@ -524,7 +545,8 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
             if (ConfrontaValori(6, totAssegni.Valore, 0) != 0)
                 riepilogo(totAssegni, assegni(), ultimaDsAssegni, docAssegni);
             qDoc->Close();
-            qDoc->SetSQL(IncRighe({QStringLiteral("UPDATE Scadenze"), QStringLiteral(" SET FlScadVista = 0"), dove}));
+            qDoc->SetSQL(
+                IncRighe({QStringLiteral("UPDATE Scadenze"), QStringLiteral(" SET FlScadVista = 0"), dove}));
             qDoc->ExecSQL();
             qDoc->Close();
         }
