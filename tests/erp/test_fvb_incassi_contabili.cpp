@@ -202,7 +202,7 @@ TEST_F(IncassiFvbContab, DateEdEserciziDiversi)
     Incasso({.Protocollo = 1, .Data = QStringLiteral("2025-01-07")});
     Incasso({.Protocollo = 2, .Esercizio = 2024, .Data = QStringLiteral("2024-12-30")});
     Incasso({.Protocollo = 3, .Data = QStringLiteral("2025-01-05")});
-    Incasso({.Cliente = QStringLiteral("C002"),
+    Incasso({.Cliente = QStringLiteral("C011"),
              .Protocollo = 4,
              .Data = QStringLiteral("2025-01-05"),
              .Importo = 30});
@@ -235,8 +235,8 @@ TEST_F(IncassiFvbContab, CassaEAssegniConRiepiloghi)
                           "'IdCausaleRegInc=INC')"));
     ConfigDitta->Clear();
     const int a = Incasso({.Protocollo = 1});
-    const int b = Incasso({.Cliente = QStringLiteral("C002"), .Protocollo = 2, .Importo = 50});
-    const int c = Incasso({.Cliente = QStringLiteral("C002"),
+    const int b = Incasso({.Cliente = QStringLiteral("C011"), .Protocollo = 2, .Importo = 50});
+    const int c = Incasso({.Cliente = QStringLiteral("C011"),
                            .Protocollo = 3,
                            .Importo = 70,
                            .Vista = 1,
@@ -245,8 +245,8 @@ TEST_F(IncassiFvbContab, CassaEAssegniConRiepiloghi)
     EXPECT_EQ(Righe(),
               (QStringList{
                   "CL C001 | DIVERSI | 0 | 100 | 0 | 100 | DOC. 1 DEL 10/02/2025 | ",
-                  "CL C002 | DIVERSI | 0 | 50 | 0 | 50 | DOC. 2 DEL 10/02/2025 | ",
-                  "CL C002 | DIVERSI | 0 | 70 | 0 | 70 | DOC. 3 DEL 10/02/2025 | ",
+                  "CL C011 | DIVERSI | 0 | 50 | 0 | 50 | DOC. 2 DEL 10/02/2025 | ",
+                  "CL C011 | DIVERSI | 0 | 70 | 0 | 70 | DOC. 3 DEL 10/02/2025 | ",
                   "SC 0101 | DIVERSI | 150 | 0 | 150 | 0 | DOC. 2 DEL 10/02/2025 | DOC. 1 DEL 10/02/2025/",
                   "SC 0102 | DIVERSI | 70 | 0 | 70 | 0 | DOC. 3 DEL 10/02/2025 | ",
               }));
@@ -268,12 +268,12 @@ TEST_F(IncassiFvbContab, SegnoDare)
 {
     Esegui(QStringLiteral("UPDATE FVAgenti SET IdCausaleRegInc = 'IND' WHERE IdAgente = 'A01'"));
     Incasso({.Protocollo = 1, .Importo = 40});
-    Incasso({.Cliente = QStringLiteral("C002"), .Protocollo = 2, .Importo = 60});
+    Incasso({.Cliente = QStringLiteral("C011"), .Protocollo = 2, .Importo = 60});
     ASSERT_TRUE(Contabilizza()) << Mostrati().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Righe(),
               (QStringList{
                   "CL C001 | DIVERSI | 40 | 0 | 40 | 0 | DOC. 1 DEL 10/02/2025 | ",
-                  "CL C002 | DIVERSI | 60 | 0 | 60 | 0 | DOC. 2 DEL 10/02/2025 | ",
+                  "CL C011 | DIVERSI | 60 | 0 | 60 | 0 | DOC. 2 DEL 10/02/2025 | ",
                   "SC 0103 | DIVERSI | 0 | 100 | 0 | 100 | DOC. 2 DEL 10/02/2025 | DOC. 1 DEL 10/02/2025/",
               }));
 }
@@ -284,18 +284,18 @@ TEST_F(IncassiFvbContab, AbbuoniAttiviEPassivi)
 {
     Incasso({.Protocollo = 1, .Importo = 100.5});
     Incasso({.Protocollo = 1, .Importo = -0.5, .Tipo = QStringLiteral("SC")});
-    Incasso({.Cliente = QStringLiteral("C002"), .Protocollo = 2, .Importo = 99.5});
+    Incasso({.Cliente = QStringLiteral("C011"), .Protocollo = 2, .Importo = 99.5});
     Incasso(
-        {.Cliente = QStringLiteral("C002"), .Protocollo = 2, .Importo = 0.5, .Tipo = QStringLiteral("SC")});
+        {.Cliente = QStringLiteral("C011"), .Protocollo = 2, .Importo = 0.5, .Tipo = QStringLiteral("SC")});
     ASSERT_TRUE(Contabilizza()) << Mostrati().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Righe(),
               (QStringList{
                   "CL C001 | DIVERSI | 0 | 100.5 | 0 | 100.5 | DOC. 1 DEL 10/02/2025 | ",
                   "CL C001 | SC 0702 | 0.5 | 0 | 0.5 | 0 | DOC. 1 DEL 10/02/2025 | ",
                   "SC 0702 | CL C001 | 0 | 0.5 | 0 | 0.5 | DOC. 1 DEL 10/02/2025 | ",
-                  "CL C002 | DIVERSI | 0 | 99.5 | 0 | 99.5 | DOC. 2 DEL 10/02/2025 | ",
-                  "CL C002 | SC 0701 | 0 | 0.5 | 0 | 0.5 | DOC. 2 DEL 10/02/2025 | ",
-                  "SC 0701 | CL C002 | 0.5 | 0 | 0.5 | 0 | DOC. 2 DEL 10/02/2025 | ",
+                  "CL C011 | DIVERSI | 0 | 99.5 | 0 | 99.5 | DOC. 2 DEL 10/02/2025 | ",
+                  "CL C011 | SC 0701 | 0 | 0.5 | 0 | 0.5 | DOC. 2 DEL 10/02/2025 | ",
+                  "SC 0701 | CL C011 | 0.5 | 0 | 0.5 | 0 | DOC. 2 DEL 10/02/2025 | ",
                   "SC 0103 | DIVERSI | 200 | 0 | 200 | 0 | DOC. 2 DEL 10/02/2025 | DOC. 1 DEL 10/02/2025/",
               }));
     TutteLeTesteBilanciate();
@@ -307,23 +307,23 @@ TEST_F(IncassiFvbContab, AbbuoniAttiviEPassivi)
 TEST_F(IncassiFvbContab, ClienteRaggruppatoTreDocumenti)
 {
     for (int p : {11, 12, 13})
-        Partita(QStringLiteral("C003"), 2025, p);
+        Partita(QStringLiteral("C012"), 2025, p);
     for (int p : {11, 12, 13})
-        Incasso({.Cliente = QStringLiteral("C003"),
+        Incasso({.Cliente = QStringLiteral("C012"),
                  .Protocollo = p,
                  .Importo = 100,
                  .Vista = 1,
                  .Estremi = QStringLiteral("ASS 77")});
     ASSERT_TRUE(Contabilizza()) << Mostrati().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Righe(), (QStringList{
-                           "CL C003 | DIVERSI | 0 | 300 | 0 | 300 | DOC. 11 DEL 10/02/2025 | "
+                           "CL C012 | DIVERSI | 0 | 300 | 0 | 300 | DOC. 11 DEL 10/02/2025 | "
                            "DOC. 12 DEL 10/02/2025/DOC. 13 DEL 10/02/2025/",
                            "SC 0102 | DIVERSI | 300 | 0 | 300 | 0 | DOC. 11 DEL 10/02/2025 | "
                            "DOC. 12 DEL 10/02/2025/DOC. 13 DEL 10/02/2025/",
                        }));
     EXPECT_EQ(Testo(QStringLiteral("SELECT NumDocumento FROM MovContabiliT")), QStringLiteral("ASS 77"));
     EXPECT_EQ(
-        Intero(QStringLiteral("SELECT KEffetto FROM MovContabili WHERE KMovConT <> 0 AND IdConto = 'C003'")),
+        Intero(QStringLiteral("SELECT KEffetto FROM MovContabili WHERE KMovConT <> 0 AND IdConto = 'C012'")),
         202500011);
     for (int p : {12, 13}) {
         EXPECT_EQ(Intero(QStringLiteral(

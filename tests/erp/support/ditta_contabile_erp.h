@@ -166,8 +166,8 @@ INSERT INTO CausaliContab (IdCausale, DsCausale, FlTipoRegistro, Opzioni, Segno,
     ('INY', 'Incasso senza movimento partite', 0, '', 'A', 1, 1, '');
 INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, IdStato, FlTipoConto, FlContAnalitica) VALUES
     ('SC', '0103', 'Cassa agente Esposito', 0, 1, 0),
-    ('CL', 'C002', 'Ferretti Alimentari S.a.s.', 0, 0, 0),
-    ('CL', 'C003', 'Caffetteria Lombardi di Lombardi Anna', 0, 0, 0);
+    ('CL', 'C011', 'Ferretti Alimentari S.a.s.', 0, 0, 0),
+    ('CL', 'C012', 'Caffetteria Lombardi di Lombardi Anna', 0, 0, 0);
 INSERT INTO FVAgenti (IdAgente, IdAutomezzo, IdContoIncassi, IdCausaleRegInc) VALUES
     ('A01', '', '0103', 'INC'), ('A02', '', '', '');
 )SQL");
