@@ -505,3 +505,39 @@ TEST_F(IncassiFvbContab, GestoriDelleRighe)
     EXPECT_EQ(Testo(QStringLiteral("SELECT Note FROM MovContabili WHERE Descrizione2 = 'X'")),
               QStringLiteral("Altro\r\n"));
 }
+
+// What the accounting services refuse ends the posting with their message and then this one; the
+// caller's roll-back takes everything back, the tables too.
+TEST(IncassiFvbContabServizi, RifiutiDeiServizi)
+{
+    struct Caso {
+        const char *Nome;
+        const char *Istruzione;
+        QString Messaggio;
+    };
+    const std::vector<Caso> casi = {
+        {"testa", "DROP TABLE MovContabiliT", QStringLiteral("Errore in generazione testa movimento contabile <2025/11/1>")},
+        {"saldi", "DROP TABLE ContiSaldi", QStringLiteral("Errore in aggiornamento saldi contabili")},
+        {"scadenze collegate",
+         "CREATE TRIGGER NoKEffetto BEFORE UPDATE OF KEffetto ON Scadenze BEGIN SELECT RAISE(ABORT, 'bloccato'); END",
+         QStringLiteral("Errore in aggiornamento scadenze collegate <2025/12/1>")},
+        {"movimenti collegati",
+         "CREATE TRIGGER NoKEffettoMov BEFORE UPDATE OF KEffetto ON MovContabili BEGIN SELECT RAISE(ABORT, 'bloccato'); END",
+         QStringLiteral("Errore in aggiornamento movimenti contabili collegati <2025/12>")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        IncassiFvbCaso t;
+        for (int p : {11, 12})
+            t.Partita(QStringLiteral("C012"), 2025, p);
+        for (int p : {11, 12})
+            t.Incasso({.Cliente = QStringLiteral("C012"), .Protocollo = p});
+        t.Scritte.prepend(QLatin1String(c.Istruzione));
+        EXPECT_FALSE(t.Contabilizza());
+        ASSERT_FALSE(t.Mostrati().isEmpty());
+        EXPECT_EQ(t.Mostrati().last(), c.Messaggio);
+        EXPECT_EQ(t.Mostrati().size(), 2) << t.Mostrati().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(t.Intero(QStringLiteral("SELECT COUNT(*) FROM MovContabiliT")), 0);
+        EXPECT_EQ(t.Intero(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE KEffetto <> 0")), 0);
+    }
+}
