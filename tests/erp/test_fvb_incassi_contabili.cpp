@@ -541,3 +541,15 @@ TEST(IncassiFvbContabServizi, RifiutiDeiServizi)
         EXPECT_EQ(t.Intero(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE KEffetto <> 0")), 0);
     }
 }
+
+// A day whose cash nets to nothing has no cash summary.
+TEST_F(IncassiFvbContab, RiepilogoNulloNonScritto)
+{
+    Incasso({.Protocollo = 1, .Importo = 10});
+    Incasso({.Cliente = QStringLiteral("C011"), .Protocollo = 2, .Importo = -10});
+    ASSERT_TRUE(Contabilizza()) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Righe(), (QStringList{
+                           "CL C001 | DIVERSI | 0 | 10 | 0 | 10 | DOC. 1 DEL 10/02/2025 | ",
+                           "CL C011 | DIVERSI | 0 | -10 | 0 | -10 | DOC. 2 DEL 10/02/2025 | ",
+                       }));
+}
