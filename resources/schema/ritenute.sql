@@ -79,7 +79,14 @@ CREATE TABLE MovRitenute (
 CREATE INDEX MovRitenute_Documento ON MovRitenute (IdConto, NumDocumento, DataDocumento);
 CREATE INDEX MovRitenute_Scadenza ON MovRitenute (KScadenze);
 
+-- The withholding protocol of a year: the last number given to a withholding movement.
+CREATE TABLE ProtRitenute (
+    Anno            INTEGER NOT NULL PRIMARY KEY,
+    Progressivo     INTEGER NOT NULL DEFAULT 0
+);
+
 CREATE TABLE ProgrPercepente (
+    IdContoTp       VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
     IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL,
     Anno            INTEGER NOT NULL,
     IdTipoCollab    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -106,6 +113,7 @@ CREATE TABLE ProgrPercepente (
 );
 
 CREATE TABLE ProgrINAIL (
+    IdContoTp       VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
     IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL,
     Anno            INTEGER NOT NULL,
     IdTipoCollab    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',

@@ -339,6 +339,7 @@ TDMISFvb::TDMISFvb(QObject *owner) : TXDataModule(owner)
             if (TXlkTable *lk = FDataSet->Lookup(QLatin1String(d.Nome)))
                 lk->SetOttimizza(QLatin1String(d.Nome) == QLatin1String("lkDispositivi"));
     CollegaEventiClienti();
+    CollegaEventiIncassi();
     FDMISFvb = this;
 }
 

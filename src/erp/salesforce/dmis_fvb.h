@@ -127,8 +127,22 @@ public:
     // provisional customer move to Codice.
     void AssegnaDocumentiClienteEsistente(const QString &Codice);
 
+    // --- the posting of collected payments (fvb_incassi_contabili.cpp)
+    // Posts the collection and write-off rows of Scadenze whose keys are Chiavi (as the collections
+    // import wrote them) to the journal: one entry per collection date. Runs inside the caller's
+    // transaction on the company connection and opens none; the caller has opened TRSMovContabiliT,
+    // TRSMovContabili, TRSProtContabili and TRSContiSaldi. False after its message: the caller rolls
+    // back, nothing is undone here. An empty list is true with nothing done.
+    virtual bool ContabilizzaIncassi(const QString &IdDispositivo, const QString &IdAgente,
+                                     const QStringList &Chiavi);
+    // Handlers of TRSMovContabili, bound at creation: the note loses its first line equal to the
+    // line's second description; the posted line reaches ContiSaldi of its competence year.
+    void TRSMovContabiliBeforePost(TDataSet *DataSet);
+    void TRSMovContabiliAfterPost(TDataSet *DataSet);
+
 private:
     void CollegaEventiClienti();
+    void CollegaEventiIncassi();
     // The code of a new customer of the staged row; numero: the counter's number under automatic
     // coding.
     QString CodiceNuovoCliente(TDataSet &staged, bool automatico, qint64 &numero);

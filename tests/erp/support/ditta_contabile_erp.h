@@ -39,7 +39,7 @@ inline QString SchemaDittaContabileErp()
     for (const char *nome : {"/schema/azienda.sql", "/schema/magazzino.sql", "/schema/movimenti_contabili.sql",
                              "/schema/saldi_conti.sql", "/schema/partite.sql", "/schema/progressivi_iva.sql",
                              "/schema/analitica.sql", "/schema/causali_contabili.sql", "/schema/appalti.sql",
-                             "/schema/provvigioni.sql", "/schema/cassa.sql"})
+                             "/schema/provvigioni.sql", "/schema/cassa.sql", "/schema/ritenute.sql"})
         s += RisorsaErp(nome) + QLatin1Char('\n');
     for (const char *nome : {"/demo/ditta.sql", "/demo/clienti.sql", "/demo/tabelle_conti.sql", "/demo/iva_intento.sql",
                              "/demo/cambi_misure.sql", "/demo/tipi_documento.sql"})
@@ -148,6 +148,28 @@ INSERT INTO ProtIVABase (Anno) VALUES (2024), (2025);
 INSERT INTO CfgMovScadenze (IdTipoPagamento, TipoPartita, FlEffetto, FlDare, FlAvere, FlEsposizione) VALUES
     ('RB', 2, 0, 0, 1, 0), ('BB', 2, 0, 0, 1, 0), ('NC', 2, 0, 1, 0, 0),
     ('AN', 2, 0, 1, 0, 0), ('SC', 2, 0, 1, 0, 0), ('AC', 2, 0, 1, 0, 0);
+-- Collections of the sales force: the causals of the collections posting (one-line summaries of
+-- cash and cheques, or a counterpart per line; one with the customer on Dare; one with a
+-- description template), two more customers and the agents with and without their own causal
+-- and cash account.
+INSERT INTO CausaliContab (IdCausale, DsCausale, FlTipoRegistro, Opzioni, Segno, FlPartite, FlMovPartite,
+                           FormatoDsRigo) VALUES
+    ('INC', 'Incasso da agente', 0, 'FlContropartitaIncPag=0' || char(13) || char(10) || 'FlTipoContIncPag=0',
+     'A', 1, 2, ''),
+    ('INR', 'Incasso per riga', 0, 'FlContropartitaIncPag=1' || char(13) || char(10) || 'FlTipoContIncPag=1',
+     'A', 1, 2, ''),
+    ('IND', 'Incasso in dare', 0, 'FlContropartitaIncPag=0' || char(13) || char(10) || 'FlTipoContIncPag=0',
+     'D', 1, 2, ''),
+    ('INF', 'Incasso con formato', 0, 'FlContropartitaIncPag=0' || char(13) || char(10) || 'FlTipoContIncPag=0',
+     'A', 1, 2, 'INC. [NumDocumento] [IdConto]'),
+    ('INX', 'Incasso senza partite', 0, '', 'A', 0, 2, ''),
+    ('INY', 'Incasso senza movimento partite', 0, '', 'A', 1, 1, '');
+INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, IdStato, FlTipoConto, FlContAnalitica) VALUES
+    ('SC', '0103', 'Cassa agente Esposito', 0, 1, 0),
+    ('CL', 'C011', 'Ferretti Alimentari S.a.s.', 0, 0, 0),
+    ('CL', 'C012', 'Caffetteria Lombardi di Lombardi Anna', 0, 0, 0);
+INSERT INTO FVAgenti (IdAgente, IdAutomezzo, IdContoIncassi, IdCausaleRegInc) VALUES
+    ('A01', '', '0103', 'INC'), ('A02', '', '', '');
 )SQL");
 }
 

@@ -1,0 +1,188 @@
+// The collections posting's selections and the self-invoice module's statements as SQL Server
+// receives them, through the tests' TDS stand-in.
+#include "accounting/generale/dmib_cge.h"
+#include "accounting/partite/dmib_pcf.h"
+#include "context/servizi_contabilita.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/query.h"
+#include "data/utente_corrente.h"
+#include "ditta_sql_server_finta.h"
+#include "erp/purchasing/dmis_aft.h"
+#include "erp/salesforce/dmis_fvb.h"
+#include "server_tds_finto.h"
+#include "ui_scriptata.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+namespace
+{
+TServerTDSFinto::TColonna ColTIncSS(const char *nome)
+{
+    return {QLatin1String(nome), TServerTDSFinto::tcTesto};
+}
+TServerTDSFinto::TColonna ColIIncSS(const char *nome)
+{
+    return {QLatin1String(nome), TServerTDSFinto::tcIntero};
+}
+TServerTDSFinto::TColonna ColDIncSS(const char *nome)
+{
+    return {QLatin1String(nome), TServerTDSFinto::tcDecimale};
+}
+TServerTDSFinto::TColonna ColOIncSS(const char *nome)
+{
+    return {QLatin1String(nome), TServerTDSFinto::tcDataOra};
+}
+
+class ServiziIncSS final : public IServiziContabilita
+{
+  public:
+    TDMIBCge *CgeModulo = nullptr;
+    TDMIBPCF *PcfModulo = nullptr;
+    IDMIBPos *Pos() override { return nullptr; }
+    IDMIBIdm *Idm() override { return nullptr; }
+    IDMIEBAS *EBAS() override { return nullptr; }
+    IDMIBPCF *PCF() override { return PcfModulo; }
+    IDMIBCge *Cge() override { return CgeModulo; }
+};
+
+struct IncassiAftSQLServer : ::testing::Test {
+    UiScriptata Ui;
+    TServerTDSFinto Server;
+    TXDatabase Db;
+    std::unique_ptr<TDMIBCge> Cge;
+    std::unique_ptr<TDMIBPCF> Pcf;
+    ServiziIncSS Servizi;
+
+    IncassiAftSQLServer()
+    {
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("GlobalDatabase"));
+        Cge = std::make_unique<TDMIBCge>();
+        Cge->SetDatabase(&Db);
+        Pcf = std::make_unique<TDMIBPCF>();
+        Pcf->SetDatabase(&Db);
+        Servizi.CgeModulo = Cge.get();
+        Servizi.PcfModulo = Pcf.get();
+        InstallaServiziContabilita(&Servizi);
+    }
+    ~IncassiAftSQLServer() override
+    {
+        InstallaServiziContabilita(nullptr);
+        Pcf.reset();
+        Cge.reset();
+        UtenteCorrente() = TUtenteCorrente();
+    }
+    QStringList Istruzioni(const QString &frammento) const
+    {
+        QStringList r;
+        for (const TServerTDSFinto::TRichiesta &q : Server.RichiesteUniformi(frammento)) {
+            if (q.Tipo == TServerTDSFinto::trTransazione)
+                continue;
+            QStringList valori;
+            for (const QVariant &v : q.Parametri)
+                valori << v.toString();
+            r << (valori.isEmpty()
+                      ? q.Testo
+                      : q.Testo + QStringLiteral(" [") + valori.join(QLatin1Char(',')) + QLatin1Char(']'));
+        }
+        return r;
+    }
+};
+} // namespace
+
+// The already-posted check, the dates and the groups of a date with the server's date literal; a
+// group without its reference due date stops the posting there.
+TEST_F(IncassiAftSQLServer, SelezioniDegliIncassi)
+{
+    std::unique_ptr<TDMISFvb> fvb(CreaDataModule<TDMISFvb>(nullptr));
+    fvb->SetDatabase(&Db);
+    Server.Risultato(QStringLiteral("FROM FVAgenti"),
+                     {{ColTIncSS("IdAgente"), ColTIncSS("IdAutomezzo"), ColTIncSS("IdContoIncassi"),
+                       ColTIncSS("IdCausaleRegInc")},
+                      {{QStringLiteral("A01"), QString(), QStringLiteral("0103"), QStringLiteral("INC")}}});
+    Server.Risultato(
+        QStringLiteral("FROM CausaliContab"),
+        {{ColTIncSS("IdCausale"), ColTIncSS("DsCausale"), ColTIncSS("FormatoDsRigo"), ColTIncSS("Opzioni"),
+          ColTIncSS("Segno"), ColIIncSS("FlPartite"), ColIIncSS("FlMovPartite")},
+         {{QStringLiteral("INC"), QStringLiteral("Incasso"), QString(), QString(), QStringLiteral("A"), 1,
+           2}}});
+    Server.Risultato(QStringLiteral("KMovCon <> 0"), {{ColIIncSS("KScadenze")}, {}});
+    Server.Risultato(QStringLiteral("SELECT DataMovimento"),
+                     {{ColOIncSS("DataMovimento")}, {{QDateTime(QDate(2025, 3, 15), QTime(0, 0))}}});
+    Server.Risultato(QStringLiteral("SELECT IdConto, FlScadVista"),
+                     {{ColTIncSS("IdConto"), ColIIncSS("FlScadVista"), ColTIncSS("IdTipoMovimento"),
+                       ColTIncSS("EstremiPag"), ColOIncSS("DataValuta"), ColDIncSS("Incasso"),
+                       ColDIncSS("IncassoDiv"), ColIIncSS("KScadenze"), ColIIncSS("NK")},
+                      {{QStringLiteral("C001"), 0, QStringLiteral("AC"), QString(),
+                        QDateTime(QDate(2025, 3, 15), QTime(0, 0)), 100.0, 100.0, 0, 1}}});
+    EXPECT_FALSE(fvb->ContabilizzaIncassi(QStringLiteral("D01"), QStringLiteral("A01"),
+                                          {QStringLiteral("7001"), QStringLiteral("7002")}));
+    EXPECT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
+    EXPECT_EQ(Ui.MessaggiPersonalizzati.value(0).testo,
+              QStringLiteral("Errore in lettura scadenza per incasso"));
+    EXPECT_EQ(Istruzioni(QStringLiteral("KMovCon <> 0")),
+              QStringList{QStringLiteral(
+                  "SELECT KScadenze FROM Scadenze WHERE KScadenze IN ( 7001, 7002 ) AND KMovCon "
+                  "<> 0 ORDER BY KScadenze")});
+    EXPECT_EQ(Istruzioni(QStringLiteral("SELECT DataMovimento")),
+              QStringList{QStringLiteral(
+                  "SELECT DataMovimento FROM Scadenze WHERE TipoScadenza = 1 AND KScadenze IN ( "
+                  "7001, 7002 ) GROUP BY DataMovimento ORDER BY DataMovimento")});
+    EXPECT_EQ(
+        Istruzioni(QStringLiteral("SELECT IdConto, FlScadVista")),
+        QStringList{QStringLiteral(
+            "SELECT IdConto, FlScadVista, IdTipoMovimento, EstremiPag, MAX( DataValuta ) AS DataValuta, SUM( "
+            "Avere - Dare ) AS Incasso, SUM( AvereDiv - DareDiv ) AS IncassoDiv, MIN( KScadenze ) AS "
+            "KScadenze, "
+            "COUNT( KScadenze ) AS NK FROM Scadenze WHERE TipoScadenza = 1 AND KScadenze IN ( 7001, 7002 ) "
+            "AND "
+            "DataMovimento = '03/15/2025' GROUP BY IdConto, IdTipoMovimento, FlScadVista, EstremiPag ORDER "
+            "BY "
+            "IdConto, IdTipoMovimento, FlScadVista, EstremiPag")});
+}
+
+// The self-invoice statements as the server gets them: the union of the analytic checks and the
+// non-deductible VAT with the server's own CAST.
+TEST_F(IncassiAftSQLServer, TestiDelleAutofatture)
+{
+    TDMISAft aft;
+    aft.SetDatabase(&Db);
+    Server.Risultato(QStringLiteral("AS Tipo"),
+                     {{ColIIncSS("Tipo"), ColTIncSS("Codice")}, {{1, QStringLiteral("CC02")}}});
+    TXQuery *q = aft.Datasets().Query(QStringLiteral("qRigheFCCR"));
+    q->ParamByName(QStringLiteral("KCodice"))->SetAsInteger(985001);
+    q->Open();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Codice"))->AsString(), QStringLiteral("CC02"));
+    const QStringList ccr = Istruzioni(QStringLiteral("AS Tipo"));
+    ASSERT_EQ(ccr.size(), 1);
+    EXPECT_TRUE(ccr[0].startsWith(QStringLiteral(
+        "SELECT 1 AS Tipo, R.IdContoCCR AS Codice FROM FattureAutRighe R INNER JOIN Conti C ON ( C.IdConto = "
+        "R.IdConto ) LEFT JOIN ContiCCR X ON ( X.IdContoCCR = R.IdContoCCR ) WHERE R.KFattAutT = ")))
+        << ccr[0].toStdString();
+    EXPECT_EQ(ccr[0].count(QStringLiteral(" UNION ")), 2);
+
+    Server.Risultato(
+        QStringLiteral("Indetraibilita <> 0"),
+        {{ColTIncSS("IdConto"), ColOIncSS("DataInizioComp"), ColOIncSS("DataFineComp"), ColTIncSS("IdIva"),
+          ColTIncSS("IdContoCCR"), ColTIncSS("IdVoceCR"), ColTIncSS("IdCommessa"), ColDIncSS("Aliquota"),
+          ColDIncSS("Indetraibilita"), ColIIncSS("FlScorporo"), ColDIncSS("ImportoNN"),
+          ColDIncSS("ControvaloreNN"), ColDIncSS("IVA_Ind"), ColDIncSS("IVA_IndDiv")},
+         {}});
+    TXClientDataSet *cds = aft.Datasets().DatasetClient(QStringLiteral("cdsTotIvaInd"));
+    cds->Params().ParamByName(QStringLiteral("KCodice")).SetAsInteger(985001);
+    cds->Open();
+    EXPECT_TRUE(cds->IsEmpty());
+    EXPECT_EQ(cds->FieldByName(QStringLiteral("IdContoCCR"))->DisplayLabel(),
+              QStringLiteral("Centro di costo/ricavo"));
+    EXPECT_EQ(cds->FieldByName(QStringLiteral("Indetraibilita"))->DisplayLabel(),
+              QString::fromUtf8("Percentuale indetraibilità"));
+    const QStringList iva = Istruzioni(QStringLiteral("Indetraibilita <> 0"));
+    ASSERT_EQ(iva.size(), 1);
+    EXPECT_TRUE(
+        iva[0].startsWith(QStringLiteral("SELECT R.IdConto, CAST ( 0 AS DATETIME ) AS DataInizioComp")))
+        << iva[0].toStdString();
+    EXPECT_TRUE(iva[0].contains(QStringLiteral(" UNION ALL SELECT R.Codice AS IdConto")));
+    EXPECT_TRUE(iva[0].endsWith(QStringLiteral("ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 [985001,985001]")))
+        << iva[0].toStdString();
+}
