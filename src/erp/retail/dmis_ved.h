@@ -160,6 +160,41 @@ public:
     int ProtocolloPartita = 0;
     double DiffIvaControValore = 0;   // the accounting-currency VAT difference still held
 
+    // --- the journal rows of a group drawn from its totals, and its receipts VAT entry. The run
+    // calls them in this order for each group: ProtocolloIvaGruppo; ScriviRigoTesta (false: no
+    // document total, the group is left out) and the marking of the sales; ScriviRegistroIva;
+    // ScriviRigheTotali (false: no VAT total, the rest is left out); ScriviRigheIncassi.
+    // Aborts append their message to Risultato and raise EAbort.
+
+    // The VAT protocol of the group (a definitive run takes it at once), the series check and the
+    // receipts VAT account.
+    virtual void ProtocolloIvaGruppo();
+    // The head row on the header account, with its open item when the group opens one; the journal
+    // head is made by the row's handler.
+    virtual bool ScriviRigoTesta();
+    // The VAT-register entry of a definitive run: one row per VAT code, the head stored last.
+    virtual void ScriviRegistroIva();
+    // The VAT row, the revenue rows with their analytic rows, the expense rows and the allowance,
+    // voucher, discount-to-pay and rounding pairs.
+    virtual bool ScriviRigheTotali();
+    // Published handlers of trsMovCon, tmpMovCon and TRSMovIva.
+    void trsMovConBeforePost(TDataSet *DataSet);
+    void tmpMovConBeforePost(TDataSet *DataSet);
+    void tmpMovConNewRecord(TDataSet *DataSet);
+    void TRSMovIvaBeforePost(TDataSet *DataSet);
+    void TRSMovIvaAfterPost(TDataSet *DataSet);
+
+    int ProtIva = 0;
+    QString IdContoIva1;
+    QString IdContoIva2;
+    int SezioneIVA = 1;
+    bool PrimoRecord = true;          // the next VAT row is the group's first
+    bool ScritturaTesta = true;       // the journal head is still to be made
+    int KMovconBase = 0;              // the head row of the group's entry
+    int Contatore = 0;                // the last key given to a simulation row
+    double DiffIvaDivisa = 0;         // the sale-currency VAT difference still held
+    bool SaltaRigheZero = false;      // the document total is not zero: zero VAT and revenue rows are skipped
+
 private:
     int MassimoIntero(TXSQLDataSet *q);
     // The sale restriction, causal, date and one-sale lines of the group's statements.
@@ -171,6 +206,10 @@ private:
                            const char *erroreAnalitica, bool contoCliente);
     void ProvvigioniScadenza(TDataSet *dsVendita, TDataSet *rata, int DecValoreDivisa, QStringList &teste);
     bool FlNotaCredito() const;
+    // The rows of qTotali of a record code, from its first; false when it has none.
+    bool FiltraTotali(const char *TipoRecord);
+    void DateCompetenzaRigo();
+    void CollegaGestoriRighe();
 
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
