@@ -10,6 +10,7 @@
 #include "context/servizi_contabilita.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -233,6 +234,7 @@ public:
     QString IdContoIva1;
     QString IdContoIva2;
     int Contatore = 0;               // last key given to a simulation row
+    int ProtDa = 0, ProtA = 0;       // first and last journal protocol of the run
     int KMovconBase = 0;             // the group's head row
     bool TuttoOK = true;             // false once a row was refused (the handlers set it)
     bool ScritturaTesta = true;      // the journal head is still to be created
@@ -243,6 +245,15 @@ public:
     QStringList ListaConti;          // header accounts of the definitive groups, type + code
 
 private:
+    // The posting run's own steps (dmis_ved_run.cpp).
+    QHash<QString, QStringList> ChiaviPerGruppo(const TParamContabilizzaVendDett &p, const QString &chiavi);
+    QString FirmaGruppo(const TParamContabilizzaVendDett &p) const;
+    void CollegaGestoriRun();
+    // Steps a to p of the group on qSel; false when the group was skipped or left out.
+    bool ElaboraGruppo(const TParamContabilizzaVendDett &p, QString &NumUltMovCon);
+    bool FRunInCorso = false;
+    bool UscitaOK = true;
+
     int MassimoIntero(TXSQLDataSet *q);
     // The sale restriction, causal, date and one-sale lines of the group's statements.
     QStringList RestrizioneGruppo(const QString &alias) const;
