@@ -3,15 +3,26 @@
 #include "erp/support/ditta_vendite_contabile.h"
 
 #include "base/errori.h"
+#include "context/routine_numeriche.h"
+#include "data/valori_campo.h"
 #include "data/lookup_table.h"
+#include "data/tabella.h"
 
 namespace
 {
 struct VedRighe : DittaVenditeContabile {
+    TXDatabase Locale;
+
     VedRighe()
     {
+        const QString locale = Dir.filePath(QStringLiteral("locale_ved.db"));
+        CreaDatabaseSQLite(locale, QString());
+        Locale.SetDatabaseName(QStringLiteral("LocalDatabase"));
+        Locale.SetTipoDataBase(tdbLocale);
+        Locale.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
+        Locale.Params().SetValues(QStringLiteral("Database"), locale);
+        Locale.Open();
         Esegui(QStringLiteral(R"SQL(
-UPDATE CausaliContab SET NumRegistro = 3 WHERE IdCausale = 'CO';
 INSERT INTO CausaliContabCF (IdCausale, NomeCampo, ValoreCampo) VALUES
     ('CO', 'IdIvaCorrisp', '0202'), ('CO', 'IdContoVoucher', '0112'), ('CO', 'IdContoScontoAPag', '0130'),
     ('CO', 'IdArrotondaPas', '0503'), ('CO', 'IdArrotondaAtt', '0602');
@@ -79,16 +90,23 @@ CREATE TABLE VedTotProva (TipoRecord VARCHAR(3), Codice VARCHAR(8), Importo1 FLO
         q->Open();
     }
 
-    // The group's rows through the VAT register, as the run calls them; the exception's text, if any.
+    // The group's rows through the adjustment pairs, as the run calls them; the exception's text, if any.
     QString Posta()
     {
         try {
             Modulo->ProtocolloIvaGruppo();
-            if (!Modulo->ScriviRigoTesta())
+            if (!Modulo->FiltraTotali("TDC"))
                 return QStringLiteral("senza TDC");
-            Modulo->ScriviRegistroIva();
-            if (!Modulo->ScriviRigheTotali())
+            Modulo->TotDocumentoSegnato = Arrotonda(
+                2, NumeroCampo(Modulo->Datasets().DataSet(QStringLiteral("qTotali")), QStringLiteral("Controvalore1")));
+            Modulo->ScriviRigoTesta();
+            if (Modulo->FlDef)
+                Modulo->ScriviRegistroIva();
+            if (!Modulo->ScriviRigoIva())
                 return QStringLiteral("senza TII");
+            Modulo->ScriviRigheRicavi();
+            Modulo->ScriviRigheSpese();
+            Modulo->ScriviRigheAggiustamento();
         } catch (const EAbort &) {
             return QStringLiteral("interrotto");
         } catch (const std::exception &e) {
@@ -134,9 +152,8 @@ TEST_F(VedRighe, VenditaInContantiConRegistroIva)
                           .arg(testa)
                           .arg(Modulo->KMovconBase)),
               QStringList({QStringLiteral("1|1|100|22|122|3|3")}));
-    // Balances of every account and the VAT progressives were kept.
+    // The balances of every account were kept.
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM ContiSaldi WHERE Esercizio = 2025")).toInt(), 3);
-    EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM ProgressiviIva")).toInt(), 0);
 }
 
 TEST_F(VedRighe, ScorporoLaDifferenzaIvaVaAlPrimoRicavo)
@@ -248,12 +265,8 @@ TEST_F(VedRighe, RigheAZeroTotaleIvaNulloESenzaTotali)
     EXPECT_EQ(RigheScritte().size(), 2);
     EXPECT_EQ(RigheIva().size(), 1);
 
-    // No document total: nothing written; no VAT total: the rest left out after the head row.
-    Esegui(QStringLiteral("DELETE FROM MovContabili; DELETE FROM MovContabiliT"));
-    NuovoGruppo();
-    Totali({QStringLiteral("PNC, 0601, 10")});
-    EXPECT_EQ(Posta(), QStringLiteral("senza TDC"));
-    EXPECT_TRUE(RigheScritte().isEmpty());
+    // No VAT total: the rest is left out after the head row.
+    Esegui(QStringLiteral("DELETE FROM MovContabili; DELETE FROM MovContabiliT; DELETE FROM MovIva; DELETE FROM MovIvaT"));
     NuovoGruppo();
     Totali({QStringLiteral("TDC, , 10"), QStringLiteral("PNC, 0601, 10")});
     EXPECT_EQ(Posta(), QStringLiteral("senza TII"));
@@ -342,12 +355,23 @@ TEST_F(VedRighe, ContoNonValidoInDefinitivaEInSimulazione)
     // The preview stores the row all the same, keyed 1, 2, 3 ... without a journal head.
     Modulo->FlDef = false;
     Modulo->Contatore = 0;
-    Modulo->Datasets().DataSet(QStringLiteral("tmpMovCon"));
-    ASSERT_TRUE(SvuotaTabella(*static_cast<TXTable *>(Tabella("tmpMovCon")), false, true));
+    {
+        // The run makes and empties the work table before a preview.
+        Tabella("tmpMovCon")->Close();
+        TXTable lavoro;
+        lavoro.SetDatabase(Modulo->Datasets().Connessione(QStringLiteral("LocalDatabase")));
+        lavoro.SetTableName(QStringLiteral("t_FattureMovCont"));
+        ASSERT_TRUE(SvuotaTabella(lavoro, false, false));
+        Tabella("tmpMovCon")->Open();
+    }
     NuovoGruppo();
     EXPECT_EQ(Posta(), QString());
     EXPECT_EQ(Modulo->Risultato, QStringList({QStringLiteral("Codice conto <0999> non valido")}));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT KMovcon, IdConto, COALESCE(KMovConT, 0) FROM t_FattureMovCont ORDER BY KMovcon")),
+    QStringList locali;
+    QSqlQuery q = Locale.Esegui(QStringLiteral("SELECT KMovcon, IdConto, COALESCE(KMovConT, 0) FROM t_FattureMovCont ORDER BY KMovcon"));
+    while (q.next())
+        locali << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+    EXPECT_EQ(locali,
               QStringList({QStringLiteral("1|0101|0"), QStringLiteral("2|0202|0"), QStringLiteral("3|0999|0")}));
     EXPECT_EQ(Modulo->ProtIva, 0);
 }

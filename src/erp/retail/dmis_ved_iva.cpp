@@ -47,10 +47,7 @@ void TDMISVed::ProtocolloIvaGruppo()
 {
     TDataSet *sel = FDataSet->DataSet(QStringLiteral("qSel"));
     const int anno = AnnoData(DataCampo(sel, QStringLiteral("DataDocumento")));
-    const auto interrompi = [this](const char *messaggio) {
-        Risultato.append(QString::fromUtf8(messaggio));
-        throw EAbort();
-    };
+    const auto interrompi = [this](const char *messaggio) { InterrompiGruppo(QString::fromUtf8(messaggio)); };
 
     ProtIva = 0;
     if (FlDef && TipoRegistro != 0) {
@@ -103,10 +100,8 @@ void TDMISVed::ScriviRegistroIva()
         q.Open();
         const bool presente = InteroCampo(&q, QStringLiteral("Presenti")) > 0;
         q.Close();
-        if (presente) {
-            Risultato.append(QStringLiteral("Registrazione Iva già presente"));
-            throw EAbort();
-        }
+        if (presente)
+            InterrompiGruppo(QStringLiteral("Registrazione Iva già presente"));
     }
 
     TDataSet *righe = FDataSet->DataSet(QStringLiteral("TRSMovIva"));
@@ -128,8 +123,7 @@ void TDMISVed::ScriviRegistroIva()
     if (!FiltraTotali("IVA"))
         return;
     for (; !totali->Eof(); totali->Next()) {
-        if (SaltaRigheZero && ConfrontaValori(DecValore, campo("Importo1"), 0) == 0 &&
-            ConfrontaValori(DecValore, campo("Importo2"), 0) == 0 && ConfrontaValori(DecValore, campo("Importo3"), 0) == 0)
+        if (SaltaRigoNullo(totali, true))
             continue;
         const QString codice = TestoCampo(totali, QStringLiteral("Codice"));
         righe->Append();

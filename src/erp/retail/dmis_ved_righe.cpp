@@ -8,7 +8,6 @@
 #include "context/routine_numeriche.h"
 #include "context/servizi_contabilita.h"
 #include "context/servizi_documenti.h"
-#include "context/tipi_documento.h"
 #include "data/dataset.h"
 #include "data/formati.h"
 #include "data/valori_campo.h"
@@ -147,8 +146,7 @@ void TDMISVed::trsMovConBeforePost(TDataSet *DataSet)
     const QString tipo = TestoCampo(DataSet, QStringLiteral("IdContoTp"));
     const QString conto = TestoCampo(DataSet, QStringLiteral("IdConto"));
     if (!ContoValido(RigContesto("lkPianoConti"), RigContesto("lkStatoConti"), tipo, conto, 9)) {
-        Risultato.append(QStringLiteral("Codice conto <") + conto + QStringLiteral("> non valido"));
-        throw EAbort();
+        InterrompiGruppo(QStringLiteral("Codice conto <") + conto + QStringLiteral("> non valido"));
     }
     // A row stored earlier and posted again (an open item set on it) is already in the balances.
     if (DataSet->State() != dsInsert)
@@ -157,8 +155,7 @@ void TDMISVed::trsMovConBeforePost(TDataSet *DataSet)
                                      InteroCampo(DataSet, QStringLiteral("EsercizioComp")), 0,
                                      NumeroCampo(DataSet, QStringLiteral("Dare")),
                                      NumeroCampo(DataSet, QStringLiteral("Avere")), 0, 0, 0)) {
-        Risultato.append(QStringLiteral("Errore in aggiornamento saldi contabili"));
-        throw EAbort();
+        InterrompiGruppo(QStringLiteral("Errore in aggiornamento saldi contabili"));
     }
     TDataSet *teste = FDataSet->DataSet(QStringLiteral("TRSMovConT"));
     if (ScritturaTesta) {
@@ -187,19 +184,12 @@ void TDMISVed::tmpMovConNewRecord(TDataSet *DataSet)
 
 // --------------------------------------------------------------------------- rows
 
-bool TDMISVed::ScriviRigoTesta()
+void TDMISVed::ScriviRigoTesta()
 {
-    if (!FiltraTotali("TDC"))
-        return false;
     TDataSet *totali = FDataSet->DataSet(QStringLiteral("qTotali"));
     TDataSet *sel = FDataSet->DataSet(QStringLiteral("qSel"));
-    const int decIT = Formati().GetDecimali(fnValoreIT);
-
-    int segno = 1;
-    if (DMIBase && DMIBase->XElencoTipiDocContab)
-        segno = DMIBase->XElencoTipiDocContab->GetTipoDocumento(TipoDocumento).FlSegno;
-    const double totale = Arrotonda(DecControValore, NumeroCampo(totali, QStringLiteral("Controvalore1")) * segno);
-    SaltaRigheZero = ConfrontaValori(decIT, totale, 0) != 0;
+    if (!FiltraTotali("TDC"))
+        throw EXError(QStringLiteral("Totale documento assente"));
 
     EsercizioPartita = 0;
     ProtocolloPartita = 0;
@@ -223,10 +213,9 @@ bool TDMISVed::ScriviRigoTesta()
         GeneraScadenze(0, sel, tRigheCont);
     }
     tRigheCont->Post();
-    return true;
 }
 
-bool TDMISVed::ScriviRigheTotali()
+bool TDMISVed::ScriviRigoIva()
 {
     TDataSet *totali = FDataSet->DataSet(QStringLiteral("qTotali"));
     TDataSet *sel = FDataSet->DataSet(QStringLiteral("qSel"));
@@ -241,9 +230,7 @@ bool TDMISVed::ScriviRigheTotali()
     if (scorporo && FiltraTotali("IVA")) {
         TDataSet *aliquote = RigContesto("lkAliquoteIva");
         for (; !totali->Eof(); totali->Next()) {
-            if (SaltaRigheZero && ConfrontaValori(DecValore, campo("Importo1"), 0) == 0 &&
-                ConfrontaValori(DecValore, campo("Importo2"), 0) == 0 &&
-                ConfrontaValori(DecValore, campo("Importo3"), 0) == 0)
+            if (SaltaRigoNullo(totali, true))
                 continue;
             if (!aliquote->Locate(QStringLiteral("IdIva"), TestoCampo(totali, QStringLiteral("Codice")), {})) {
                 estrattaBase = 0;
@@ -285,11 +272,19 @@ bool TDMISVed::ScriviRigheTotali()
         }
         tRigheCont->Post();
     }
+    return true;
+}
 
+void TDMISVed::ScriviRigheRicavi()
+{
+    TDataSet *totali = FDataSet->DataSet(QStringLiteral("qTotali"));
+    TDataSet *sel = FDataSet->DataSet(QStringLiteral("qSel"));
+    const auto R = [](int dec, double v) { return Arrotonda(dec, v); };
+    const auto campo = [totali](const char *nome) { return NumeroCampo(totali, QLatin1String(nome)); };
     // Revenue: the VAT difference of the extraction goes into the first row written, so the entry balances.
     if (FiltraTotali("PNC")) {
         for (; !totali->Eof(); totali->Next()) {
-            if (SaltaRigheZero && ConfrontaValori(DecValore, campo("Importo1"), 0) == 0)
+            if (SaltaRigoNullo(totali, false))
                 continue;
             const double x = campo("Controvalore1") + DiffIvaControValore;
             const double y = campo("Importo1") + DiffIvaDivisa;
@@ -311,7 +306,13 @@ bool TDMISVed::ScriviRigheTotali()
     }
     if (FlDef && FlCommesse)
         PreparaParametriAnalitica(sel);
+}
 
+void TDMISVed::ScriviRigheSpese()
+{
+    TDataSet *totali = FDataSet->DataSet(QStringLiteral("qTotali"));
+    const auto R = [](int dec, double v) { return Arrotonda(dec, v); };
+    const auto campo = [totali](const char *nome) { return NumeroCampo(totali, QLatin1String(nome)); };
     // Every row of an expense code is posted: one code may fall on several accounts.
     for (const TRigSpesa &spesa : RigSpese) {
         if (!FiltraTotali(spesa.TipoRecord))
@@ -332,7 +333,13 @@ bool TDMISVed::ScriviRigheTotali()
                 throw EXError(QString::fromUtf8(spesa.ErroreAnalitica));
         }
     }
+}
 
+void TDMISVed::ScriviRigheAggiustamento()
+{
+    TDataSet *totali = FDataSet->DataSet(QStringLiteral("qTotali"));
+    TDataSet *sel = FDataSet->DataSet(QStringLiteral("qSel"));
+    const auto campo = [totali](const char *nome) { return NumeroCampo(totali, QLatin1String(nome)); };
     for (const TRigRettifica &r : RigRettifiche) {
         if (!FiltraTotali(r.TipoRecord))
             continue;
@@ -374,5 +381,4 @@ bool TDMISVed::ScriviRigheTotali()
         }
         tRigheCont->Post();
     }
-    return true;
 }
