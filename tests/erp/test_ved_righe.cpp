@@ -24,7 +24,7 @@ struct VedRighe : DittaVenditeContabile {
         Locale.Open();
         Esegui(QStringLiteral(R"SQL(
 INSERT INTO CausaliContabCF (IdCausale, NomeCampo, ValoreCampo) VALUES
-    ('CO', 'IdIvaCorrisp', '0202'), ('CO', 'IdContoVoucher', '0112'), ('CO', 'IdContoScontoAPag', '0130'),
+    ('CO', 'IdIvaCorrisp', '0202'), ('VD', 'IdIvaCorrisp', '0202'), ('CO', 'IdContoVoucher', '0112'), ('CO', 'IdContoScontoAPag', '0130'),
     ('CO', 'IdArrotondaPas', '0503'), ('CO', 'IdArrotondaAtt', '0602');
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, FlLiquidazione, Indetraibilita, FlOmaggio) VALUES
     ('OM3', 'Omaggio fuori campo', 22, 0, 0, 3);
@@ -374,4 +374,44 @@ TEST_F(VedRighe, ContoNonValidoInDefinitivaEInSimulazione)
     EXPECT_EQ(locali,
               QStringList({QStringLiteral("1|0101|0"), QStringLiteral("2|0202|0"), QStringLiteral("3|0999|0")}));
     EXPECT_EQ(Modulo->ProtIva, 0);
+}
+
+TEST_F(VedRighe, PartitaApertaDaUnaCausaleCheLaGestisce)
+{
+    // One sale on C002 in two instalments through causal VD, which manages open items, with an
+    // allowance: the head row opens the open item 2025/1 with the instalments, the header row of the
+    // allowance pair moves it.
+    Esegui(QStringLiteral(R"SQL(
+INSERT INTO VenditeDettT (KVenditaDettT, Anno, Serie, Numero, DataDocumento, IdCausale, IdCliente, IdDivisa, Cambio,
+                          IdPagamento, FlTipoIncasso, Abbuono) VALUES
+    (980950, 2025, 1, 43, '2025-03-14 00:00:00', 'FAT', 'C002', 'EUR', 1, 'RB60', 5, 1.5);
+INSERT INTO VenditeDettTot (KVenditaDettT, TipoRecord, Progressivo, Codice, Importo1, Controvalore1, Data, NumRata) VALUES
+    (980950, 'SCD', 1, 'BB', 60, 60, '2025-04-13 00:00:00', 1),
+    (980950, 'SCD', 2, 'RB', 62, 62, '2025-05-13 00:00:00', 2);
+)SQL"));
+    Gruppo(QStringLiteral("IdCausaleCont = 'VD', FlGenPartite = 1, FlTipoIncasso = 5, KVenditaDettT = 980950, "
+                          "Numero = 43, Serie = 1, IdCliente = 'C002', IdPagamento = 'RB60'"));
+    Causale("VD");
+    Modulo->TipoDocumento = 1;
+    Modulo->IdClienteTp = QStringLiteral("CL");
+    Modulo->IdCliente = QStringLiteral("C002");
+    Modulo->FlPartiteGruppo = true;
+    Totali({QStringLiteral("TDC, , 122"), QStringLiteral("IVA, 22, 100, 22"), QStringLiteral("TII, , 0, 22"),
+            QStringLiteral("PNC, 0601, 100"), QStringLiteral("TAA, , 0, 1.5")});
+    EXPECT_EQ(Posta(), QString());
+    EXPECT_EQ(Modulo->Risultato, QStringList());
+    EXPECT_EQ(Righe(QStringLiteral("SELECT NumOrdine, IdConto, FlTipoPartita, EsercizioPart, ProtocolloPart FROM "
+                                   "MovContabili WHERE IdContoTp = 'CL' ORDER BY NumOrdine")),
+              QStringList({QStringLiteral("1024|C002|1|2025|1"), QStringLiteral("5120|C002|1|2025|1")}));
+    EXPECT_EQ(Modulo->EsercizioPartita, 2025);
+    EXPECT_EQ(Modulo->ProtocolloPartita, 1);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE Esercizio = 2025 AND Protocollo = 1 AND KMovCon = %1")
+                         .arg(Modulo->KMovconBase))
+                  .toInt(),
+              2);
+    EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE Esercizio = 2025 AND Protocollo = 1 AND KMovCon <> %1")
+                         .arg(Modulo->KMovconBase))
+                  .toInt(),
+              0);
+    EXPECT_EQ(ControllaRegistrazioneErp(Db, TestaCont()), QStringList());
 }
