@@ -4,12 +4,24 @@
 
 #include "base/errori.h"
 #include "context/routine_numeriche.h"
+#include "context/servizi_registri.h"
 #include "data/valori_campo.h"
 #include "data/lookup_table.h"
+#include "documents/services/dmis_bas.h"
 #include "data/tabella.h"
 
 namespace
 {
+// The registries answering the OSS VAT account of the regimes 1 and 2.
+class TRegistriOssVedRighe final : public IServiziRegistri {
+public:
+    bool MBASTestProdotto(int, const QString &) override { return false; }
+    QString GetContoIvaOSS(int regime, const QString &conto, const QString &causale) override
+    {
+        return regime == 1 || regime == 2 ? QStringLiteral("OSS%1-").arg(regime) + causale : conto;
+    }
+};
+
 struct VedRighe : DittaVenditeContabile {
     TXDatabase Locale;
 
@@ -414,4 +426,39 @@ INSERT INTO VenditeDettTot (KVenditaDettT, TipoRecord, Progressivo, Codice, Impo
                   .toInt(),
               0);
     EXPECT_EQ(ControllaRegistrazioneErp(Db, TestaCont()), QStringList());
+}
+
+TEST_F(VedRighe, ContoIvaDeiCorrispettiviPerRegimeOss)
+{
+    TRegistriOssVedRighe registri;
+    InstallaServiziRegistri(&registri);
+    QStringList conti;
+    for (int regime : {0, 1, 2, 3}) {
+        Gruppo(QStringLiteral("FlTipoRegimeOSS = %1").arg(regime));
+        Modulo->FlDef = false;
+        Modulo->ProtocolloIvaGruppo();
+        conti << Modulo->IdContoIva1;
+    }
+    InstallaServiziRegistri(nullptr);
+    EXPECT_EQ(conti, QStringList({QStringLiteral("0202"), QStringLiteral("OSS1-CO"), QStringLiteral("OSS2-CO"),
+                                  QStringLiteral("0202")}));
+    // A preview takes no protocol.
+    EXPECT_EQ(Modulo->ProtIva, 0);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT SUM(NumUltCorr) FROM ProtIva")).toInt(), 0);
+}
+
+TEST_F(VedRighe, DateDiCompetenzaConLaGestione)
+{
+    std::unique_ptr<TDMISBas> documenti(CreaDataModule<TDMISBas>(nullptr));
+    documenti->SetDatabase(&Db);
+    Totali({QStringLiteral("TDC, , 125"), QStringLiteral("IVA, 22, 100, 22"), QStringLiteral("TII, , 0, 22"),
+            QStringLiteral("PNC, 0601, 100"), QStringLiteral("SPT, 0503, 3")});
+    // Revenue and expense rows get the period of the document's month; the head and VAT rows none.
+    Modulo->GesDateComp = 1;
+    EXPECT_EQ(Posta(), QString());
+    Modulo->GesDateComp = 0;
+    EXPECT_EQ(Righe(QStringLiteral("SELECT NumOrdine, COALESCE(date(DataInizioComp), '-'), COALESCE(date(DataFineComp), '-') "
+                                   "FROM MovContabili ORDER BY NumOrdine")),
+              QStringList({QStringLiteral("1024|-|-"), QStringLiteral("2048|-|-"),
+                           QStringLiteral("3072|2025-03-14|2025-03-31"), QStringLiteral("4096|2025-03-14|2025-03-31")}));
 }
