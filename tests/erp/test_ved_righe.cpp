@@ -462,3 +462,19 @@ TEST_F(VedRighe, DateDiCompetenzaConLaGestione)
               QStringList({QStringLiteral("1024|-|-"), QStringLiteral("2048|-|-"),
                            QStringLiteral("3072|2025-03-14|2025-03-31"), QStringLiteral("4096|2025-03-14|2025-03-31")}));
 }
+
+TEST_F(VedRighe, VenditaInDivisaTieneDistintiGliImporti)
+{
+    // A dollar sale at 1.25: each row and the register keep the sale's amounts apart from the euro ones.
+    Gruppo(QStringLiteral("IdDivisa = 'USD', Cambio = 1.25"));
+    Totali({QStringLiteral("TDC, , 152.5, 0, 0, 122, 0, 0"), QStringLiteral("IVA, 22, 125, 27.5, 0, 100, 22, 0"),
+            QStringLiteral("TII, , 0, 27.5, 0, 0, 22, 0"), QStringLiteral("PNC, 0601, 125, 0, 0, 100, 0, 0")});
+    EXPECT_EQ(Posta(), QString());
+    EXPECT_EQ(RigheScritte(), QStringList({QStringLiteral("1024|SC 0101| DIVERSI|122|0|152.5|0|1"),
+                                           QStringLiteral("2048|SC 0202|SC 0101|0|22|0|27.5|1"),
+                                           QStringLiteral("3072|SC 0601|SC 0101|0|100|0|125|0")}));
+    EXPECT_EQ(RigheIva(), QStringList({QStringLiteral("1|1024|22|100|22|125|27.5|1|1")}));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT IdDivisa, Cambio, TotDocumento, TotDocumentoDiv FROM MovIvaT")),
+              QStringList({QStringLiteral("USD|1.25|122|152.5")}));
+    EXPECT_EQ(ControllaRegistrazioneErp(Db, TestaCont()), QStringList());
+}
