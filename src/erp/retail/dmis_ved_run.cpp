@@ -309,8 +309,16 @@ bool TDMISVed::ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Para
         return true;
     }
 
-    db->Rilascia(QStringLiteral("VenditeDettT"), Parametri.Programma, QString());
+    // What an earlier run of the program left reserved (a refused run keeps its reservations) is
+    // given back sale by sale: the connection releases one key or all of the session's.
     QStringList chiavi;
+    for (qSel->First(); !qSel->Eof(); qSel->Next())
+        chiavi << QString::number(InteroCampo(qSel, QStringLiteral("KVenditaDettT")));
+    const auto rilascia = [&] {
+        for (const QString &k : std::as_const(chiavi))
+            db->Rilascia(QStringLiteral("VenditeDettT"), Parametri.Programma, k);
+    };
+    rilascia();
     for (qSel->First(); !qSel->Eof(); qSel->Next()) {
         const QString chiave = QString::number(InteroCampo(qSel, QStringLiteral("KVenditaDettT")));
         if (FlDef && !db->Prenota(QStringLiteral("VenditeDettT"), Parametri.Programma, chiave)) {
@@ -325,7 +333,6 @@ bool TDMISVed::ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Para
             _Risultato.SetText(testo);
             return false;
         }
-        chiavi << chiave;
     }
     const QString tutte = chiavi.join(QStringLiteral(", "));
     const QHash<QString, QStringList> perGruppo = ChiaviPerGruppo(Parametri, tutte);
@@ -422,7 +429,7 @@ bool TDMISVed::ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Para
     _ProtA = ProtA;
     Risultato.clear();
     ListaConti.clear();
-    db->Rilascia(QString(), Parametri.Programma, QString());
+    rilascia();
     return esito;
 }
 
