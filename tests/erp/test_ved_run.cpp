@@ -4,6 +4,7 @@
 
 #include "base/errori.h"
 #include "base/formato.h"
+#include "context/servizi_registri.h"
 #include "data/connection.h"
 #include "data/utente_corrente.h"
 #include "ui/forms/finestra_principale.h"
@@ -359,4 +360,170 @@ TEST_F(VedRun, ContoDiTestataPerTipoEImpostazione)
     P.FlRaggIncassi = true;
     Contabilizza();
     EXPECT_EQ(Modulo->IdClienteTp + QLatin1Char(' ') + Modulo->IdCliente, QStringLiteral("SC 0130"));
+}
+
+namespace
+{
+// The module with the entry's blocks reduced to what the run's frame needs: the head row's key and
+// the sales it marks, a failure on request.
+struct VedRunModuloFinto : TDMISVed {
+    QStringList Teste;
+    std::function<void(VedRunModuloFinto &)> Guasto;
+    void ProtocolloIvaGruppo() override { IdContoIva1 = QStringLiteral("0202"); }
+    void ScriviRigoTesta() override
+    {
+        KMovconBase = 500000 + ProtCont;
+        Teste << QStringLiteral("%1 %2 %3 [%4]").arg(IdClienteTp, IdCliente).arg(ProtCont).arg(ListaChiavi);
+        if (Guasto)
+            Guasto(*this);
+    }
+    void ScriviRegistroIva() override {}
+    bool ScriviRigoIva() override
+    {
+        TDataSet *t = Datasets().DataSet(QStringLiteral("qTotali"));
+        t->SetFilter(QStringLiteral("TipoRecord = 'TII'"));
+        t->SetFiltered(true);
+        return !t->IsEmpty();
+    }
+    void ScriviRigheRicavi() override {}
+    void ScriviRigheSpese() override {}
+    void ScriviRigheAggiustamento() override {}
+    void ScriviRigheIncassi() override {}
+};
+
+struct VedRunRegistri : IServiziRegistri {
+    QStringList Saldi;
+    QString Rifiutato;
+    bool MBASTestProdotto(int, const QString &) override { return false; }
+    bool AggiornaSaldiCF(const QString &Tipo, const QString &IdConto, int TipoDoc) override
+    {
+        Saldi << Tipo + QLatin1Char(' ') + IdConto + QLatin1Char(' ') + QString::number(TipoDoc);
+        return IdConto != Rifiutato;
+    }
+};
+
+struct VedRunCornice : VedRun {
+    VedRunModuloFinto *Finto = nullptr;
+    VedRunRegistri Registri;
+    VedRunCornice()
+    {
+        Modulo.reset();
+        Finto = new VedRunModuloFinto;
+        Modulo.reset(Finto);
+        Modulo->SetDatabase(&Db);
+        InstallaServiziRegistri(&Registri);
+        Esegui(QStringLiteral("INSERT INTO CausaliContabCF (IdCausale, NomeCampo, ValoreCampo) VALUES "
+                              "('CO', 'IdCassa', '0101'), ('CO', 'IdContoBancomat', '0110')"));
+    }
+    ~VedRunCornice() override { InstallaServiziRegistri(nullptr); }
+    void Iva(int chiave)
+    {
+        Esegui(QStringLiteral("INSERT INTO VenditeDettTot (KVenditaDettT, TipoRecord, Progressivo, Importo2, "
+                              "Controvalore2) VALUES (%1, 'TII', 2, 1.8, 1.8)")
+                   .arg(chiave));
+    }
+    QStringList Marcate()
+    {
+        return Righe(QStringLiteral("SELECT KVenditaDettT || ' ' || KMovconDoc FROM VenditeDettT WHERE FlContab = 1 "
+                                    "ORDER BY KVenditaDettT"));
+    }
+};
+}  // namespace
+
+TEST_F(VedRunCornice, GruppiScrittiSaltatiEAnnullati)
+{
+    // 14 March: two euro sales and one in dollars of the same kind (two groups that the day, causal
+    // and kind alone would merge); 15 March: a sale without totals; 16 March: a cash sale whose head
+    // fails and a card sale aborted with a message; 17 March: a head without VAT totals.
+    Vendita(986401, 1, "2025-03-14", "NET", 0);
+    Vendita(986402, 2, "2025-03-14", "NET", 0);
+    Vendita(986403, 3, "2025-03-14", "NET", 0, "", "USD", 1.09);
+    Esegui(QStringLiteral("INSERT INTO VenditeDettT (KVenditaDettT, Anno, Serie, Numero, DataDocumento, IdCausale, "
+                          "FlTipoIncasso, IdDivisa, Cambio) VALUES (986404, 2025, 1, 4, '2025-03-15 00:00:00', 'NET', 0, "
+                          "'EUR', 1)"));
+    Vendita(986405, 5, "2025-03-16", "NET", 0);
+    Vendita(986406, 6, "2025-03-16", "NET", 3);
+    Vendita(986407, 7, "2025-03-17", "NET", 0);
+    for (int k : {986401, 986402, 986403, 986405, 986406})
+        Iva(k);
+    Finto->Guasto = [](VedRunModuloFinto &m) {
+        if (m.ListaChiavi == QLatin1String("986405"))
+            throw EXError(QStringLiteral("Errore in creazione testa movimento contabile"));
+        if (m.ListaChiavi == QLatin1String("986406"))
+            m.InterrompiGruppo(QStringLiteral("Protocolli Iva non trovati"));
+    };
+    VedRunFinestra finestra;
+    ImpostaFinestraPrincipale(&finestra);
+    const VedRunEsito e = Contabilizza();
+    ImpostaFinestraPrincipale(nullptr);
+
+    EXPECT_EQ(Finto->Teste, (QStringList{QStringLiteral("SC 0101 1 [986401, 986402]"), QStringLiteral("SC 0101 2 [986403]"),
+                                         QStringLiteral("SC 0101 3 [986405]"), QStringLiteral("SC 0110 3 [986406]"),
+                                         QStringLiteral("SC 0101 3 [986407]")}));
+    // Each sale carries the head of its own entry; the failed groups gave their numbers back.
+    EXPECT_EQ(Marcate(), (QStringList{QStringLiteral("986401 500001"), QStringLiteral("986402 500001"),
+                                      QStringLiteral("986403 500002"), QStringLiteral("986407 500003")}));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT Progressivo FROM ProtContabili WHERE Esercizio = 2025")),
+              QStringList{QStringLiteral("3")});
+    EXPECT_FALSE(e.Esito);
+    EXPECT_EQ(e.Righe, QStringList{QStringLiteral("Protocolli Iva non trovati")});
+    EXPECT_EQ(Mostrati(), QStringList{QStringLiteral("Errore in creazione testa movimento contabile")});
+    // Written entries only; the rolled-back ones neither count nor lower the count.
+    EXPECT_EQ(e.NumCont, 3);
+    EXPECT_EQ(e.Esercizio, 2025);
+    EXPECT_EQ(e.ProtDa, 1);
+    EXPECT_EQ(e.ProtA, 3);
+    EXPECT_EQ(e.Ultimo, QStringLiteral("Registrazione: 2025/3 - Protocollo Iva: 0"));
+    EXPECT_EQ(Registri.Saldi, QStringList{QStringLiteral("SC 0101 1001")});
+    // Every group, skipped and failed ones too, moves the progress bar.
+    EXPECT_EQ(finestra.Barra, (QStringList{QStringLiteral("6 Elaborazione in corso. Attendere..."), QStringLiteral("1"),
+                                           QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                           QStringLiteral("6"), QStringLiteral("fine")}));
+    EXPECT_FALSE(Db.InTransaction());
+    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM Prenotazioni")), QStringList{QStringLiteral("0")});
+}
+
+TEST_F(VedRunCornice, SaldiNonRicalcolatiEFineDopoUnEccezione)
+{
+    Vendita(986501, 1, "2025-03-14", "NET", 0);
+    Iva(986501);
+    Registri.Rifiutato = QStringLiteral("0101");
+    VedRunEsito e = Contabilizza();
+    EXPECT_FALSE(e.Esito);
+    EXPECT_EQ(e.Righe, QStringList{QStringLiteral("Conto: SC-0101 : Errore in calcolo saldi progressivi")});
+    // The posting stays.
+    EXPECT_EQ(Marcate(), QStringList{QStringLiteral("986501 500001")});
+
+    // A failure outside a group's guard still closes the progress bar and reaches the caller.
+    Vendita(986502, 2, "2025-03-14", "NET", 0);
+    VedRunFinestra finestra;
+    finestra.Durante = [this] { Tabella("qSel")->Close(); };
+    ImpostaFinestraPrincipale(&finestra);
+    EXPECT_ANY_THROW(Contabilizza());
+    ImpostaFinestraPrincipale(nullptr);
+    EXPECT_EQ(finestra.Barra.last(), QStringLiteral("fine"));
+    EXPECT_FALSE(Db.InTransaction());
+}
+
+TEST_F(VedRunCornice, SimulazioneNonScriveNeMarca)
+{
+    Vendita(986601, 1, "2025-03-14", "NET", 0);
+    Vendita(986602, 2, "2025-03-14", "NET", 0, "", "USD", 1.09);
+    Iva(986601);
+    P.FlDefinitiva = false;
+    for (int giro = 0; giro < 2; ++giro) {
+        Finto->Teste.clear();
+        const VedRunEsito e = Contabilizza();
+        EXPECT_TRUE(e.Esito);
+        // Protocols counted in memory from 1 at every run; nothing taken, reserved or marked.
+        EXPECT_EQ(Finto->Teste, (QStringList{QStringLiteral("SC 0101 1 [986601]"), QStringLiteral("SC 0101 2 [986602]")}));
+        EXPECT_EQ(e.ProtDa, 1);
+        EXPECT_EQ(e.ProtA, 2);
+        EXPECT_EQ(e.NumCont, 2);
+        EXPECT_EQ(e.Ultimo, QStringLiteral("invariato"));
+    }
+    EXPECT_EQ(Marcate(), QStringList());
+    EXPECT_EQ(Righe(QStringLiteral("SELECT Progressivo FROM ProtContabili WHERE Esercizio = 2025")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM Prenotazioni")), QStringList{QStringLiteral("0")});
 }

@@ -380,8 +380,9 @@ bool TDMISVed::ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Para
                 const QString tipo = conto.left(2), codice = conto.mid(2);
                 bool riuscito = false;
                 try {
+                    // Without the registries module no balance is kept apart from the rows.
                     IServiziRegistri *registri = ServiziRegistri();
-                    riuscito = registri && registri->AggiornaSaldiCF(tipo, codice, 1001);
+                    riuscito = !registri || registri->AggiornaSaldiCF(tipo, codice, 1001);
                 } catch (const std::exception &) {
                     riuscito = false;
                 }
@@ -665,19 +666,24 @@ bool TDMISVed::ElaboraGruppo(const TParamContabilizzaVendDett &p, QString &NumUl
     MarcaVenditeGruppo();
     if (FlDef)
         ScriviRegistroIva();
-    if (!ScriviRigoIva())
-        return false;
-    ScriviRigheRicavi();
-    ScriviRigheSpese();
-    ScriviRigheAggiustamento();
-    ScriviRigheIncassi();
+    // Without VAT totals the entry stops at its head row; that row stays with the marked sales, so
+    // its account still has its balances recomputed.
+    if (ScriviRigoIva()) {
+        ScriviRigheRicavi();
+        ScriviRigheSpese();
+        ScriviRigheAggiustamento();
+        ScriviRigheIncassi();
+    }
     // p.
     if (FlDef) {
         const QString conto = IdClienteTp + IdCliente;
         if (!ListaConti.contains(conto))
             ListaConti.append(conto);
+        TDataSet *testa = FDataSet->DataSet(QStringLiteral("TRSMovConT"));
+        const int protocollo =
+            testa->Active() && !testa->IsEmpty() ? InteroCampo(testa, QStringLiteral("Protocollo")) : ProtCont;
         NumUltMovCon = QStringLiteral("Registrazione: ") + QString::number(Esercizio) + QLatin1Char('/') +
-                       QString::number(InteroCampo(FDataSet->DataSet(QStringLiteral("TRSMovConT")), QStringLiteral("Protocollo"))) +
+                       QString::number(protocollo) +
                        QStringLiteral(" - Protocollo Iva: ") + FormatFloat(QStringLiteral("0"), ProtIva);
     }
     return true;
