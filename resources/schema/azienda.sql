@@ -2410,7 +2410,8 @@ CREATE TABLE VenditeDettT (
     IncBonusP     FLOAT NOT NULL DEFAULT 0,
     IncBonusV     FLOAT NOT NULL DEFAULT 0,
     FlContab      SMALLINT NOT NULL DEFAULT 0,
-    KMovconDoc    INTEGER NOT NULL DEFAULT 0
+    KMovconDoc    INTEGER NOT NULL DEFAULT 0,
+    FlTipoRegimeOSS INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX VenditeDettT_Cassa ON VenditeDettT (IdCassa, DataDocumento);
 

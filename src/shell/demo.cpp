@@ -1093,6 +1093,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/cassa_appalti.sql"),
                             QStringLiteral("demo/numerazione_documenti.sql"),
                             QStringLiteral("demo/contabilizzazione_acquisti.sql"),
+                            QStringLiteral("demo/contabilizzazione_vendite.sql"),
                             QStringLiteral("demo/piano_conti_registri.sql"),
                         },
                         &tempi.DocumentiAzienda,

@@ -309,8 +309,16 @@ bool TDMISVed::ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Para
         return true;
     }
 
-    db->Rilascia(QStringLiteral("VenditeDettT"), Parametri.Programma, QString());
+    // What an earlier run of the program left reserved (a refused run keeps its reservations) is
+    // given back sale by sale: the connection releases one key or all of the session's.
     QStringList chiavi;
+    for (qSel->First(); !qSel->Eof(); qSel->Next())
+        chiavi << QString::number(InteroCampo(qSel, QStringLiteral("KVenditaDettT")));
+    const auto rilascia = [&] {
+        for (const QString &k : std::as_const(chiavi))
+            db->Rilascia(QStringLiteral("VenditeDettT"), Parametri.Programma, k);
+    };
+    rilascia();
     for (qSel->First(); !qSel->Eof(); qSel->Next()) {
         const QString chiave = QString::number(InteroCampo(qSel, QStringLiteral("KVenditaDettT")));
         if (FlDef && !db->Prenota(QStringLiteral("VenditeDettT"), Parametri.Programma, chiave)) {
@@ -325,7 +333,6 @@ bool TDMISVed::ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Para
             _Risultato.SetText(testo);
             return false;
         }
-        chiavi << chiave;
     }
     const QString tutte = chiavi.join(QStringLiteral(", "));
     const QHash<QString, QStringList> perGruppo = ChiaviPerGruppo(Parametri, tutte);
@@ -373,8 +380,9 @@ bool TDMISVed::ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Para
                 const QString tipo = conto.left(2), codice = conto.mid(2);
                 bool riuscito = false;
                 try {
+                    // Without the registries module no balance is kept apart from the rows.
                     IServiziRegistri *registri = ServiziRegistri();
-                    riuscito = registri && registri->AggiornaSaldiCF(tipo, codice, 1001);
+                    riuscito = !registri || registri->AggiornaSaldiCF(tipo, codice, 1001);
                 } catch (const std::exception &) {
                     riuscito = false;
                 }
@@ -422,7 +430,7 @@ bool TDMISVed::ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Para
     _ProtA = ProtA;
     Risultato.clear();
     ListaConti.clear();
-    db->Rilascia(QString(), Parametri.Programma, QString());
+    rilascia();
     return esito;
 }
 
@@ -658,19 +666,24 @@ bool TDMISVed::ElaboraGruppo(const TParamContabilizzaVendDett &p, QString &NumUl
     MarcaVenditeGruppo();
     if (FlDef)
         ScriviRegistroIva();
-    if (!ScriviRigoIva())
-        return false;
-    ScriviRigheRicavi();
-    ScriviRigheSpese();
-    ScriviRigheAggiustamento();
-    ScriviRigheIncassi();
+    // Without VAT totals the entry stops at its head row; that row stays with the marked sales, so
+    // its account still has its balances recomputed.
+    if (ScriviRigoIva()) {
+        ScriviRigheRicavi();
+        ScriviRigheSpese();
+        ScriviRigheAggiustamento();
+        ScriviRigheIncassi();
+    }
     // p.
     if (FlDef) {
         const QString conto = IdClienteTp + IdCliente;
         if (!ListaConti.contains(conto))
             ListaConti.append(conto);
+        TDataSet *testa = FDataSet->DataSet(QStringLiteral("TRSMovConT"));
+        const int protocollo =
+            testa->Active() && !testa->IsEmpty() ? InteroCampo(testa, QStringLiteral("Protocollo")) : ProtCont;
         NumUltMovCon = QStringLiteral("Registrazione: ") + QString::number(Esercizio) + QLatin1Char('/') +
-                       QString::number(InteroCampo(FDataSet->DataSet(QStringLiteral("TRSMovConT")), QStringLiteral("Protocollo"))) +
+                       QString::number(protocollo) +
                        QStringLiteral(" - Protocollo Iva: ") + FormatFloat(QStringLiteral("0"), ProtIva);
     }
     return true;
