@@ -416,6 +416,9 @@ INSERT INTO VenditeDettTot (KVenditaDettT, TipoRecord, Progressivo, Codice, Impo
                                    "MovContabili WHERE IdContoTp = 'CL' ORDER BY NumOrdine")),
               QStringList({QStringLiteral("1024|C002|1|2025|1"), QStringLiteral("5120|C002|1|2025|1")}));
     EXPECT_EQ(Modulo->EsercizioPartita, 2025);
+    // The register row carries the head row's document number.
+    EXPECT_EQ(Righe(QStringLiteral("SELECT NumDocumento, IdContoTp || IdConto FROM MovIva")),
+              QStringList({QStringLiteral("43|CLC002")}));
     EXPECT_EQ(Modulo->ProtocolloPartita, 1);
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE Esercizio = 2025 AND Protocollo = 1 AND KMovCon = %1")
                          .arg(Modulo->KMovconBase))
