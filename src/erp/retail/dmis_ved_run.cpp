@@ -358,7 +358,6 @@ bool TDMISVed::ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Para
             return true;
         tmp->Open();
     }
-    CollegaGestoriRun();
 
     ProtCont = ProtDa = ProtA = 0;
     Contatore = 0;
@@ -477,18 +476,6 @@ QString TDMISVed::FirmaGruppo(const TParamContabilizzaVendDett &p) const
                        InteroCampo(sel, QStringLiteral("FlScorporo")), genPartite, tipo,
                        perCliente ? TestoCampo(sel, QStringLiteral("IdCliente")) : QString(),
                        perVendita ? InteroCampo(sel, QStringLiteral("KVenditaDettT")) : 0);
-}
-
-void TDMISVed::CollegaGestoriRun()
-{
-    TDataSet *righe = FDataSet->DataSet(QStringLiteral("trsMovCon"));
-    righe->BeforePost = [this](TDataSet *ds) { trsMovConBeforePost(ds); };
-    TDataSet *tmp = FDataSet->DataSet(QStringLiteral("tmpMovCon"));
-    tmp->BeforePost = [this](TDataSet *ds) { tmpMovConBeforePost(ds); };
-    tmp->OnNewRecord = [this](TDataSet *ds) { tmpMovConNewRecord(ds); };
-    TDataSet *iva = FDataSet->DataSet(QStringLiteral("TRSMovIva"));
-    iva->BeforePost = [this](TDataSet *ds) { TRSMovIvaBeforePost(ds); };
-    iva->AfterPost = [this](TDataSet *ds) { TRSMovIvaAfterPost(ds); };
 }
 
 bool TDMISVed::ElaboraGruppo(const TParamContabilizzaVendDett &p, QString &NumUltMovCon)
