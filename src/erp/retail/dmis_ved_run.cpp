@@ -342,6 +342,7 @@ bool TDMISVed::ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Para
     qSel->Open();
     if (qSel->IsEmpty()) {
         MostraMessaggio(QStringLiteral("Nessun documento valido per la contabilizzazione"), mtWarning, mbOK);
+        rilascia();
         return true;
     }
     // Read through at once: a statement left half-read would hold the company's read snapshot while
