@@ -110,3 +110,37 @@ TEST_F(VedRunCompleto, SimulazioneDueVolteConLeStesseRighe)
     EXPECT_EQ(Righe(QStringLiteral("SELECT Progressivo FROM ProtContabili WHERE Esercizio = 2025")),
               QStringList{QStringLiteral("0")});
 }
+
+TEST_F(VedRunCompleto, VenditaSospesaConPartitaDelCliente)
+{
+    // A sale on the one-sale causal that opens open items, left suspended on the customer: the entry
+    // goes on the customer and opens the sale's open item under the year's first protocol.
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BPCF")});
+    Modulo->XDataModuleCreate();
+    Esegui(QStringLiteral(R"SQL(
+DELETE FROM VenditeDettT; DELETE FROM VenditeDettTot; DELETE FROM VenditeDettInc;
+UPDATE CausaliContab SET NumRegistro = 3 WHERE IdCausale = 'VD';
+INSERT INTO CausaliContabCF (IdCausale, NomeCampo, ValoreCampo) VALUES ('VD', 'IdIvaCorrisp', '0202');
+INSERT INTO VenditeDettT (KVenditaDettT, Anno, Serie, Numero, DataDocumento, IdCausale, IdClienteTp, IdCliente, IdDivisa,
+                          Cambio, FlTipoIncasso, IdPagamento, NumeroScontrino, NumeroChiusura) VALUES
+    (986801, 2025, 1, 8, '2025-03-14 00:00:00', 'FAT', 'CL', 'C002', 'EUR', 1, 5, 'BB30', 12, 73);
+INSERT INTO VenditeDettTot (KVenditaDettT, TipoRecord, Progressivo, Codice, Importo1, Importo2, Importo3, Controvalore1,
+                            Controvalore2, Controvalore3, Data, NumRata) VALUES
+    (986801, 'TDC', 1, '', 122, 0, 0, 122, 0, 0, NULL, 0), (986801, 'TII', 1, '', 100, 22, 0, 100, 22, 0, NULL, 0),
+    (986801, 'IVA', 1, '22', 100, 22, 0, 100, 22, 0, NULL, 0), (986801, 'PNC', 1, '0602', 100, 0, 0, 100, 0, 0, NULL, 0),
+    (986801, 'SCD', 1, 'BB', 122, 0, 122, 122, 0, 122, '2025-04-13 00:00:00', 1);
+)SQL"));
+    QStringList righe;
+    int num = 0;
+    const bool esito = Contabilizza(righe, num);
+    UtenteCorrente() = TUtenteCorrente();
+    ASSERT_TRUE(esito) << righe.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(num, 1);
+    const QString testa = Righe(QStringLiteral("SELECT KMovConT FROM MovContabiliT")).value(0);
+    EXPECT_EQ(ControllaRegistrazioneErp(Db, testa.toInt()), QStringList());
+    EXPECT_EQ(Righe(QStringLiteral("SELECT M.IdContoTp || ' ' || M.IdConto || ' ' || M.Dare FROM VenditeDettT T INNER JOIN "
+                                   "MovContabili M ON M.KMovCon = T.KMovconDoc")),
+              QStringList{QStringLiteral("CL C002 122.0")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT Esercizio || ' ' || Protocollo || ' ' || IdConto || ' ' || NumRata FROM Scadenze")),
+              QStringList{QStringLiteral("2025 1 C002 1")});
+}
