@@ -36,26 +36,32 @@ FROM (SELECT 'COR' AS IdCausale UNION ALL SELECT 'COV' UNION ALL SELECT 'COP') C
 UPDATE CausaliVendita SET IdCausaleCont = CASE IdCausale WHEN 'VB' THEN 'COR' WHEN 'VNI' THEN 'COV' ELSE 'COP' END
 WHERE IdCausale IN ('VB', 'VNI', 'VSC');
 
--- Three of the first day's cash sales again in dollars, with their totals and collections.
+-- The last three cash sales on the counter again in dollars, on their day, with their totals and
+-- collections.
 INSERT INTO VenditeDettT (KVenditaDettT, Anno, Serie, Numero, DataDocumento, IdCassa, IdOperatore, IdCausale, IdClienteTp,
                           IdCliente, IdDivisa, Cambio, IdPagamento, NumeroScontrino, NumeroChiusura, FlTipoIncasso,
                           IdAgenteAddetto, Arrotondamento, Abbuono)
 SELECT 987000 + ROW_NUMBER() OVER (ORDER BY KVenditaDettT), Anno, Serie, Numero, DataDocumento, IdCassa, IdOperatore,
-       IdCausale, IdClienteTp, IdCliente, 'USD', 1.08, IdPagamento, 90 + NumeroScontrino, NumeroChiusura, 0,
+       IdCausale, IdClienteTp, IdCliente, 'USD', 1.08, IdPagamento, 900 + NumeroScontrino, NumeroChiusura, 0,
        IdAgenteAddetto, 0, 0
-FROM VenditeDettT WHERE KVenditaDettT IN (980001, 980009, 980011);
+FROM VenditeDettT
+WHERE KVenditaDettT IN (SELECT KVenditaDettT FROM VenditeDettT WHERE IdCausale = 'VB' AND FlTipoIncasso = 0
+                        AND Arrotondamento = 0 AND Abbuono = 0 AND KVenditaDettT < 987000
+                        ORDER BY DataDocumento DESC, KVenditaDettT DESC LIMIT 3);
 INSERT INTO VenditeDettTot (KVenditaDettT, TipoRecord, Progressivo, Codice, Importo1, Importo2, Importo3, Controvalore1,
                             Controvalore2, Controvalore3, Data, NumRata)
 SELECT N.KVenditaDettT, X.TipoRecord, X.Progressivo, X.Codice, ROUND(X.Controvalore1 * 1.08, 2),
        ROUND(X.Controvalore2 * 1.08, 2), ROUND(X.Controvalore3 * 1.08, 2), X.Controvalore1, X.Controvalore2,
        X.Controvalore3, X.Data, X.NumRata
-FROM VenditeDettTot X
-INNER JOIN (SELECT 987001 AS KVenditaDettT, 980001 AS Origine UNION ALL SELECT 987002, 980009
-            UNION ALL SELECT 987003, 980011) N ON N.Origine = X.KVenditaDettT;
+FROM VenditeDettT N
+INNER JOIN VenditeDettT O ON O.KVenditaDettT < 987000 AND O.DataDocumento = N.DataDocumento AND O.IdCassa = N.IdCassa
+                         AND O.NumeroScontrino + 900 = N.NumeroScontrino
+INNER JOIN VenditeDettTot X ON X.KVenditaDettT = O.KVenditaDettT
+WHERE N.KVenditaDettT BETWEEN 987001 AND 987003;
 INSERT INTO VenditeDettInc (KVenditaDettT, NumRiga, IdTipoIncasso, FlTipoIncasso, IdContoCont, IncassoContN, CVLIncassoContN)
-SELECT T.KVenditaDettT, 1, 'CON', 0, '01010001', X.Importo1, X.Controvalore1
-FROM VenditeDettT T INNER JOIN VenditeDettTot X ON X.KVenditaDettT = T.KVenditaDettT AND X.TipoRecord = 'TDC'
-WHERE T.KVenditaDettT BETWEEN 987001 AND 987003;
+SELECT X.KVenditaDettT, 1, 'CON', 0, '01010001', SUM(X.Importo1), SUM(X.Controvalore1)
+FROM VenditeDettTot X WHERE X.KVenditaDettT BETWEEN 987001 AND 987003 AND X.TipoRecord = 'TDC'
+GROUP BY X.KVenditaDettT;
 
 -- The receipts register's series in every year with sales, and the year's VAT base.
 INSERT OR IGNORE INTO ProtIva (Anno, Serie, DsSerie) SELECT DISTINCT Anno, 3, 'Corrispettivi' FROM VenditeDettT;

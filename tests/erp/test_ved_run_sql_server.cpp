@@ -35,8 +35,9 @@ struct VedRunSqlServer : ::testing::Test {
                          {{ColTVedRunSql("Modulo"), ColTVedRunSql("NumConfig"), ColTVedRunSql("Opzioni")}, {}});
         Server.Risultato(QStringLiteral("FROM VedGruppoRun"),
                          {{ColTVedRunSql("IdCausaleCont"), ColOVedRunSql("DataDocumento"), ColIVedRunSql("FlGenPartite"),
-                           ColIVedRunSql("FlTipoIncasso"), ColTVedRunSql("IdCliente"), ColIVedRunSql("KVenditaDettT")},
-                          {{QStringLiteral("C'O"), QDateTime(QDate(2025, 3, 14), QTime(0, 0)), 0, 3, QString(), 0}}});
+                           ColIVedRunSql("FlTipoIncasso"), ColTVedRunSql("IdCliente"), ColIVedRunSql("KVenditaDettT"),
+                           ColIVedRunSql("FlScorporo")},
+                          {{QStringLiteral("C'O"), QDateTime(QDate(2025, 3, 14), QTime(0, 0)), 0, 3, QString(), 0, 0}}});
         Modulo.reset(CreaDataModule<TDMISVed>(nullptr));
         Modulo->SetDatabase(&Db);
         Config = std::make_unique<TXKP7Config>(&Db);
@@ -111,4 +112,28 @@ TEST_F(VedRunSqlServer, QueryDeiGruppi)
                   QStringLiteral(", T.IdCliente , T.IdPagamento , T.IdAgente1 , T.IdAgente2 , T.Serie, T.Numero, "
                                  "T.NumeroScontrino, T.KVenditaDettT, T.FlTipoRegimeOSS ORDER BY T.DataDocumento, "
                                  "C.IdCausaleCont, T.IdDivisa, T.Cambio, C.FlScorporo , IdCliente")});
+}
+
+TEST_F(VedRunSqlServer, TotaliDelGruppo)
+{
+    Server.Risultato(QStringLiteral("FROM VenditeDettTot TT"), {{ColTVedRunSql("TipoRecord"), ColTVedRunSql("Codice")}, {}});
+    TXQuery *sel = Modulo->Datasets().Query(QStringLiteral("qSel"));
+    sel->SetSQL(QStringLiteral("SELECT * FROM VedGruppoRun"));
+    sel->Open();
+    Modulo->ListaChiavi = QStringLiteral("980901, 980903");
+    TXQuery *totali = Modulo->Datasets().Query(QStringLiteral("qTotali"));
+    totali->SetSQL(Modulo->SqlTotali());
+    totali->Open();
+    EXPECT_EQ(Istruzioni(QStringLiteral("FROM VenditeDettTot TT")),
+              QStringList{QStringLiteral(
+                  "SELECT TT.TipoRecord, TT.Codice, SUM( TT.Importo1 ) AS Importo1, SUM( TT.Importo2 ) AS Importo2, "
+                  "SUM( TT.Importo3 ) AS Importo3, SUM( TT.ControValore1 ) AS ControValore1, SUM( TT.ControValore2 ) AS "
+                  "ControValore2, SUM( TT.ControValore3 ) AS ControValore3 FROM VenditeDettTot TT INNER JOIN VenditeDettT "
+                  "T ON ( T.KVenditaDettT = TT.KVenditaDettT ) INNER JOIN CausaliVendita C ON ( C.IdCausale = T.IdCausale "
+                  ") INNER JOIN CausaliContab CC ON ( CC.IdCausale = C.IdCausaleCont ) WHERE TT.TipoRecord IN ( 'TDC', "
+                  "'IVA', 'TII', 'PNC', 'SPT', 'SPI', 'SPV', 'SPE', 'TAA', 'TAR' ) AND TT.KVenditaDettT IN ( 980901, "
+                  "980903 ) AND C.IdCausaleCont = N'C''O' AND T.DataDocumento = '03/14/2025' AND C.FlScorporo = 0 AND "
+                  "C.FlGenPartite = 0 AND T.FlTipoIncasso = 3 GROUP BY TT.TipoRecord, TT.Codice HAVING SUM( TT.Importo1 "
+                  ") <> 0 OR SUM( TT.Importo2 ) <> 0 OR SUM( TT.Importo3 ) <> 0 OR SUM( TT.Controvalore1 ) <> 0 OR SUM( "
+                  "TT.Controvalore2 ) <> 0 OR SUM( TT.Controvalore3 ) <> 0 ORDER BY TT.TipoRecord, TT.Codice")});
 }

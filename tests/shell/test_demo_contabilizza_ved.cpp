@@ -55,10 +55,16 @@ TEST(DemoContabilizzaVed, OgniVenditaDellaDemo)
     std::unique_ptr<TDMISVed> modulo(CreaDataModule<TDMISVed>(nullptr));
     modulo->SetDatabase(&db);
 
+    // The demo's journal is printed up to a date inside the thirteen weeks of sales: the days up to
+    // it are refused as outside an open fiscal year, the later ones posted.
+    const TDateTime stampato =
+        db.ValoreSQL(QStringLiteral("SELECT MAX(julianday(DataStGiornale) - julianday('1899-12-30')) FROM ProtContabili"))
+            .toDouble();
     const QString daPostare = QStringLiteral(
         "SELECT COUNT(*) FROM VenditeDettT T INNER JOIN CausaliVendita C ON C.IdCausale = T.IdCausale WHERE T.FlContab = 0 "
-        "AND T.FlTipoIncasso <> 6 AND C.IdCausaleCont <> ''");
-    ASSERT_GT(db.ValoreSQL(daPostare).toInt(), 700);
+        "AND T.FlTipoIncasso <> 6 AND C.IdCausaleCont <> '' AND julianday(T.DataDocumento) - julianday('1899-12-30') > %1")
+                                  .arg(stampato, 0, 'f', 0);
+    ASSERT_GT(db.ValoreSQL(daPostare).toInt(), 300);
     const int primaTesta = db.ValoreSQL(QStringLiteral("SELECT COALESCE(MAX(KMovConT), 0) FROM MovContabiliT")).toInt();
 
     TParamContabilizzaVendDett p;
@@ -68,13 +74,31 @@ TEST(DemoContabilizzaVed, OgniVenditaDellaDemo)
     TStringList risultato;
     int esercizio = 0, da = 0, a = 0, num = 0;
     QString ultimo;
+    p.DataA = stampato;
+    EXPECT_FALSE(modulo->ContabilizzaFatturaVenDett(p, risultato, esercizio, da, a, num, ultimo));
+    ASSERT_GT(risultato.Count(), 0);
+    for (const QString &r : risultato.Lista())
+        EXPECT_EQ(r, QStringLiteral("Esercizio non trovato"));
+    EXPECT_EQ(num, 0);
+    p.DataA = 0;
+    p.DataDa = stampato + 1;
+    // The sales on a customer whose state no longer takes entries are refused by the head row.
+    const QString rifiutate = QStringLiteral(
+        "SELECT 'Codice conto <' || T.IdCliente || '> non valido' FROM VenditeDettT T INNER JOIN CausaliVendita C ON "
+        "C.IdCausale = T.IdCausale INNER JOIN PianoConti P ON P.IdContoTp = 'CL' AND P.IdConto = T.IdCliente WHERE "
+        "T.FlContab = 0 AND C.FlGenPartite = 1 AND P.IdStato >= 9 AND julianday(T.DataDocumento) - "
+        "julianday('1899-12-30') > %1 ORDER BY T.DataDocumento, T.KVenditaDettT")
+                                  .arg(stampato, 0, 'f', 0);
+    const QStringList attese = RigheDemoVed(db, rifiutate);
     const bool esito = modulo->ContabilizzaFatturaVenDett(p, risultato, esercizio, da, a, num, ultimo);
-    EXPECT_TRUE(esito) << risultato.Text().toStdString();
+    EXPECT_EQ(esito, attese.isEmpty());
+    EXPECT_EQ(risultato.Lista(), attese);
     EXPECT_EQ(ui.MessaggiPersonalizzati.size(), 0);
-    EXPECT_GT(num, 100);
+    EXPECT_GT(num, 50);
 
-    // Only kind 6 and causals without an accounting causal stay.
-    EXPECT_EQ(db.ValoreSQL(daPostare).toInt(), 0);
+    // After the printed journal only kind 6, causals without an accounting causal and the refused
+    // customers' sales stay.
+    EXPECT_EQ(db.ValoreSQL(daPostare).toInt(), attese.size());
     EXPECT_GT(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM VenditeDettT WHERE FlContab = 0")).toInt(), 0);
     // Every entry sound; every posted sale on the head row of an entry of its own day and currency.
     const QStringList teste = RigheDemoVed(db, QStringLiteral("SELECT KMovConT FROM MovContabiliT WHERE KMovConT > %1")

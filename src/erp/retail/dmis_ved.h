@@ -222,7 +222,7 @@ public:
     virtual void ScriviRigheSpese();
     // The allowance, voucher, discount-to-pay and rounding pairs.
     virtual void ScriviRigheAggiustamento();
-    // Published handlers of the posting datasets; the run connects them.
+    // Published handlers of the posting datasets, connected at creation.
     void trsMovConBeforePost(TDataSet *DataSet);
     void tmpMovConBeforePost(TDataSet *DataSet);
     void tmpMovConNewRecord(TDataSet *DataSet);
@@ -257,7 +257,6 @@ private:
     // The posting run's own steps (dmis_ved_run.cpp).
     QHash<QString, QStringList> ChiaviPerGruppo(const TParamContabilizzaVendDett &p, const QString &chiavi);
     QString FirmaGruppo(const TParamContabilizzaVendDett &p) const;
-    void CollegaGestoriRun();
     // Steps a to p of the group on qSel; false when the group was skipped or left out.
     bool ElaboraGruppo(const TParamContabilizzaVendDett &p, QString &NumUltMovCon);
     bool FRunInCorso = false;

@@ -342,6 +342,7 @@ bool TDMISVed::ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Para
     qSel->Open();
     if (qSel->IsEmpty()) {
         MostraMessaggio(QStringLiteral("Nessun documento valido per la contabilizzazione"), mtWarning, mbOK);
+        rilascia();
         return true;
     }
     // Read through at once: a statement left half-read would hold the company's read snapshot while
@@ -358,7 +359,6 @@ bool TDMISVed::ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Para
             return true;
         tmp->Open();
     }
-    CollegaGestoriRun();
 
     ProtCont = ProtDa = ProtA = 0;
     Contatore = 0;
@@ -477,18 +477,6 @@ QString TDMISVed::FirmaGruppo(const TParamContabilizzaVendDett &p) const
                        InteroCampo(sel, QStringLiteral("FlScorporo")), genPartite, tipo,
                        perCliente ? TestoCampo(sel, QStringLiteral("IdCliente")) : QString(),
                        perVendita ? InteroCampo(sel, QStringLiteral("KVenditaDettT")) : 0);
-}
-
-void TDMISVed::CollegaGestoriRun()
-{
-    TDataSet *righe = FDataSet->DataSet(QStringLiteral("trsMovCon"));
-    righe->BeforePost = [this](TDataSet *ds) { trsMovConBeforePost(ds); };
-    TDataSet *tmp = FDataSet->DataSet(QStringLiteral("tmpMovCon"));
-    tmp->BeforePost = [this](TDataSet *ds) { tmpMovConBeforePost(ds); };
-    tmp->OnNewRecord = [this](TDataSet *ds) { tmpMovConNewRecord(ds); };
-    TDataSet *iva = FDataSet->DataSet(QStringLiteral("TRSMovIva"));
-    iva->BeforePost = [this](TDataSet *ds) { TRSMovIvaBeforePost(ds); };
-    iva->AfterPost = [this](TDataSet *ds) { TRSMovIvaAfterPost(ds); };
 }
 
 bool TDMISVed::ElaboraGruppo(const TParamContabilizzaVendDett &p, QString &NumUltMovCon)
