@@ -3,6 +3,7 @@ CREATE VIEW vTipiDocumentoContab AS
 SELECT 1 AS FlTipoDocumento, 'Fattura vendita' AS DsTipoDocumento, 1 AS FlFattura, 0 AS FlNotaCredito,
        1 AS FlSegno, 0 AS FlDifferita, 0 AS FlSplitPay, 0 AS FlStorno, 0 AS FlTrasformaIva
 UNION ALL SELECT 3, 'Nota di credito vendita', 0, 1, -1, 0, 0, 0, 0
+UNION ALL SELECT 7, 'Corrispettivi', 0, 0, 1, 0, 0, 0, 0
 UNION ALL SELECT 11, 'Fattura acquisto', 1, 0, 1, 0, 0, 0, 0
 UNION ALL SELECT 12, 'Nota di credito acquisto', 0, 1, -1, 0, 0, 0, 0
 UNION ALL SELECT 13, 'Autofattura', 1, 0, 1, 0, 0, 0, 1

@@ -2852,9 +2852,12 @@ CREATE TABLE VenditeDettT (
     IncBonusP     FLOAT NOT NULL DEFAULT 0,
     IncBonusV     FLOAT NOT NULL DEFAULT 0,
     FlContab      SMALLINT NOT NULL DEFAULT 0,
-    KMovconDoc    INTEGER NOT NULL DEFAULT 0
+    KMovconDoc    INTEGER NOT NULL DEFAULT 0,
+    FlTipoRegimeOSS INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX VenditeDettT_Cassa ON VenditeDettT (IdCassa, DataDocumento);
+-- The posting selects the sales not yet posted among all the posted ones.
+CREATE INDEX VenditeDettT_Contab ON VenditeDettT (FlContab, DataDocumento);
 
 -- Loyalty-card campaigns with the extra bonus of each day of the week (ValoreInc/FlTipoInc 1 Monday to
 -- 7 Sunday: 1 fixed, 2 percentage), and their rules: per product, or on the sale's total when no product

@@ -30,5 +30,10 @@ CREATE TABLE CausaliContab (
     FlPercepente    SMALLINT NOT NULL DEFAULT 0,
     FlRateiRisconti SMALLINT NOT NULL DEFAULT 0,
     FlCompBudget    SMALLINT NOT NULL DEFAULT 0,
-    NumRegistroCEE  SMALLINT NOT NULL DEFAULT 0
+    NumRegistroCEE  SMALLINT NOT NULL DEFAULT 0,
+    -- The retail posting: the series of the causal's VAT register, and the account its entries'
+    -- head row goes to in place of the payment kind's.
+    NumRegistro     SMALLINT NOT NULL DEFAULT 0,
+    IdContropartitaTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContropartita VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
 );

@@ -160,6 +160,12 @@ public:
     // Recomputes the stored balances of an account after a document of TipoDoc; false when the
     // recalculation failed. Nothing to recompute without registries.
     virtual bool AggiornaSaldiCF(const QString & /*Tipo*/, const QString & /*IdConto*/, int /*TipoDoc*/) { return true; }
+    // The VAT account of the sales of an OSS or IOSS regime (1, 2) of the causal; the account given
+    // for any other regime, and without registries.
+    virtual QString GetContoIvaOSS(int /*AFlTipoRegime*/, const QString &AIdContoIva, const QString & /*AIdCausaleCont*/)
+    {
+        return AIdContoIva;
+    }
     // The discounts of the discount rules for an account (or its business activity), a currency, a
     // date and an amount: five discounts and FlTrovato (0 when found); five zeros and FlTrovato -1
     // without registries.

@@ -212,6 +212,10 @@ public:
     {
         return FDMIBbas ? FDMIBbas->AggiornaSaldiCF(Tipo, IdConto, TipoDoc) : true;
     }
+    QString GetContoIvaOSS(int AFlTipoRegime, const QString &AIdContoIva, const QString &AIdCausaleCont) override
+    {
+        return FDMIBbas ? FDMIBbas->GetContoIvaOSS(AFlTipoRegime, AIdContoIva, AIdCausaleCont) : AIdContoIva;
+    }
     bool CheckTipoEsportazione(const QString &IdIva, int FlTipo) override
     {
         return FDMIBbas && FDMIBbas->CheckTipoEsportazione(IdIva, FlTipo);

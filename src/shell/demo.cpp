@@ -1095,6 +1095,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/numerazione_documenti.sql"),
                             QStringLiteral("demo/contabilizzazione_acquisti.sql"),
                             QStringLiteral("demo/incassi_forza_vendite.sql"),
+                            QStringLiteral("demo/contabilizzazione_vendite.sql"),
                             QStringLiteral("demo/piano_conti_registri.sql"),
                         },
                         &tempi.DocumentiAzienda,

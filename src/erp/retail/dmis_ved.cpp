@@ -195,6 +195,7 @@ TDMISVed::TDMISVed(QObject *owner) : TXDataModule(owner), FDBVellum(std::make_un
     FDMISVed = this;
     if (TDataSet *movimenti = FDataSet->DataSet(QStringLiteral("TRSMovComm")))
         movimenti->BeforePost = [this](TDataSet *ds) { TRSMovCommBeforePost(ds); };
+    CollegaGestoriRighe();
     XDataModuleCreate();
 }
 

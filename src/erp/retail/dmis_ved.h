@@ -10,6 +10,7 @@
 #include "context/servizi_contabilita.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -31,6 +32,26 @@ struct TTestVoucherParam {
     int NumDec = 0;
     double TotVendita = 0;
     void Inizializza() { *this = TTestVoucherParam(); }
+};
+
+// What the caller of the retail posting run gives it: the ranges of the sales to post and the
+// accounts the groups' header rows go to.
+struct TParamContabilizzaVendDett {
+    bool FlDefinitiva = false;
+    int AnnoDa = 0, AnnoA = 0;
+    int SerieDa = -1, SerieA = -1;      // negative: no bound (series 0 is a bound)
+    int NumeroDa = 0, NumeroA = 0;
+    TDateTime DataDa = 0, DataA = 0;    // 0 or less: no bound
+    QString IdCausaleDa, IdCausaleA;
+    QString IdTipoMovimento;
+    QString IdContoDa, IdContoA;
+    int GesDateComp = 0;
+    int FlTipoDoc = 0;
+    QString Programma;
+    bool FlRaggIncassi = false;
+    QString IdContoCassa, IdContoAssegni, IdContoBancomat, IdContoCartaCredito, IdContoTicket;
+    QString IdContoSospesi;
+    QString IdContoCorrispettivi;
 };
 
 // The answer of the voucher check for a voucher whose value is used up.
@@ -160,7 +181,87 @@ public:
     int ProtocolloPartita = 0;
     double DiffIvaControValore = 0;   // the accounting-currency VAT difference still held
 
+    // --- the posting run (dmis_ved_run.cpp): selection, reservations, groups, transaction, outputs.
+    virtual bool ContabilizzaFatturaVenDett(const TParamContabilizzaVendDett &Parametri, TStringList &_Risultato,
+                                            int &_Esercizio, int &_ProtDa, int &_ProtA, int &NumCont,
+                                            QString &NumUltMovCon);
+    // The run's statements, built from the parameters (the group query also from FGeneraPartite and
+    // the retail settings); public for their tests.
+    QString FiltroSelezione(const TParamContabilizzaVendDett &p) const;
+    QStringList SqlSelezione(const TParamContabilizzaVendDett &p) const;
+    QStringList SqlGruppi(const TParamContabilizzaVendDett &p, const QString &chiavi) const;
+    QStringList SqlTotali() const;          // of the group on qSel, with ListaChiavi
+    QStringList SqlMarcatura() const;       // as written, for SQL Server
+    // Whether a totals row of the current code is left out by the zero-row rule (rigoIva: the "IVA"
+    // rows test the three Importo columns, the others Importo1).
+    bool SaltaRigoNullo(TDataSet *rigo, bool rigoIva) const;
+    // Marks the group's sales with KMovconBase (definitive only); called right after the head row.
+    void MarcaVenditeGruppo();
+    // Appends the message to the result list and raises the silent abort of the group.
+    [[noreturn]] void InterrompiGruppo(const QString &messaggio);
+
+    // --- the entry of a group: journal rows (dmis_ved_righe.cpp) and receipts VAT entry
+    // (dmis_ved_iva.cpp). The run calls them in this order; each reads qSel (the group), qTotali
+    // (filtered by TipoRecord as it needs), lkCausaliContab and the working fields below, and aborts
+    // a group with InterrompiGruppo or raises EXError for the group guard.
+    // VAT protocol, series and receipts VAT account of the group: ProtIva (definitive: NumUltCorr + 1
+    // written in the group's transaction), IdContoIva1, IdContoIva2 cleared.
+    virtual void ProtocolloIvaGruppo();
+    // The head row on the header account (open item and instalments when FlPartiteGruppo), posted; the
+    // run marks the sales after it.
+    virtual void ScriviRigoTesta();
+    // The VAT-register entry of the group (definitive only; no head without rows).
+    virtual void ScriviRegistroIva();
+    // The VAT extraction and the VAT row; false when the totals have no "TII" row (the rest of the
+    // group is left out).
+    virtual bool ScriviRigoIva();
+    // Revenue rows with their analytic rows (VAT difference on the first), then, definitive with
+    // FlCommesse, PreparaParametriAnalitica(qSel).
+    virtual void ScriviRigheRicavi();
+    // Expense rows: every row of SPT, SPI, SPV, SPE in this order.
+    virtual void ScriviRigheSpese();
+    // The allowance, voucher, discount-to-pay and rounding pairs.
+    virtual void ScriviRigheAggiustamento();
+    // Published handlers of the posting datasets, connected at creation.
+    void trsMovConBeforePost(TDataSet *DataSet);
+    void tmpMovConBeforePost(TDataSet *DataSet);
+    void tmpMovConNewRecord(TDataSet *DataSet);
+    void TRSMovIvaBeforePost(TDataSet *DataSet);
+    void TRSMovIvaAfterPost(TDataSet *DataSet);
+
+    // Working fields of the run that the entry reads or sets.
+    int ProtIva = 0;
+    QString IdContoIva1;
+    QString IdContoIva2;
+    int Contatore = 0;               // last key given to a simulation row
+    int ProtDa = 0, ProtA = 0;       // first and last journal protocol of the run
+    int KMovconBase = 0;             // the group's head row
+    bool TuttoOK = true;             // false once a row was refused (the handlers set it)
+    bool ScritturaTesta = true;      // the journal head is still to be created
+    bool PrimoRecord = true;         // the next VAT row is the group's first
+    int SezioneIVA = 1;
+    double TotDocumentoSegnato = 0;  // "TDC" Controvalore1 x the document type's sign, rounded
+    bool FlPartite = false;          // the causal's FlPartite = 1 and FlMovPartite = 1
+    QStringList ListaConti;          // header accounts of the definitive groups, type + code
+
+    // --- what the entry's rows keep besides the run's fields (dmis_ved_righe.cpp, dmis_ved_iva.cpp).
+    double DiffIvaDivisa = 0;        // the sale-currency VAT difference still held
+    // The rows of qTotali of a record code, from its first; false when it has none.
+    bool FiltraTotali(const char *TipoRecord);
+    // The competence dates of a revenue, expense or adjustment row (none without GesDateComp).
+    void DateCompetenzaRigo();
+    // Connects the published handlers of trsMovCon, tmpMovCon and TRSMovIva at creation.
+    void CollegaGestoriRighe();
+
 private:
+    // The posting run's own steps (dmis_ved_run.cpp).
+    QHash<QString, QStringList> ChiaviPerGruppo(const TParamContabilizzaVendDett &p, const QString &chiavi);
+    QString FirmaGruppo(const TParamContabilizzaVendDett &p) const;
+    // Steps a to p of the group on qSel; false when the group was skipped or left out.
+    bool ElaboraGruppo(const TParamContabilizzaVendDett &p, QString &NumUltMovCon);
+    bool FRunInCorso = false;
+    bool UscitaOK = true;
+
     int MassimoIntero(TXSQLDataSet *q);
     // The sale restriction, causal, date and one-sale lines of the group's statements.
     QStringList RestrizioneGruppo(const QString &alias) const;
