@@ -4,6 +4,7 @@
 #include "data/client_dataset.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/contatori.h"
 #include "data/query.h"
 #include "documents/sales/dmis_con.h"
 #include "documents/totals/letture_totali.h"
@@ -62,6 +63,17 @@ void ContributiConaiDemo(TXDatabase &Azienda)
                                   .arg(kTesta, conContributo));
         chiave = Azienda.ValoreSQL(QStringLiteral("SELECT IFNULL(MAX(%1), 0) FROM %2").arg(kRigo, righe)).toInt();
 
+        // Every appended row asks the counter for its key, which the event below replaces: the
+        // numbers are taken as one block (at most two rows for each row with a contribution).
+        RiservaContatori(Azienda, righe,
+                         2 * Azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PesoConai > 0 AND %2 IN (%3)")
+                                                   .arg(righe, kTesta, conContributo))
+                                 .toInt());
+        struct TFineRiserva {
+            TXDatabase &Db;
+            QString Tabella;
+            ~TFineRiserva() { RilasciaContatori(Db, Tabella); }
+        } fineRiserva{Azienda, righe};
         // Only appended to: opened empty, not over the whole rows table.
         TXClientTable app;
         app.SetDBConnection(&Azienda);

@@ -3,6 +3,7 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/contatori.h"
 #include "data/query.h"
 #include "documents/services/dmis_bas.h"
 #include "documents/services/righe_generate.h"
@@ -63,6 +64,19 @@ void GeneraTasseRAEDemo(TXDatabase &Azienda)
         int nuovo =
             InteroDemo(Azienda, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(rigo, righe));
 
+        // Every appended row asks the counter for its key, which the event below replaces: the
+        // numbers are taken as one block, not one short transaction each.
+        RiservaContatori(Azienda, righe,
+                         InteroDemo(Azienda, QStringLiteral("SELECT COUNT(*) FROM %1 R INNER JOIN RAEArticoliTasse X ON "
+                                                            "X.IdProdotto = R.IdProdotto WHERE R.%2 IN (SELECT DISTINCT "
+                                                            "R.%2 FROM %1 R INNER JOIN Articoli A ON A.IdProdotto = "
+                                                            "R.IdProdotto AND A.FlGesRAE <> 0)")
+                                                 .arg(righe, testa)));
+        struct TFineRiserva {
+            TXDatabase &Db;
+            QString Tabella;
+            ~TFineRiserva() { RilasciaContatori(Db, Tabella); }
+        } fineRiserva{Azienda, righe};
         auto app = std::make_unique<TXClientTable>();
         app->SetDBConnection(&Azienda);
         app->SetXTableName(righe);
