@@ -855,8 +855,9 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         }
     };
     auto spesa = [&](TKRigoTotali &r, const char *conto, const char *testo) {
-        r.Codice = LeggiContoFisso(QLatin1String(conto) + (acquisti ? QStringLiteral("F") : QString()),
-                                   P.IdCausaleCont);
+        r.Codice = ContoFissoTotali(LettureCostanti(),
+                                    QLatin1String(conto) + (acquisti ? QStringLiteral("F") : QString()),
+                                    P.IdCausaleCont);
         if ((tipo == 1 || acquisti) && r.Codice.isEmpty() && ConfrontaValori(dec, r.Importo1, 0) != 0)
             AvvisoTabella(RifDocumento + CRLFTabella + QString::fromUtf8(testo));
         competenza(r);
@@ -957,17 +958,37 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
 
     // Agents: the account and the commission kind come from the agent's registry.
     TXlkTable *agenti = DMIBase ? DMIBase->Lookup(QStringLiteral("lkAgenti")) : nullptr;
+    const auto leggiAgente = [&](const QString &codice) {
+        TLettureCostantiTotali::TAgenteLetto a;
+        if (!agenti)
+            return a;
+        if (!agenti->Active())
+            agenti->Open();
+        if (agenti->Locate(QStringLiteral("IdAgente"), codice, {})) {
+            a.Trovato = true;
+            a.IdConto = TestoCampo(agenti, QStringLiteral("IdConto"));
+            a.ConTipo = agenti->FindField(QStringLiteral("FlTipoProvvig")) != nullptr;
+            if (a.ConTipo)
+                a.TipoProvv = InteroCampo(agenti, QStringLiteral("FlTipoProvvig"));
+        }
+        return a;
+    };
     for (int i = 0; i < d.MaxProvv; ++i) {
         TKProvv_TotaliDocs &v = d.VProvv[i];
         TKRigoTotali r = rigo("TIP", i + 1);
-        if (agenti) {
-            if (!agenti->Active())
-                agenti->Open();
-            if (agenti->Locate(QStringLiteral("IdAgente"), v.IdAgente, {})) {
-                r.Codice = TestoCampo(agenti, QStringLiteral("IdConto"));
-                if (agenti->FindField(QStringLiteral("FlTipoProvvig")))
-                    v.TipoProvv = InteroCampo(agenti, QStringLiteral("FlTipoProvvig"));
-            }
+        TLettureCostantiTotali::TAgenteLetto agente;
+        if (TLettureCostantiTotali *costanti = LettureCostanti()) {
+            auto it = costanti->Agenti.constFind(v.IdAgente);
+            if (it == costanti->Agenti.constEnd())
+                it = costanti->Agenti.insert(v.IdAgente, leggiAgente(v.IdAgente));
+            agente = *it;
+        } else {
+            agente = leggiAgente(v.IdAgente);
+        }
+        if (agente.Trovato) {
+            r.Codice = agente.IdConto;
+            if (agente.ConTipo)
+                v.TipoProvv = agente.TipoProvv;
         }
         r.Importo1 = v.Imponibile;
         r.Importo2 = v.Provvigioni;
