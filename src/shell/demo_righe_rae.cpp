@@ -105,7 +105,11 @@ void GeneraTasseRAEDemo(TXDatabase &Azienda)
         teste.Open();
         TRigheDocumentoPassaggio righeDoc(testa);
         righeDoc.SetDatabase(&Azienda);
-        righeDoc.SetSQL(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3, NumOrdine").arg(righe, scelti, testa));
+        // Only the rows of a product with taxes: the others find none and add nothing, and asking
+        // for each of them was most of the pass.
+        righeDoc.SetSQL(QStringLiteral("SELECT * FROM %1 R%2 AND EXISTS (SELECT 1 FROM RAEArticoliTasse X WHERE "
+                                       "X.IdProdotto = R.IdProdotto) ORDER BY %3, NumOrdine")
+                            .arg(righe, scelti, testa));
         righeDoc.Open();
         for (int documento : documenti) {
             teste.MostraDocumento(documento);
