@@ -106,7 +106,7 @@ void GeneraTasseRAEDemo(TXDatabase &Azienda)
         TRigheDocumentoPassaggio righeDoc(testa);
         righeDoc.SetDatabase(&Azienda);
         // Only the rows of a product with taxes: the others find none and add nothing, and asking
-        // for each of them was most of the pass.
+        // for each of them was a third of the pass.
         righeDoc.SetSQL(QStringLiteral("SELECT * FROM %1 R%2 AND EXISTS (SELECT 1 FROM RAEArticoliTasse X WHERE "
                                        "X.IdProdotto = R.IdProdotto) ORDER BY %3, NumOrdine")
                             .arg(righe, scelti, testa));
