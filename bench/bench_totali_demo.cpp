@@ -1,7 +1,8 @@
-// The totals of the demo's documents as the demo's making computes them (the documents' step: the
-// company opened, every document computed and its records written in one transaction) against
-// writing the same records with plain INSERTs in one transaction. Both start from a copy of the
-// made demo with its totals tables emptied.
+// The totals of the demo's documents as the demo's making computes them (the totals' pass of the
+// documents' step: the company opened, every document computed and its records written in one
+// transaction) against writing the same records with plain INSERTs in one transaction. Both start
+// from a copy of the made demo with its totals tables emptied; its generated rows are there
+// already, so the step's other passes, which would add them a second time, do not run.
 
 #include "coppia_tempi.h"
 
@@ -21,6 +22,7 @@
 
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -29,6 +31,12 @@ namespace
 const char *const TabelleTotaliBenchDemo[] = {"BolleCliTot",   "FattureCliTot", "OrdiniCliTot",  "OfferteCliTot",
                                               "VenditeDettTot", "BolleForTot",  "FattureForTot", "OrdiniForTot",
                                               "OfferteForTot", "FattureAutTot"};
+
+const std::pair<const char *, const char *> ChiaviTotaliBenchDemo[] = {
+    {"BolleCliTot", "KBolleCliT"},     {"FattureCliTot", "KFattCliT"},   {"OrdiniCliTot", "KOrdiniCliT"},
+    {"OfferteCliTot", "KOfferteCliT"}, {"VenditeDettTot", "KVenditaDettT"}, {"BolleForTot", "KBolleForT"},
+    {"FattureForTot", "KFattForT"},   {"OrdiniForTot", "KOrdiniForT"},   {"OfferteForTot", "KOfferteForT"},
+    {"FattureAutTot", "KFattAutT"}};
 
 // The instalments a user changed by hand are what the step reads, not what it writes: they stay.
 QString RateVariateBench(const QString &tabella)
@@ -82,6 +90,19 @@ void BM_TotaliDemo_CreazioneControInsert(benchmark::State &st)
     const QString vuota = dir.filePath(QStringLiteral("senza_totali.db"));
     QFile::copy(demo.DBAzienda, vuota);
     SuFileBench(vuota, [&](QSqlDatabase &db) {
+        // The documents the scripts after the step write (a few supplier invoices) were never
+        // computed by it: they go, so that both sides write the records the step wrote.
+        for (const auto &[tot, chiave] : ChiaviTotaliBenchDemo) {
+            QString base = QLatin1String(tot);
+            base.chop(3);
+            const bool vendite = base == QLatin1String("VenditeDett");
+            const QString teste = base + (vendite ? QStringLiteral("T") : QStringLiteral("Teste"));
+            const QString righe = base + (vendite ? QStringLiteral("R") : QStringLiteral("Righe"));
+            const QString senza = QStringLiteral("SELECT %1 FROM %2 H WHERE NOT EXISTS (SELECT 1 FROM %3 X WHERE X.%1 = H.%1)")
+                                      .arg(QLatin1String(chiave), teste, QLatin1String(tot));
+            Esegui(db, QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(righe, QLatin1String(chiave), senza));
+            Esegui(db, QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(teste, QLatin1String(chiave), senza));
+        }
         for (const char *t : TabelleTotaliBenchDemo) {
             TRecordTabellaBench r;
             r.Tabella = QLatin1String(t);
@@ -117,9 +138,23 @@ void BM_TotaliDemo_CreazioneControInsert(benchmark::State &st)
     };
     for (auto _ : st) {
         prepara();
-        const double motore = Secondi([&] { CompletaDocumentiDemo(copia); });
+        const double motore = Secondi([&] { CompletaTotaliDemo(copia); });
         if (!MessaggiDocumentiDemo().isEmpty())
             st.SkipWithError(MessaggiDocumentiDemo().first().toStdString().c_str());
+        // The same records as the reference writes, no more and no fewer.
+        int scritti = 0;
+        SuFileBench(copia.DBAzienda, [&](QSqlDatabase &db) {
+            for (const char *t : TabelleTotaliBenchDemo) {
+                QSqlQuery q(db);
+                if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOT (%2)")
+                                .arg(QLatin1String(t), RateVariateBench(QLatin1String(t)))) ||
+                    !q.next())
+                    throw std::runtime_error(q.lastError().text().toStdString());
+                scritti += q.value(0).toInt();
+            }
+        });
+        if (scritti != totaleRecord)
+            st.SkipWithError("il motore non ha scritto gli stessi record del riferimento");
         prepara();
         const double riferimento = Secondi([&] {
             SuFileBench(copia.DBAzienda, [&](QSqlDatabase &db) {

@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "data/errori_db.h"
+#include "data/handle_sqlite.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -286,15 +287,55 @@ qint64 GetContatoreSQLite(QSqlDatabase &contatori, const QString &tabella)
 
 qint64 GetContatoriSQLite(QSqlDatabase &contatori, const QString &tabella, int quanti)
 {
-    TXTransazioneBreve t(contatori, false);
-    EseguiLegato(contatori, QStringLiteral("INSERT OR IGNORE INTO Contatori ( Tabella, Contatore ) VALUES ( ?, 0 )"),
-                 {Testo(tabella)});
-    EseguiLegato(contatori, QStringLiteral("UPDATE Contatori SET Contatore = Contatore + ? WHERE Tabella = ?"),
-                 {qMax(1, quanti), Testo(tabella)});
-    const QVariant v =
-        PrimoValore(contatori, QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = ?"), {Testo(tabella)});
-    t.Conferma();
-    return v.toLongLong();
+    sqlite3 *h = HandleSQLite(contatori);
+    if (!h) {
+        TXTransazioneBreve t(contatori, false);
+        EseguiLegato(contatori, QStringLiteral("INSERT OR IGNORE INTO Contatori ( Tabella, Contatore ) VALUES ( ?, 0 )"),
+                     {Testo(tabella)});
+        EseguiLegato(contatori, QStringLiteral("UPDATE Contatori SET Contatore = Contatore + ? WHERE Tabella = ?"),
+                     {qMax(1, quanti), Testo(tabella)});
+        const QVariant v = PrimoValore(contatori, QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = ?"),
+                                       {Testo(tabella)});
+        t.Conferma();
+        return v.toLongLong();
+    }
+    // Straight on the engine: documents that generate rows take a number for each, and the driver's
+    // statement objects cost more than the increment. The same steps in one statement: the row made
+    // at 0 when missing, raised, and read back under the IMMEDIATE transaction's write lock.
+    const auto errore = [&](int rc) {
+        return EDatabaseError(TestoErrore(contatori, QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(h)),
+                                                               QSqlError::StatementError, QString::number(rc))));
+    };
+    if (const int rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        throw errore(rc);
+    sqlite3_stmt *istruzione = nullptr;
+    const auto annulla = [&](int rc) {
+        const EDatabaseError e = errore(rc);
+        sqlite3_finalize(istruzione);
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        return e;
+    };
+    int rc = sqlite3_prepare_v2(h,
+                                "INSERT INTO Contatori ( Tabella, Contatore ) VALUES ( ?, ? )\n"
+                                "ON CONFLICT ( Tabella ) DO UPDATE SET Contatore = Contatore + excluded.Contatore\n"
+                                "RETURNING Contatore",
+                                -1, &istruzione, nullptr);
+    if (rc != SQLITE_OK)
+        throw annulla(rc);
+    const QString nome = tabella.isNull() ? QStringLiteral("") : tabella;
+    sqlite3_bind_text16(istruzione, 1, nome.utf16(), int(nome.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(istruzione, 2, qMax(1, quanti));
+    rc = sqlite3_step(istruzione);
+    if (rc != SQLITE_ROW)
+        throw annulla(rc == SQLITE_DONE ? SQLITE_ERROR : rc);
+    const qint64 valore = sqlite3_column_int64(istruzione, 0);
+    rc = sqlite3_finalize(istruzione);
+    istruzione = nullptr;
+    if (rc != SQLITE_OK)
+        throw annulla(rc);
+    if ((rc = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        throw annulla(rc);
+    return valore;
 }
 
 bool RestituisciContatoriSQLite(QSqlDatabase &contatori, const QString &tabella, qint64 ultimoUsato, qint64 cima)

@@ -2,10 +2,12 @@
 
 #include "data/campi.h"
 #include "data/client_dataset.h"
+#include "data/client_table.h"
 #include "data/connection.h"
+#include "data/contatori.h"
 #include "data/query.h"
-#include "data/tabella.h"
 #include "documents/sales/dmis_con.h"
+#include "documents/totals/letture_totali.h"
 
 #include <QSqlQuery>
 #include <memory>
@@ -61,25 +63,44 @@ void ContributiConaiDemo(TXDatabase &Azienda)
                                   .arg(kTesta, conContributo));
         chiave = Azienda.ValoreSQL(QStringLiteral("SELECT IFNULL(MAX(%1), 0) FROM %2").arg(kRigo, righe)).toInt();
 
-        TXTable app;
-        app.SetDatabase(&Azienda);
-        app.SetTableName(righe);
+        // Every appended row asks the counter for its key, which the event below replaces: the
+        // numbers are taken as one block (at most two rows for each row with a contribution).
+        RiservaContatori(Azienda, righe,
+                         2 * Azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PesoConai > 0 AND %2 IN (%3)")
+                                                   .arg(righe, kTesta, conContributo))
+                                 .toInt());
+        struct TFineRiserva {
+            TXDatabase &Db;
+            QString Tabella;
+            ~TFineRiserva() { RilasciaContatori(Db, Tabella); }
+        } fineRiserva{Azienda, righe};
+        // Only appended to: opened empty, not over the whole rows table.
+        TXClientTable app;
+        app.SetDBConnection(&Azienda);
+        app.SetXTableName(righe);
+        app.SetIndexFieldNames(kTesta + QStringLiteral(";NumOrdine"));
+        app.SetXWhereVuoto(QStringLiteral("1 = 0"));
         app.Open();
         TXCustomClientDataSet link;
         for (const char *c : {"FlTipoDocumento", "KRigoDoc", "KRigoCONAI", "KTestaDoc"})
             link.FieldDefs.Add(QLatin1String(c), ftInteger);
         link.CreateDataSet();
+        // The heads and rows of the documents read once each, shown one document at a time: a
+        // document's rows are read before its own contribution rows are added, as before.
+        const QString scelti = QStringLiteral(" WHERE %1 IN (%2)").arg(kTesta, conContributo);
+        TRigheDocumentoPassaggio qTesta(kTesta);
+        qTesta.SetDatabase(&Azienda);
+        qTesta.SetSQL(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3").arg(testa, scelti, kTesta));
+        qTesta.Open();
+        TRigheDocumentoPassaggio qRighe(kTesta);
+        qRighe.SetDatabase(&Azienda);
+        qRighe.SetSQL(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3, NumOrdine").arg(righe, scelti, kTesta));
+        qRighe.Open();
         for (int documento : documenti) {
-            TXQuery qTesta;
-            qTesta.SetDatabase(&Azienda);
-            qTesta.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3").arg(testa, kTesta).arg(documento));
-            qTesta.Open();
+            qTesta.MostraDocumento(documento);
             if (qTesta.Eof() || !con->CONAITestCliFor(t.Tipo, &qTesta))
                 continue;
-            TXQuery qRighe;
-            qRighe.SetDatabase(&Azienda);
-            qRighe.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3 ORDER BY NumOrdine").arg(righe, kTesta).arg(documento));
-            qRighe.Open();
+            qRighe.MostraDocumento(documento);
             con->CONAIGestione(true, t.Tipo, &qTesta, &qRighe, &link, &app, nullptr, {}, {}, {}, [&](TDataSet *ds) {
                 ds->FieldByName(kTesta)->SetAsInteger(documento);
                 ds->FieldByName(kRigo)->SetAsInteger(++chiave);

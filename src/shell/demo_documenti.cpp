@@ -269,6 +269,13 @@ void CompletaDocumentiDemo(const TAmbienteDemo &demo)
     EseguiPassiDemo(demo, PassiDocumentiDemo());
 }
 
+void CompletaTotaliDemo(const TAmbienteDemo &demo)
+{
+    MessaggiPassi().clear();
+    // The totals come last of the step's passes.
+    EseguiPassiDemo(demo, {PassiDocumentiDemo().back()});
+}
+
 void SaldiClientiDemo(TXDatabase &Azienda)
 {
     // The procedure the recalculation calls is the CRM's, on its analysis' lists: registered here

@@ -34,6 +34,10 @@ const std::vector<TPassoDocumentiDemo> &PassiDocumentiDemo();
 // process's user record, company settings and context are given back as they were.
 void CompletaDocumentiDemo(const TAmbienteDemo &demo);
 
+// The totals' pass alone, as the step runs it (the same context, one transaction): on a demo whose
+// generated rows are already written, where the other passes would add them again.
+void CompletaTotaliDemo(const TAmbienteDemo &demo);
+
 // What the passes of the last making of the demo (both steps) would have shown the user, one entry
 // a message, each with the pass's name before it; empty on a sound demo.
 const QStringList &MessaggiDocumentiDemo();

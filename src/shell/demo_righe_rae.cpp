@@ -3,6 +3,7 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/contatori.h"
 #include "data/query.h"
 #include "documents/services/dmis_bas.h"
 #include "documents/services/righe_generate.h"
@@ -63,6 +64,19 @@ void GeneraTasseRAEDemo(TXDatabase &Azienda)
         int nuovo =
             InteroDemo(Azienda, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(rigo, righe));
 
+        // Every appended row asks the counter for its key, which the event below replaces: the
+        // numbers are taken as one block, not one short transaction each.
+        RiservaContatori(Azienda, righe,
+                         InteroDemo(Azienda, QStringLiteral("SELECT COUNT(*) FROM %1 R INNER JOIN RAEArticoliTasse X ON "
+                                                            "X.IdProdotto = R.IdProdotto WHERE R.%2 IN (SELECT DISTINCT "
+                                                            "R.%2 FROM %1 R INNER JOIN Articoli A ON A.IdProdotto = "
+                                                            "R.IdProdotto AND A.FlGesRAE <> 0)")
+                                                 .arg(righe, testa)));
+        struct TFineRiserva {
+            TXDatabase &Db;
+            QString Tabella;
+            ~TFineRiserva() { RilasciaContatori(Db, Tabella); }
+        } fineRiserva{Azienda, righe};
         auto app = std::make_unique<TXClientTable>();
         app->SetDBConnection(&Azienda);
         app->SetXTableName(righe);
@@ -91,7 +105,11 @@ void GeneraTasseRAEDemo(TXDatabase &Azienda)
         teste.Open();
         TRigheDocumentoPassaggio righeDoc(testa);
         righeDoc.SetDatabase(&Azienda);
-        righeDoc.SetSQL(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3, NumOrdine").arg(righe, scelti, testa));
+        // Only the rows of a product with taxes: the others find none and add nothing, and asking
+        // for each of them was a third of the pass.
+        righeDoc.SetSQL(QStringLiteral("SELECT * FROM %1 R%2 AND EXISTS (SELECT 1 FROM RAEArticoliTasse X WHERE "
+                                       "X.IdProdotto = R.IdProdotto) ORDER BY %3, NumOrdine")
+                            .arg(righe, scelti, testa));
         righeDoc.Open();
         for (int documento : documenti) {
             teste.MostraDocumento(documento);

@@ -180,3 +180,26 @@ TDataSet &TLettureCostantiTotali::ClientiTesta(TXDatabase *db)
     return TabellaLetta(TabellaClienti, ClientiIllegibili, db, "lkClienti", {QStringLiteral("IdConto")},
                         {QStringLiteral("FlSoggettoRdA"), QStringLiteral("FlRaggFattura")});
 }
+
+QString ContoFissoTotali(TLettureCostantiTotali *letture, const QString &nome, const QString &causale)
+{
+    if (!letture)
+        return LeggiContoFisso(nome, causale);
+    const QString chiave = nome + QLatin1Char('\n') + causale;
+    auto it = letture->ContiFissi.constFind(chiave);
+    if (it == letture->ContiFissi.constEnd())
+        it = letture->ContiFissi.insert(chiave, LeggiContoFisso(nome, causale));
+    return *it;
+}
+
+QString ContoFissoDocTotali(TLettureCostantiTotali *letture, const QString &nome, const QString &causale, int area,
+                            int tipo)
+{
+    // LeggiContoFissoDoc's rule: the purchases' own account first, for the purchases' documents.
+    if (area == 4 || (tipo >= 10 && tipo <= 22)) {
+        const QString v = ContoFissoTotali(letture, nome + QStringLiteral("For"), causale);
+        if (!v.isEmpty())
+            return v;
+    }
+    return ContoFissoTotali(letture, nome, causale);
+}

@@ -123,6 +123,20 @@ struct TLettureCostantiTotali {
     // The five fixed VAT codes, by span (or date).
     std::map<double, QStringList> CodiciIvaFissi;
 
+    // The fixed accounts by name and accounting causal, as LeggiContoFisso answers them.
+    QHash<QString, QString> ContiFissi;
+    // By product code: FlApplicaRdA as the products' lookup finds it, -1 for a code it does not find.
+    QHash<QString, int> ArticoliRdA;
+    // By agent code, as the agents' lookup finds it: its account and, where the table has the
+    // column, its commission kind.
+    struct TAgenteLetto {
+        bool Trovato = false;
+        QString IdConto;
+        bool ConTipo = false;
+        int TipoProvv = 0;
+    };
+    QHash<QString, TAgenteLetto> Agenti;
+
     // The code tables read whole, made at their first use: the chart of accounts and the payment
     // terms as the due dates read them, the customers as the header does.
     // A table that cannot be read so (a company whose table lacks one of the columns) leaves the
@@ -133,3 +147,9 @@ struct TLettureCostantiTotali {
     TDataSet &PagamentiScadenze(TXDatabase *db);
     TDataSet &ClientiTesta(TXDatabase *db);
 };
+
+// LeggiContoFisso and LeggiContoFissoDoc, each name and causal read once while the readings stay
+// constant (`letture` not null); as they answer otherwise.
+QString ContoFissoTotali(TLettureCostantiTotali *letture, const QString &nome, const QString &causale = QString());
+QString ContoFissoDocTotali(TLettureCostantiTotali *letture, const QString &nome, const QString &causale, int area,
+                            int tipo);

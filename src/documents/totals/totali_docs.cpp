@@ -191,11 +191,12 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
     MovimentoInDivisa = !IsMonetaConto(P.IdDivisa, 0);
 
     // 3. Fixed accounts and codes.
-    ContoCRDef = LeggiContoFisso((tipo < 10 || tipo == 101) ? QStringLiteral("IdRicavoForfait")
+    ContoCRDef = ContoFissoTotali(LettureCostanti(),
+                                  (tipo < 10 || tipo == 101) ? QStringLiteral("IdRicavoForfait")
                                                              : QStringLiteral("IdCostoForfait"),
-                                 P.IdCausaleCont);
-    ContoOmaggi = LeggiContoFissoDoc(QStringLiteral("IdContoOmaggi"), P.IdCausaleCont, -1, tipo);
-    IvaOmaggi = LeggiContoFissoDoc(QStringLiteral("IdIvaOmaggi"), P.IdCausaleCont, -1, tipo);
+                                  P.IdCausaleCont);
+    ContoOmaggi = ContoFissoDocTotali(LettureCostanti(), QStringLiteral("IdContoOmaggi"), P.IdCausaleCont, -1, tipo);
+    IvaOmaggi = ContoFissoDocTotali(LettureCostanti(), QStringLiteral("IdIvaOmaggi"), P.IdCausaleCont, -1, tipo);
     const auto leggiCodiciFissi = [&] {
         return LeggiCodiciIvaFissi({QStringLiteral("IdIvaSpeseIncasso"), QStringLiteral("IdIvaSpeseTrasporto"),
                                     QStringLiteral("IdIvaSpeseImballo"), QStringLiteral("IdIvaSpeseVarie"),
@@ -221,7 +222,7 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
     IdIvaSpeseImballo = codiciFissi.value(2);
     IdIvaSpeseVarie = codiciFissi.value(3);
     IdIvaRidottaRistr = codiciFissi.value(4);
-    ContoBolliVirtuali = LeggiContoFisso(QStringLiteral("IdSpBolliVirtuali"), P.IdCausaleCont);
+    ContoBolliVirtuali = ContoFissoTotali(LettureCostanti(), QStringLiteral("IdSpBolliVirtuali"), P.IdCausaleCont);
     if (IdIvaRidottaRistr.isEmpty() && ConfigDitta)
         IdIvaRidottaRistr = ConfigDitta->SBAS03().IdIvaRidottaRistr().trimmed();
 

@@ -19,6 +19,7 @@
 #include "data/lookup_table.h"
 #include "data/xdataset.h"
 #include "documents/totals/aliquote_totali.h"
+#include "documents/totals/letture_totali.h"
 #include "ui/forms/messaggi.h"
 
 #include <initializer_list>
@@ -204,11 +205,24 @@ int TDMICalcoloTotaliDocs::CalcolaRighe(const TXParam_TotaliDocs &P, bool Flag)
                     if (classe != 2 && RigheTipoIn(tipo, {0, 1, 2, 4}) && P.FlSoggettoRDA != 0) {
                         bool conta = tipoRigo == imp.TipoRigoPSC;
                         if (!conta) {
-                            TXlkTable *articoli = LookupRighe("lkArticoli");
-                            conta = articoli &&
-                                    articoli->Locate(QStringLiteral("IdProdotto"), TestoRiga(R, "IdProdotto"), {}) &&
-                                    // A lookup makes its fields anew at each search: never kept.
-                                    articoli->FieldByName(QStringLiteral("FlApplicaRdA"))->AsInteger() == 1;
+                            const QString prodotto = TestoRiga(R, "IdProdotto");
+                            const auto leggi = [&prodotto] {
+                                TXlkTable *articoli = LookupRighe("lkArticoli");
+                                if (!articoli || !articoli->Locate(QStringLiteral("IdProdotto"), prodotto, {}))
+                                    return -1;
+                                // A lookup makes its fields anew at each search: never kept.
+                                return articoli->FieldByName(QStringLiteral("FlApplicaRdA"))->AsInteger();
+                            };
+                            int rda = 0;
+                            if (TLettureCostantiTotali *costanti = LettureCostanti()) {
+                                auto it = costanti->ArticoliRdA.constFind(prodotto);
+                                if (it == costanti->ArticoliRdA.constEnd())
+                                    it = costanti->ArticoliRdA.insert(prodotto, leggi());
+                                rda = *it;
+                            } else {
+                                rda = leggi();
+                            }
+                            conta = rda == 1;
                         }
                         if (conta) {
                             const TAliquotaTotali iva = P.Scorporo ? Aliquote.Leggi(idIva) : TAliquotaTotali();

@@ -197,11 +197,12 @@ struct TRecordMemorizzati {
     }
 
     // True when writing the record would change nothing.
-    bool Inutile(const TKRigoTotali &r, bool elimina) const
+    // `chiave` is the record's Chiave, made once by the caller for the three calls that follow.
+    bool Inutile(const QString &chiave, const TKRigoTotali &r, bool elimina) const
     {
         if (!Attivo)
             return false;
-        const auto i = Righe.constFind(Chiave(r.TipoRecord, r.Progressivo));
+        const auto i = Righe.constFind(chiave);
         if (i == Righe.constEnd())
             return elimina;
         if (elimina)
@@ -214,16 +215,16 @@ struct TRecordMemorizzati {
                (!Competenza || (m.DataInizio == r.DataInizio && m.DataFine == r.DataFine));
     }
 
-    bool Presente(const TKRigoTotali &r) const { return Righe.contains(Chiave(r.TipoRecord, r.Progressivo)); }
+    bool Presente(const QString &chiave) const { return Righe.contains(chiave); }
 
-    void Scritto(const TKRigoTotali &r, bool elimina)
+    void Scritto(const QString &chiave, const TKRigoTotali &r, bool elimina)
     {
         if (!Attivo)
             return;
         if (elimina)
-            Righe.remove(Chiave(r.TipoRecord, r.Progressivo));
+            Righe.remove(chiave);
         else
-            Righe.insert(Chiave(r.TipoRecord, r.Progressivo), r);
+            Righe.insert(chiave, r);
     }
 
     bool EsisteDa(const QString &tipo, int progressivo) const
@@ -381,6 +382,14 @@ struct TScritturaDirettaTotali {
     {
         if (v == 0 || !std::isfinite(v))
             return v == 0 ? 0.0 : v;
+        // Most amounts are cents: the double nearest to a decimal of at most fifteen digits, which
+        // the text of fifteen digits gives back unchanged. The division is correctly rounded, so an
+        // equal quotient proves it.
+        if (std::fabs(v) < 1e12) {
+            const double centesimi = std::round(v * 100);
+            if (centesimi / 100 == v)
+                return v;
+        }
         char buf[64];
         const auto fine = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
         double letto = 0;
@@ -745,14 +754,15 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
     auto scrivi = [&](const TKRigoTotali &calcolato, bool elimina = false) {
         TKRigoTotali r = calcolato;
         arrotondamento.Arrotonda(r);
-        if (presenti.Inutile(r, elimina))
+        const QString chiave = presenti.Attivo ? TRecordMemorizzati::Chiave(r.TipoRecord, r.Progressivo) : QString();
+        if (presenti.Inutile(chiave, r, elimina))
             return true;
         // What the direct writing needs not ask the table again.
-        FRigoPresente = presenti.Attivo ? (presenti.Presente(r) ? 1 : 0) : -1;
+        FRigoPresente = presenti.Attivo ? (presenti.Presente(chiave) ? 1 : 0) : -1;
         FRigoArrotondato = true;
         if (!ScriviRigoTotali(P, r, elimina, false))
             return false;
-        presenti.Scritto(r, elimina);
+        presenti.Scritto(chiave, r, elimina);
         return true;
     };
     auto eliminaDa = [&](const char *codice, int progressivo) {
@@ -855,8 +865,9 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         }
     };
     auto spesa = [&](TKRigoTotali &r, const char *conto, const char *testo) {
-        r.Codice = LeggiContoFisso(QLatin1String(conto) + (acquisti ? QStringLiteral("F") : QString()),
-                                   P.IdCausaleCont);
+        r.Codice = ContoFissoTotali(LettureCostanti(),
+                                    QLatin1String(conto) + (acquisti ? QStringLiteral("F") : QString()),
+                                    P.IdCausaleCont);
         if ((tipo == 1 || acquisti) && r.Codice.isEmpty() && ConfrontaValori(dec, r.Importo1, 0) != 0)
             AvvisoTabella(RifDocumento + CRLFTabella + QString::fromUtf8(testo));
         competenza(r);
@@ -957,17 +968,37 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
 
     // Agents: the account and the commission kind come from the agent's registry.
     TXlkTable *agenti = DMIBase ? DMIBase->Lookup(QStringLiteral("lkAgenti")) : nullptr;
+    const auto leggiAgente = [&](const QString &codice) {
+        TLettureCostantiTotali::TAgenteLetto a;
+        if (!agenti)
+            return a;
+        if (!agenti->Active())
+            agenti->Open();
+        if (agenti->Locate(QStringLiteral("IdAgente"), codice, {})) {
+            a.Trovato = true;
+            a.IdConto = TestoCampo(agenti, QStringLiteral("IdConto"));
+            a.ConTipo = agenti->FindField(QStringLiteral("FlTipoProvvig")) != nullptr;
+            if (a.ConTipo)
+                a.TipoProvv = InteroCampo(agenti, QStringLiteral("FlTipoProvvig"));
+        }
+        return a;
+    };
     for (int i = 0; i < d.MaxProvv; ++i) {
         TKProvv_TotaliDocs &v = d.VProvv[i];
         TKRigoTotali r = rigo("TIP", i + 1);
-        if (agenti) {
-            if (!agenti->Active())
-                agenti->Open();
-            if (agenti->Locate(QStringLiteral("IdAgente"), v.IdAgente, {})) {
-                r.Codice = TestoCampo(agenti, QStringLiteral("IdConto"));
-                if (agenti->FindField(QStringLiteral("FlTipoProvvig")))
-                    v.TipoProvv = InteroCampo(agenti, QStringLiteral("FlTipoProvvig"));
-            }
+        TLettureCostantiTotali::TAgenteLetto agente;
+        if (TLettureCostantiTotali *costanti = LettureCostanti()) {
+            auto it = costanti->Agenti.constFind(v.IdAgente);
+            if (it == costanti->Agenti.constEnd())
+                it = costanti->Agenti.insert(v.IdAgente, leggiAgente(v.IdAgente));
+            agente = *it;
+        } else {
+            agente = leggiAgente(v.IdAgente);
+        }
+        if (agente.Trovato) {
+            r.Codice = agente.IdConto;
+            if (agente.ConTipo)
+                v.TipoProvv = agente.TipoProvv;
         }
         r.Importo1 = v.Imponibile;
         r.Importo2 = v.Provvigioni;
