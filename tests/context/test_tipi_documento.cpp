@@ -38,7 +38,10 @@ TEST(TipiDocumento, ElenchiDellaDemo)
 {
     Azienda a(Risorsa("demo/tipi_documento.sql"));
     TXElencoTipiDocContab contab(&a.db);
-    EXPECT_EQ(contab.Count(), 6);
+    EXPECT_EQ(contab.Count(), 7);
+    // The receipts of retail sales: neither an invoice nor a credit note.
+    EXPECT_FALSE(contab.GetTipoDocumento(7).FlFattura || contab.GetTipoDocumento(7).FlNotaCredito);
+    EXPECT_TRUE(contab.GetTipoDocumento(12).FlNotaCredito);
     const TXTipoDocumentoContab &nc = contab.GetTipoDocumento(3);
     EXPECT_EQ(nc.FlTipoDocumento, 3);
     EXPECT_EQ(nc.DsTipoDocumento, QStringLiteral("Nota di credito vendita"));

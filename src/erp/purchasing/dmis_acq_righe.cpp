@@ -3,6 +3,7 @@
 // non-deductible VAT, expense, split-payment, advance and allowance rows, and the handlers that keep
 // the balances and the VAT progressives in step with every row written.
 #include "erp/purchasing/dmis_acq.h"
+#include "erp/servizi_erp.h"
 
 #include "base/errori.h"
 #include "base/formato.h"
@@ -85,25 +86,6 @@ void PoniSeEsisteAcq(TDataSet *ds, const char *campo, const QVariant &valore)
 bool InModificaAcq(TDataSet *ds)
 {
     return ds->State() == dsEdit || ds->State() == dsInsert;
-}
-
-IDMIBCge &CgeAcq()
-{
-    IServiziContabilita *s = ServiziContabilita();
-    IDMIBCge *cge = s ? s->Cge() : nullptr;
-    if (!cge)
-        throw EXError(QStringLiteral("Modulo di contabilità generale non disponibile"));
-    return *cge;
-}
-
-TDataSet *DatasetBase(const char *nome)
-{
-    TDataSet *ds = DMIBase ? DMIBase->DataSet(QLatin1String(nome)) : nullptr;
-    if (!ds)
-        throw EXError(QStringLiteral("Archivio <%1> non disponibile").arg(QLatin1String(nome)));
-    if (!ds->Active())
-        ds->Open();
-    return ds;
 }
 
 // The non-deductible VAT of a purchase invoice by cost account, VAT code and analytic codes, and
@@ -202,7 +184,7 @@ void TDMISAcq::InizializzaRigoContabile()
     PoniDataAcq(r, "DataMovimento", DataAcq(t, "DataDocumento"));
     PoniAcq(r, "IdCausale", IdCausale);
     QString dsCausale;
-    if (TXlkTable *lk = CgeAcq().lkCausaliCont();
+    if (TXlkTable *lk = ContabilitaGeneraleErp().lkCausaliCont();
         lk && lk->Locate(QStringLiteral("IdCausale"), IdCausale, {}))
         dsCausale = TestoAcq(lk, "DsCausale");
     PoniAcq(r, "Descrizione1", dsCausale);
@@ -221,7 +203,7 @@ void TDMISAcq::InizializzaRigoContabile()
     PoniAcq(r, "FlOrigine", TipoRegistro != 0 ? 1 : 3);
     if (t && t->FindField(QStringLiteral("IdStagione")))
         PoniSeEsisteAcq(r, "IdStagione", TestoAcq(t, "IdStagione"));
-    CgeAcq().TrascodificaDescMovContabile(r);
+    ContabilitaGeneraleErp().TrascodificaDescMovContabile(r);
 }
 
 // --------------------------------------------------------------------------- VAT data and tests
@@ -302,7 +284,7 @@ void TDMISAcq::SpostaLatiNegativiAcq(TDataSet *Rigo)
 void TDMISAcq::ControllaContoRigoAcq(TDataSet *Rigo)
 {
     const QString conto = TestoAcq(Rigo, "IdConto");
-    if (!ContoValido(DatasetBase("lkPianoConti"), nullptr, TestoAcq(Rigo, "IdContoTp"), conto, 9)) {
+    if (!ContoValido(ArchivioContestoErp("lkPianoConti"), nullptr, TestoAcq(Rigo, "IdContoTp"), conto, 9)) {
         AggiungiRisultato(PrefissoDocumento() + QStringLiteral(" : Codice conto <") + conto +
                           QStringLiteral("> non valido"));
         throw EAbort();
@@ -316,7 +298,7 @@ void TDMISAcq::trsMovConBeforePost(TDataSet *DataSet)
     // A row written earlier and edited now (an open item assigned to it) is already in the balances.
     if (DataSet->State() != dsInsert)
         return;
-    if (!CgeAcq().AggiornaSaldiConti(DataSetModulo(QStringLiteral("TRSContiSaldi")),
+    if (!ContabilitaGeneraleErp().AggiornaSaldiConti(DataSetModulo(QStringLiteral("TRSContiSaldi")),
                                      TestoAcq(DataSet, "IdContoTp"), TestoAcq(DataSet, "IdConto"), QString(),
                                      QString(), InteroAcq(DataSet, "EsercizioComp"), 0,
                                      NumeroAcq(DataSet, "Dare"), NumeroAcq(DataSet, "Avere"), 0, 0, 0)) {
@@ -340,9 +322,9 @@ void TDMISAcq::tmpMovConNewRecord(TDataSet *DataSet)
 void TDMISAcq::TRSMovIvaBeforePost(TDataSet *DataSet)
 {
     LeggiDatiIva(DataSet, DataSetModulo(QStringLiteral("TRSMovIvaT")), DatiIva);
-    IDMIBCge &cge = CgeAcq();
-    TDataSet *aliquote = DatasetBase("lkAliquoteIva");
-    if (!cge.AggiornaProgressiviIva(DataSetModulo(QStringLiteral("TRSProgrIva")), DatasetBase("lkDivise"),
+    IDMIBCge &cge = ContabilitaGeneraleErp();
+    TDataSet *aliquote = ArchivioContestoErp("lkAliquoteIva");
+    if (!cge.AggiornaProgressiviIva(DataSetModulo(QStringLiteral("TRSProgrIva")), ArchivioContestoErp("lkDivise"),
                                     aliquote, DatiIva, DatiIva, 0, 0, 0, false))
         throw EXError(QStringLiteral("Errore in aggiornamento progressivi Iva"));
     if (!cge.AggiornaProgrCliFor(DataSetModulo(QStringLiteral("TRSProgrCliFor")), aliquote, DatiIva, DatiIva,
@@ -472,7 +454,7 @@ void TDMISAcq::RigoFornitoreAcq()
     KMovconBase = InteroAcq(r, "KMovcon");
     if (FlDef) {
         TDataSet *teste = DataSetModulo(QStringLiteral("TRSMovConT"));
-        if (!CgeAcq().CreaTestaMovimento(teste, r))
+        if (!ContabilitaGeneraleErp().CreaTestaMovimento(teste, r))
             throw EXError(QStringLiteral("Errore in creazione testa movimento contabile"));
         FKMovConTRighe = InteroAcq(teste, "KMovConT");
         if (FTestaRighe) {
@@ -517,7 +499,7 @@ void TDMISAcq::RegistroIvaAcq(bool CEE)
     TDataSet *testa = DataSetModulo(QStringLiteral("TRSMovIvaT"));
     if (!righe->Active())
         righe->Open();
-    TDataSet *aliquote = DatasetBase("lkAliquoteIva");
+    TDataSet *aliquote = ArchivioContestoErp("lkAliquoteIva");
     const bool mesePrecConfig = ConfigDitta && ConfigDitta->BCGE01().FlCompIvaAcqMesePrec();
     SezioneIVA = 1;
     bool primo = true;
@@ -569,10 +551,10 @@ void TDMISAcq::RegistroIvaAcq(bool CEE)
         PoniAcq(righe, "MeseCompetenza", 0);
         const int annoCompIva = InteroAcq(t, "AnnoCompIva"), meseCompIva = InteroAcq(t, "MeseCompIva");
         if (CEE && annoCompIva > 0 && meseCompIva > 0)
-            CgeAcq().CalcolaPeriodoCompetenzaIva(righe, annoCompIva, meseCompIva);
+            ContabilitaGeneraleErp().CalcolaPeriodoCompetenzaIva(righe, annoCompIva, meseCompIva);
 
         if (primo) {
-            if (!CgeAcq().CreaTestaMovimentoIva(testa, righe, false))
+            if (!ContabilitaGeneraleErp().CreaTestaMovimentoIva(testa, righe, false))
                 throw EXError(QStringLiteral("Errore in creazione testa movimento Iva"));
             PoniAcq(testa, "KMovConT", FKMovConTRighe);
             PoniAcq(testa, "IdCausale", IdCausale);
@@ -595,7 +577,7 @@ void TDMISAcq::RegistroIvaAcq(bool CEE)
         const int annoTesta = InteroAcq(testa, "AnnoCompetenza"),
                   meseTesta = InteroAcq(testa, "MeseCompetenza");
         if (mesePrecConfig && annoTesta > 0 && meseTesta > 0)
-            CgeAcq().CalcolaPeriodoCompetenzaIva(righe, annoTesta, meseTesta);
+            ContabilitaGeneraleErp().CalcolaPeriodoCompetenzaIva(righe, annoTesta, meseTesta);
         PoniAcq(righe, "KRegIvaT", InteroAcq(testa, "KRegIvaT"));
         righe->Post();
 
@@ -725,7 +707,7 @@ void TDMISAcq::DopoRigoEconomicoAcq(int Genere)
 {
     TDataSet *r = TRigheCont;
     if (FlDef && FlCommesse) {
-        TDataSet *conti = DatasetBase("lkPianoConti");
+        TDataSet *conti = ArchivioContestoErp("lkPianoConti");
         const bool analitica =
             conti->Locate(QStringLiteral("IdContoTp;IdConto"),
                           QVariantList{TestoAcq(r, "IdContoTp"), TestoAcq(r, "IdConto")}, {}) &&
@@ -1024,7 +1006,7 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
     SezioneIVA = 1;
     const TTabelleAcq tab = TabelleAcq(_Parametri.TipoDoc);
     const int chiave = InteroAcq(Testa, tab.Chiave);
-    IDMIBCge &cge = CgeAcq();
+    IDMIBCge &cge = ContabilitaGeneraleErp();
 
     if (!FTotaliRighe) {
         FTotaliRighe = new TXQuery(this);

@@ -1,6 +1,7 @@
 // The receipts VAT register of a retail posting group: its protocol, taken inside the group's
 // transaction so that a rolled-back group gives it back, and the entry with one row per VAT code.
 #include "erp/retail/dmis_ved.h"
+#include "erp/servizi_erp.h"
 
 #include "base/errori.h"
 #include "context/dmi_base.h"
@@ -23,24 +24,6 @@ void IvaImposta(TDataSet *ds, const char *nome, const QVariant &valore)
     ds->FieldByName(QLatin1String(nome))->SetValue(valore);
 }
 
-IDMIBCge &IvaCge()
-{
-    IServiziContabilita *s = ServiziContabilita();
-    IDMIBCge *cge = s ? s->Cge() : nullptr;
-    if (!cge)
-        throw EXError(QStringLiteral("Modulo di contabilità generale non disponibile"));
-    return *cge;
-}
-
-TDataSet *IvaContesto(const char *nome)
-{
-    TDataSet *ds = DMIBase ? DMIBase->DataSet(QLatin1String(nome)) : nullptr;
-    if (!ds)
-        throw EXError(QStringLiteral("Archivio <%1> non disponibile").arg(QLatin1String(nome)));
-    if (!ds->Active())
-        ds->Open();
-    return ds;
-}
 }  // namespace
 
 void TDMISVed::ProtocolloIvaGruppo()
@@ -110,7 +93,7 @@ void TDMISVed::ScriviRegistroIva()
         ApriAggiornaDataSet(*righe);
     if (!testa->Active())
         ApriAggiornaDataSet(*testa);
-    TDataSet *aliquote = IvaContesto("lkAliquoteIva");
+    TDataSet *aliquote = ArchivioContestoErp("lkAliquoteIva");
     const bool scorporo = InteroCampo(sel, QStringLiteral("FlScorporo")) == 1;
     const auto campo = [totali](const char *nome) { return NumeroCampo(totali, QLatin1String(nome)); };
     const auto RB = [this](double v) { return Arrotonda(DecControValore, v); };
@@ -168,11 +151,11 @@ void TDMISVed::ScriviRegistroIva()
         DecodeDate(data, a, m, g);
         IvaImposta(righe, "AnnoCompetenza", a);
         IvaImposta(righe, "MeseCompetenza", m);
-        IvaCge().CalcolaDataCompetenzaIva(righe);
+        ContabilitaGeneraleErp().CalcolaDataCompetenzaIva(righe);
         IvaImposta(righe, "IdOperatore", UtenteCorrente().Codice);
 
         if (PrimoRecord) {
-            if (!IvaCge().CreaTestaMovimentoIva(testa, righe, false))
+            if (!ContabilitaGeneraleErp().CreaTestaMovimentoIva(testa, righe, false))
                 throw EXError(QStringLiteral("Errore in creazione testa movimento Iva"));
             IvaImposta(testa, "KMovConT", InteroCampo(testaCont, QStringLiteral("KMovConT")));
             testa->FieldByName(QStringLiteral("DataCambio"))->SetAsDateTime(data);
@@ -204,9 +187,9 @@ void TDMISVed::ScriviRegistroIva()
 void TDMISVed::TRSMovIvaBeforePost(TDataSet *DataSet)
 {
     LeggiDatiIva(DataSet, DatiIva);
-    IDMIBCge &cge = IvaCge();
-    TDataSet *aliquote = IvaContesto("lkAliquoteIva");
-    if (!cge.AggiornaProgressiviIva(FDataSet->DataSet(QStringLiteral("TRSProgrIva")), IvaContesto("lkDivise"), aliquote,
+    IDMIBCge &cge = ContabilitaGeneraleErp();
+    TDataSet *aliquote = ArchivioContestoErp("lkAliquoteIva");
+    if (!cge.AggiornaProgressiviIva(FDataSet->DataSet(QStringLiteral("TRSProgrIva")), ArchivioContestoErp("lkDivise"), aliquote,
                                     DatiIva, DatiIva, 0, 0, 0, false))
         throw EXError(QStringLiteral("Errore in aggiornamento progressivi Iva"));
     IvaImposta(DataSet, "FlProgrIva", 1);

@@ -2,6 +2,7 @@
 // account, the VAT row, the revenue, expense and adjustment rows, and the handlers of the two
 // journal-row tables that check the accounts, keep the balances and make the journal head.
 #include "erp/retail/dmis_ved.h"
+#include "erp/servizi_erp.h"
 
 #include "base/errori.h"
 #include "context/dmi_base.h"
@@ -28,25 +29,6 @@ void RigImpostaData(TDataSet *ds, const char *nome, TDateTime valore)
         else
             f->Clear();
     }
-}
-
-IDMIBCge &RigCge()
-{
-    IServiziContabilita *s = ServiziContabilita();
-    IDMIBCge *cge = s ? s->Cge() : nullptr;
-    if (!cge)
-        throw EXError(QStringLiteral("Modulo di contabilità generale non disponibile"));
-    return *cge;
-}
-
-TDataSet *RigContesto(const char *nome)
-{
-    TDataSet *ds = DMIBase ? DMIBase->DataSet(QLatin1String(nome)) : nullptr;
-    if (!ds)
-        throw EXError(QStringLiteral("Archivio <%1> non disponibile").arg(QLatin1String(nome)));
-    if (!ds->Active())
-        ds->Open();
-    return ds;
 }
 
 // One member of the adjustment pairs: the record code and its amount column, the fixed accounts of a
@@ -145,13 +127,13 @@ void TDMISVed::trsMovConBeforePost(TDataSet *DataSet)
     RigNormalizzaLati(DataSet);
     const QString tipo = TestoCampo(DataSet, QStringLiteral("IdContoTp"));
     const QString conto = TestoCampo(DataSet, QStringLiteral("IdConto"));
-    if (!ContoValido(RigContesto("lkPianoConti"), RigContesto("lkStatoConti"), tipo, conto, 9)) {
+    if (!ContoValido(ArchivioContestoErp("lkPianoConti"), ArchivioContestoErp("lkStatoConti"), tipo, conto, 9)) {
         InterrompiGruppo(QStringLiteral("Codice conto <") + conto + QStringLiteral("> non valido"));
     }
     // A row stored earlier and posted again (an open item set on it) is already in the balances.
     if (DataSet->State() != dsInsert)
         return;
-    if (!RigCge().AggiornaSaldiConti(FDataSet->DataSet(QStringLiteral("TRSContiSaldi")), tipo, conto, QString(), QString(),
+    if (!ContabilitaGeneraleErp().AggiornaSaldiConti(FDataSet->DataSet(QStringLiteral("TRSContiSaldi")), tipo, conto, QString(), QString(),
                                      InteroCampo(DataSet, QStringLiteral("EsercizioComp")), 0,
                                      NumeroCampo(DataSet, QStringLiteral("Dare")),
                                      NumeroCampo(DataSet, QStringLiteral("Avere")), 0, 0, 0)) {
@@ -159,7 +141,7 @@ void TDMISVed::trsMovConBeforePost(TDataSet *DataSet)
     }
     TDataSet *teste = FDataSet->DataSet(QStringLiteral("TRSMovConT"));
     if (ScritturaTesta) {
-        if (!RigCge().CreaTestaMovimento(teste, DataSet))
+        if (!ContabilitaGeneraleErp().CreaTestaMovimento(teste, DataSet))
             throw EXError(QStringLiteral("Errore in creazione testa movimento contabile"));
         ScritturaTesta = false;
     }
@@ -171,7 +153,7 @@ void TDMISVed::tmpMovConBeforePost(TDataSet *DataSet)
     RigNormalizzaLati(DataSet);
     // The preview keeps the row: the message tells the user what a definitive run would refuse.
     const QString conto = TestoCampo(DataSet, QStringLiteral("IdConto"));
-    if (!ContoValido(RigContesto("lkPianoConti"), RigContesto("lkStatoConti"),
+    if (!ContoValido(ArchivioContestoErp("lkPianoConti"), ArchivioContestoErp("lkStatoConti"),
                      TestoCampo(DataSet, QStringLiteral("IdContoTp")), conto, 9))
         Risultato.append(QStringLiteral("Codice conto <") + conto + QStringLiteral("> non valido"));
 }
@@ -228,7 +210,7 @@ bool TDMISVed::ScriviRigoIva()
     DiffIvaControValore = 0;
     DiffIvaDivisa = 0;
     if (scorporo && FiltraTotali("IVA")) {
-        TDataSet *aliquote = RigContesto("lkAliquoteIva");
+        TDataSet *aliquote = ArchivioContestoErp("lkAliquoteIva");
         for (; !totali->Eof(); totali->Next()) {
             if (SaltaRigoNullo(totali, true))
                 continue;
