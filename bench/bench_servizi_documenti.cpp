@@ -45,16 +45,9 @@ CREATE TABLE RigheBench (KRigo INTEGER NOT NULL PRIMARY KEY, NumeroRigo INTEGER 
     Stato SMALLINT NOT NULL DEFAULT 0);
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)
 INSERT INTO RigheBench (KRigo, NumeroRigo, Stato) SELECT i, 5001 - i, CASE WHEN i % 10 = 0 THEN 3 ELSE i % 2 END FROM n;
-CREATE TABLE AliquoteIVA (IdIva VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, FlRiservatoOSS SMALLINT NOT NULL DEFAULT 0);
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 60)
 INSERT INTO AliquoteIVA (IdIva, FlRiservatoOSS) SELECT printf('O%02d', i), 1 FROM n;
-CREATE TABLE TipiRigo (TipoRigo INTEGER NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
-INSERT INTO TipiRigo VALUES (1, 'Prodotto'), (2, 'Descrizione');
-CREATE TABLE TipiRigoCfg (FlTipoDocumento INTEGER, IdCausale VARCHAR(4) NOT NULL DEFAULT '', TipoRigo INTEGER,
-  FlClasseRigo INTEGER NOT NULL DEFAULT 0, FlStampa INTEGER, FlEsportaOrd INTEGER, FlEsportaBol INTEGER,
-  FlEsportaFat INTEGER, FlEsportaPak INTEGER, FlDistinta INTEGER, FlProdotto INTEGER, FlVociRecSpesa INTEGER,
-  FlQuantita INTEGER, FlProvvigioni INTEGER, FlEscludiImporto INTEGER, BandaStampa INTEGER, TipoRigoD INTEGER,
-  GestioneCampi TEXT);
+INSERT INTO TipiRigo (TipoRigo, DsTipoRigo) VALUES (1, 'Prodotto'), (2, 'Descrizione');
 INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo) VALUES (1, 1, 0), (1, 2, 2);
 )"));
         Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
