@@ -145,6 +145,7 @@ private:
     void RigheAccontoAbbuonoAcq();
     void DateCompetenzaAcq(bool DaTotali);
     void DopoRigoEconomicoAcq(int Genere);
+    void RigoCostoAcq(const QString &Conto, double Base, double Div, bool DateDaTotali, int Genere);
     void SpostaLatiNegativiAcq(TDataSet *Rigo);
     void ControllaContoRigoAcq(TDataSet *Rigo);
     // ---- end of the journal and VAT rows' state ----

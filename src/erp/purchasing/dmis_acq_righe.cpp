@@ -807,16 +807,7 @@ void TDMISAcq::RigheCostoAcq(bool Sospesi)
         div += FIvaIndDiv;
         if (div == 0)
             return;
-        TDataSet *r = TRigheCont;
-        NuovoRigoAcq();
-        PoniAcq(r, "IdContoTp", QStringLiteral("SC"));
-        PoniAcq(r, "IdConto", conto);
-        PoniAcq(r, "IdContropartitaTp", IdFornitoreTp);
-        PoniAcq(r, "IdContropartita", IdFornitore);
-        ImportiRigoAcq(FlAvere, base, div);
-        DateCompetenzaAcq(false);
-        PostaRigoAcq();
-        DopoRigoEconomicoAcq(grCosto);
+        RigoCostoAcq(conto, base, div, false, grCosto);
         return;
     }
     for (int p = 1; p <= 201; ++p) {
@@ -828,29 +819,28 @@ void TDMISAcq::RigheCostoAcq(bool Sospesi)
         const double i1 = TotaleAcqValore("Importo1");
         if (i1 + quotaDiv == 0)
             continue;
-        TDataSet *r = TRigheCont;
-        NuovoRigoAcq();
-        PoniAcq(r, "IdContoTp", QStringLiteral("SC"));
-        PoniAcq(r, "IdConto", TestoAcq(FTotaliRighe, "Codice"));
-        PoniAcq(r, "IdContropartitaTp", IdFornitoreTp);
-        PoniAcq(r, "IdContropartita", IdFornitore);
-        ImportiRigoAcq(FlAvere, TotaleAcqValore("Controvalore1") + quotaBase, i1 + quotaDiv);
-        DateCompetenzaAcq(true);
-        PostaRigoAcq();
-        DopoRigoEconomicoAcq(grCosto);
+        RigoCostoAcq(TestoAcq(FTotaliRighe, "Codice"), TotaleAcqValore("Controvalore1") + quotaBase, i1 + quotaDiv,
+                     true, grCosto);
     }
     if (!FContoIvaInd.isEmpty() && FIvaInd != 0) {
-        TDataSet *r = TRigheCont;
-        NuovoRigoAcq();
-        PoniAcq(r, "IdContoTp", QStringLiteral("SC"));
-        PoniAcq(r, "IdConto", FContoIvaInd);
-        PoniAcq(r, "IdContropartitaTp", IdFornitoreTp);
-        PoniAcq(r, "IdContropartita", IdFornitore);
-        ImportiRigoAcq(FlAvere, FIvaInd, FIvaIndDiv);
-        DateCompetenzaAcq(false);
-        PostaRigoAcq();
-        DopoRigoEconomicoAcq(grIvaIndetraibile);
+        RigoCostoAcq(FContoIvaInd, FIvaInd, FIvaIndDiv, false, grIvaIndetraibile);
     }
+}
+
+// A cost-kind row on the supplier's counterpart, on the cost side, with its competence dates and
+// what follows a posted cost row (analytic movements, accruals).
+void TDMISAcq::RigoCostoAcq(const QString &Conto, double Base, double Div, bool DateDaTotali, int Genere)
+{
+    TDataSet *r = TRigheCont;
+    NuovoRigoAcq();
+    PoniAcq(r, "IdContoTp", QStringLiteral("SC"));
+    PoniAcq(r, "IdConto", Conto);
+    PoniAcq(r, "IdContropartitaTp", IdFornitoreTp);
+    PoniAcq(r, "IdContropartita", IdFornitore);
+    ImportiRigoAcq(FlAvere, Base, Div);
+    DateCompetenzaAcq(DateDaTotali);
+    PostaRigoAcq();
+    DopoRigoEconomicoAcq(Genere);
 }
 
 void TDMISAcq::RigheSpeseAcq()
@@ -863,17 +853,9 @@ void TDMISAcq::RigheSpeseAcq()
     for (const auto &s : spese) {
         if (!TotaleAcq(QLatin1String(s.tipo), 1) || TotaleAcqValore("Importo1") == 0)
             continue;
-        TDataSet *r = TRigheCont;
-        NuovoRigoAcq();
-        PoniAcq(r, "IdContoTp", QStringLiteral("SC"));
-        PoniAcq(r, "IdConto", TestoAcq(FTotaliRighe, "Codice"));
-        PoniAcq(r, "IdContropartitaTp", IdFornitoreTp);
-        PoniAcq(r, "IdContropartita", IdFornitore);
-        ImportiRigoAcq(FlAvere, TotaleAcqValore("Controvalore1") + TotaleAcqValore("Controvalore2"),
-                       TotaleAcqValore("Importo1") + TotaleAcqValore("Importo2"));
-        DateCompetenzaAcq(true);
-        PostaRigoAcq();
-        DopoRigoEconomicoAcq(s.genere);
+        RigoCostoAcq(TestoAcq(FTotaliRighe, "Codice"),
+                     TotaleAcqValore("Controvalore1") + TotaleAcqValore("Controvalore2"),
+                     TotaleAcqValore("Importo1") + TotaleAcqValore("Importo2"), true, s.genere);
     }
 }
 
