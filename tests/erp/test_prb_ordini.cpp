@@ -117,15 +117,16 @@ INSERT INTO PRDODP (KODP, IdUnitaProd, FlStato) VALUES (100, 'UP1', 1), (200, ''
 INSERT INTO PRDODLFasi (KODL, KODP, NumSequenza, IdRisorsa, FlStato, FlFaseEsterna) VALUES
     (1001, 100, 10, 'TORNIO', 1, 0), (1002, 100, 20, 'FRESA', 1, 0), (1003, 100, 30, 'BANCO', 1, 0),
     (1004, 100, 40, 'TRAPANO', 1, 0), (1005, 100, 50, 'TORNIO', 1, 1), (2001, 200, 10, 'TORNIO', 1, 0),
-    (3001, 300, 10, 'TORNIO', 1, 0), (9001, 999, 10, 'TORNIO', 1, 0);
+    (3001, 300, 10, 'TORNIO', 1, 0), (9001, 999, 10, 'TORNIO', 1, 0), (1006, 100, 60, '', 1, 0);
 INSERT INTO PRDODLComponenti (KODLC, KODL, IdMagazzinoImpegno, IdMagazzinoScarico, FlSfrido, FlMaterialeDaTerzista,
     FlArticoloSoloCosto) VALUES
     (11, 1001, 1, 1, 0, 0, 0), (12, 1001, 1, 1, 1, 0, 0), (13, 1001, 1, 1, 0, 1, 0), (14, 1001, 1, 1, 0, 0, 1),
     (21, 1002, 1, 1, 0, 0, 0), (31, 1003, 1, 1, 0, 0, 0), (41, 1004, 1, 1, 0, 0, 0), (51, 1005, 1, 1, 0, 0, 0),
-    (61, 2001, 1, 1, 0, 0, 0), (71, 3001, 1, 1, 0, 0, 0);
+    (61, 2001, 1, 1, 0, 0, 0), (71, 3001, 1, 1, 0, 0, 0), (81, 1006, 1, 1, 0, 0, 0);
 INSERT INTO MovImpegno (KMovImpegno, FlTipoDoc, KTestaDoc, KRigoDoc, KDettaglio, IdMagazzino) VALUES
     (1, 33, 100, 1001, 11, 1), (2, 33, 100, 1001, 12, 1), (3, 33, 100, 1001, 13, 1), (4, 33, 100, 1001, 14, 1),
-    (5, 33, 100, 1002, 21, 1), (6, 33, 100, 1003, 31, 1), (7, 33, 100, 1004, 41, 1), (8, 33, 100, 1005, 51, 1);
+    (5, 33, 100, 1002, 21, 1), (6, 33, 100, 1003, 31, 1), (7, 33, 100, 1004, 41, 1), (8, 33, 100, 1005, 51, 1),
+    (9, 33, 100, 1006, 81, 1);
 INSERT INTO PRDODLFasiSK (KODLSK, KODL, KODP, FlStato, FlSchedulato, FlVincolata) VALUES
     (1, 1001, 100, 1, 1, 0), (2, 1001, 100, 1, 0, 0), (3, 3001, 300, 1, 1, 0), (4, 1005, 100, 1, 1, 0);
 )";
@@ -256,9 +257,9 @@ TEST_F(PrbOrdini, LancioEMagazziniDeiComponenti)
 {
     EseguiScriptSQL(Db, QLatin1String(DatiLancio));
     const TDateTime data = EncodeDate(2026, 12, 14);
-    for (int k : {1001, 1002, 1003, 1004})
+    for (int k : {1001, 1002, 1003, 1004, 1006})
         Modulo->LanciaODL(k, data);
-    for (int k : {1001, 1002, 1003, 1004}) {
+    for (int k : {1001, 1002, 1003, 1004, 1006}) {
         EXPECT_EQ(StatoODL(k), 2) << k;
         EXPECT_EQ(Testo(QStringLiteral("SELECT DataLancio FROM PRDODLFasi WHERE KODL = %1").arg(k)).left(10),
                   QStringLiteral("2026-12-14"));
@@ -268,8 +269,8 @@ TEST_F(PrbOrdini, LancioEMagazziniDeiComponenti)
         int kodlc, scarico;
     };
     // 11 the resource's warehouse; 12-14 excluded; 21 the department's; 31 none has one; 41 no
-    // department at all.
-    const Caso casi[] = {{11, 5}, {12, 1}, {13, 1}, {14, 1}, {21, 7}, {31, 1}, {41, 1}};
+    // department at all; 81 a work order without resource.
+    const Caso casi[] = {{11, 5}, {12, 1}, {13, 1}, {14, 1}, {21, 7}, {31, 1}, {41, 1}, {81, 1}};
     for (const Caso &c : casi) {
         EXPECT_EQ(Scarico(c.kodlc), c.scarico) << c.kodlc;
         EXPECT_EQ(MagImpegno(c.kodlc), c.scarico) << c.kodlc;
