@@ -1,15 +1,16 @@
 -- The self-invoices waiting for the purchase posting, and what posting them reads: the accounting
 -- causals of self-invoices (one for payees of withholding tax), the self-invoice causals that point
 -- at them, gifts in a self-invoice as taxable gifts, a VAT code out of the scope of VAT, the cost
--- accounts, the withholding payees and every year's withholding protocol. Three self-invoices of
--- the last days, keys 988001-988003, with rows of the ordinary, the out-of-scope and the
--- non-deductible VAT codes, a gift and a description, centres, items and a job (one centre no
--- longer in use), transport and packing expenses and their instalments. Like the two of saldi.sql
--- they wait with FlContab 0: the purchase posting selects "T.FlContab = 0", the balance analysis
--- lists them, and the self-invoice module's own "FlContab = -1" only stands until the posting puts
--- its selection in its place. Their totals are written here (the totals pass has run). Loaded
--- after the analytic codes (analitica.sql) and the withholding payees (ritenute.sql), before the
--- documents' numbering (numerazione_documenti.sql), which so follows them.
+-- accounts, the withholding payees with their movements numbered and every year's withholding
+-- protocol. Three self-invoices of the last days, keys 988001-988003, with rows of the ordinary,
+-- the out-of-scope and the non-deductible VAT codes, a gift and a description, centres, items and
+-- a job (one centre no longer in use), transport and packing expenses and their instalments. Like
+-- the two of saldi.sql they wait with FlContab 0: the purchase posting selects "T.FlContab = 0",
+-- the balance analysis lists them, and the self-invoice module's own "FlContab = -1" only stands
+-- until the posting puts its selection in its place. Their totals are written here (the totals
+-- pass has run). Loaded after the analytic codes (analitica.sql) and the withholding payees
+-- (ritenute.sql), before the documents' numbering (numerazione_documenti.sql), which so follows
+-- them.
 
 INSERT OR IGNORE INTO CausaliContab (IdCausale, DsCausale, FlTipoRegistro, FormatoDsRigo, Opzioni, Segno, FlPartite,
                                      FlTipoDocumento, FlPercepente) VALUES

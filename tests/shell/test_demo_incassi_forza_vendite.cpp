@@ -1,6 +1,8 @@
 // The demo's collections of agent A01 posted on a copy of the demo company, as the collections
 // import posts them: two days, a cash payment and a cheque on the first; and the demo's
-// self-invoices as the self-invoice module selects them for a posting.
+// self-invoices as the self-invoice module selects them for a posting (heads, totals, rows by
+// analytic codes, the centre no longer in use, the non-deductible VAT), then posted by the
+// purchase posting with the module's datasets.
 
 #include "erp/support/ditta_contabile_erp.h"
 
