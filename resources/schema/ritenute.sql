@@ -74,7 +74,17 @@ CREATE TABLE MovRitenute (
     TotaleDocumento FLOAT,
     FlTipoMovimento SMALLINT NOT NULL DEFAULT 0,
     KScadenze       INTEGER NOT NULL DEFAULT 0,
-    KMovCon         INTEGER NOT NULL DEFAULT 0
+    KMovCon         INTEGER NOT NULL DEFAULT 0,
+    -- What the posting of a self-invoice writes besides: the number of the year's withholding
+    -- protocol and its date, the kind of document, the first day of the accrual, who posted it, the
+    -- document's VAT and the collaboration type's tax code.
+    Protocollo      INTEGER NOT NULL DEFAULT 0,
+    DataMovimento   DATETIME,
+    TipoDocumento   SMALLINT NOT NULL DEFAULT 0,
+    DataInizioComp  DATETIME,
+    IdOperatore     INTEGER NOT NULL DEFAULT 0,
+    Iva             FLOAT,
+    IdTributo       VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE INDEX MovRitenute_Documento ON MovRitenute (IdConto, NumDocumento, DataDocumento);
 CREATE INDEX MovRitenute_Scadenza ON MovRitenute (KScadenze);
@@ -82,7 +92,7 @@ CREATE INDEX MovRitenute_Scadenza ON MovRitenute (KScadenze);
 -- The withholding protocol of a year: the last number given to a withholding movement.
 CREATE TABLE ProtRitenute (
     Anno            INTEGER NOT NULL PRIMARY KEY,
-    Progressivo     INTEGER NOT NULL DEFAULT 0
+    ProgrRitenute   INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE TABLE ProgrPercepente (

@@ -1092,6 +1092,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/provvigioni.sql"),
                             QStringLiteral("demo/vendite_incassi.sql"),
                             QStringLiteral("demo/cassa_appalti.sql"),
+                            QStringLiteral("demo/autofatture.sql"),
                             QStringLiteral("demo/numerazione_documenti.sql"),
                             QStringLiteral("demo/contabilizzazione_acquisti.sql"),
                             QStringLiteral("demo/incassi_forza_vendite.sql"),

@@ -516,13 +516,16 @@ TEST(IncassiFvbContabServizi, RifiutiDeiServizi)
         QString Messaggio;
     };
     const std::vector<Caso> casi = {
-        {"testa", "DROP TABLE MovContabiliT", QStringLiteral("Errore in generazione testa movimento contabile <2025/11/1>")},
+        {"testa", "DROP TABLE MovContabiliT",
+         QStringLiteral("Errore in generazione testa movimento contabile <2025/11/1>")},
         {"saldi", "DROP TABLE ContiSaldi", QStringLiteral("Errore in aggiornamento saldi contabili")},
         {"scadenze collegate",
-         "CREATE TRIGGER NoKEffetto BEFORE UPDATE OF KEffetto ON Scadenze BEGIN SELECT RAISE(ABORT, 'bloccato'); END",
+         "CREATE TRIGGER NoKEffetto BEFORE UPDATE OF KEffetto ON Scadenze BEGIN SELECT RAISE(ABORT, "
+         "'bloccato'); END",
          QStringLiteral("Errore in aggiornamento scadenze collegate <2025/12/1>")},
         {"movimenti collegati",
-         "CREATE TRIGGER NoKEffettoMov BEFORE UPDATE OF KEffetto ON MovContabili BEGIN SELECT RAISE(ABORT, 'bloccato'); END",
+         "CREATE TRIGGER NoKEffettoMov BEFORE UPDATE OF KEffetto ON MovContabili BEGIN SELECT RAISE(ABORT, "
+         "'bloccato'); END",
          QStringLiteral("Errore in aggiornamento movimenti contabili collegati <2025/12>")},
     };
     for (const Caso &c : casi) {
@@ -552,4 +555,108 @@ TEST_F(IncassiFvbContab, RiepilogoNulloNonScritto)
                            "CL C001 | DIVERSI | 0 | 10 | 0 | 10 | DOC. 1 DEL 10/02/2025 | ",
                            "CL C011 | DIVERSI | 0 | -10 | 0 | -10 | DOC. 2 DEL 10/02/2025 | ",
                        }));
+}
+
+// Input the import should not give: the posting's own result, or one clear refusal with nothing
+// written, and never a changed statement.
+TEST(IncassiFvbContabDatiAnomali, RisultatoORifiuto)
+{
+    const QString cassa = QStringLiteral("CL C001 | SC 0103 | 0 | 100 | 0 | 100 | DOC. 1 DEL 10/02/2025 | ");
+    const QString contropartita =
+        QStringLiteral("SC 0103 | CL C001 | 100 | 0 | 100 | 0 | DOC. 1 DEL 10/02/2025 | ");
+    const auto riga = [](IncassiFvbCaso &t, const QString &da, const QString &a) {
+        t.Scritte.last().replace(da, a);
+    };
+    struct Caso {
+        const char *Nome;
+        std::function<void(IncassiFvbCaso &)> Prepara;
+        QStringList Righe; // the lines written, when it posts
+        QString Messaggio; // the refusal, when it does not ("%1" the first key)
+    };
+    const std::vector<Caso> casi = {
+        // One row named twice is one collection: its own counterpart line.
+        {"chiave ripetuta",
+         [](IncassiFvbCaso &t) { t.Chiavi << QStringLiteral(" %1").arg(t.Chiavi[0]); },
+         {cassa, contropartita}},
+        // A key of no row is no collection, yet the list held two: the date's summary.
+        {"chiave sconosciuta",
+         [](IncassiFvbCaso &t) { t.Chiavi << QStringLiteral("999999"); },
+         {"CL C001 | DIVERSI | 0 | 100 | 0 | 100 | DOC. 1 DEL 10/02/2025 | ",
+          "SC 0103 | DIVERSI | 100 | 0 | 100 | 0 | DOC. 1 DEL 10/02/2025 | "}},
+        {"scadenza di fornitore",
+         [&riga](IncassiFvbCaso &t) {
+             riga(t, QStringLiteral(", 1, 2025, 1, 1, 'CL'"), QStringLiteral(", 2, 2025, 1, 1, 'FO'"));
+         },
+         {},
+         QStringLiteral("Incassi non riferiti a scadenze di clienti <%1>")},
+        {"conto di altro tipo",
+         [&riga](IncassiFvbCaso &t) {
+             riga(t, QStringLiteral("'CL', 'C001'"), QStringLiteral("'SC', '0101'"));
+         },
+         {},
+         QStringLiteral("Incassi non riferiti a scadenze di clienti <%1>")},
+        // Nothing collected posts nothing on either side, and the entry stays balanced.
+        {"importi nulli",
+         [&riga](IncassiFvbCaso &t) {
+             riga(t, QStringLiteral("'AC', 0, 100, 0, 100"), QStringLiteral("'AC', NULL, NULL, NULL, NULL"));
+         },
+         {"CL C001 | SC 0103 | 0 | 0 | 0 | 0 | DOC. 1 DEL 10/02/2025 | ",
+          "SC 0103 | CL C001 | 0 | 0 | 0 | 0 | DOC. 1 DEL 10/02/2025 | "}},
+        {"importi a zero",
+         [&riga](IncassiFvbCaso &t) {
+             riga(t, QStringLiteral("'AC', 0, 100, 0, 100"), QStringLiteral("'AC', 0, 0, 0, 0"));
+         },
+         {"CL C001 | SC 0103 | 0 | 0 | 0 | 0 | DOC. 1 DEL 10/02/2025 | ",
+          "SC 0103 | CL C001 | 0 | 0 | 0 | 0 | DOC. 1 DEL 10/02/2025 | "}},
+        // Without a sign the customer stands on Avere, as with "A".
+        {"causale senza segno",
+         [](IncassiFvbCaso &t) {
+             t.Esegui(QStringLiteral("UPDATE CausaliContab SET Segno = '' WHERE IdCausale = 'INC'"));
+         },
+         {cassa, contropartita}},
+        // A template's unknown field adds nothing.
+        {"formato con campi mancanti",
+         [](IncassiFvbCaso &t) {
+             t.Esegui(QStringLiteral(
+                 "UPDATE CausaliContab SET FormatoDsRigo = 'INC.[NonEsiste] [NUMDOCUMENTO][Altro' "
+                 "WHERE IdCausale = 'INC'"));
+         },
+         {"CL C001 | SC 0103 | 0 | 100 | 0 | 100 | INC. 1[Altro | ",
+          "SC 0103 | CL C001 | 100 | 0 | 100 | 0 | INC. 1[Altro | DOC. 1 DEL 10/02/2025/"}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        IncassiFvbCaso t;
+        const int k = t.Incasso({.Protocollo = 1});
+        c.Prepara(t);
+        const bool esito = t.Contabilizza();
+        if (c.Messaggio.isEmpty()) {
+            EXPECT_TRUE(esito) << t.Mostrati().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(t.Righe(), c.Righe);
+            EXPECT_EQ(
+                t.Intero(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE KScadenze = %1 AND KMovCon = 0")
+                             .arg(k)),
+                0);
+            t.TutteLeTesteBilanciate();
+        } else {
+            EXPECT_FALSE(esito);
+            EXPECT_EQ(t.Mostrati(), QStringList{QString(c.Messaggio).arg(k)});
+            EXPECT_EQ(t.Intero(QStringLiteral("SELECT COUNT(*) FROM MovContabili")), 0);
+            EXPECT_EQ(t.Intero(QStringLiteral("SELECT SUM(Progressivo) FROM ProtContabili")), 0);
+        }
+    }
+}
+
+// A note of thousands of lines loses only the line naming the document already in the description.
+TEST_F(IncassiFvbContab, NotaDiMigliaiaDiRighe)
+{
+    QStringList nota;
+    for (int i = 0; i < 5000; ++i)
+        nota << (i == 4000 ? QStringLiteral("doc. 1 del 10/02/2025") : QStringLiteral("Riga %1").arg(i));
+    Incasso({.Protocollo = 1, .Note = nota.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")});
+    ASSERT_TRUE(Contabilizza()) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    const QString scritta =
+        Testo(QStringLiteral("SELECT Note FROM MovContabili WHERE KMovConT <> 0 AND IdContoTp = 'CL'"));
+    nota.removeAt(4000);
+    EXPECT_EQ(scritta, nota.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }

@@ -94,7 +94,7 @@ TEST_F(AutofattureModulo, CreazioneEDataset)
         EXPECT_NE(Modulo->DataSetModulo(QLatin1String(d.Nome)), nullptr) << d.Nome;
     EXPECT_EQ(Query("qRateS")->SQL(), Query("qRate")->SQL());
     // The client tables open empty, whatever the tables hold.
-    Esegui(QStringLiteral("INSERT INTO ProtRitenute (Anno, Progressivo) VALUES (2025, 4)"));
+    Esegui(QStringLiteral("INSERT INTO ProtRitenute (Anno, ProgrRitenute) VALUES (2025, 4)"));
     Esegui(QStringLiteral("INSERT INTO ProgrPercepente (IdConto, Anno) VALUES ('F005', 2025)"));
     Esegui(QStringLiteral("INSERT INTO ProgrINAIL (IdConto, Anno) VALUES ('F005', 2025)"));
     Esegui(QStringLiteral("INSERT INTO MovRitenute (KMovRit, IdConto, Anno) VALUES (1, 'F005', 2025)"));
@@ -106,7 +106,7 @@ TEST_F(AutofattureModulo, CreazioneEDataset)
     }
     auto *prot = Modulo->Datasets().TabellaClient(QStringLiteral("TRSProtRitenute"));
     ASSERT_TRUE(prot->Locate(QStringLiteral("Anno"), 2025, {}));
-    EXPECT_EQ(prot->FieldByName(QStringLiteral("Progressivo"))->AsInteger(), 4);
+    EXPECT_EQ(prot->FieldByName(QStringLiteral("ProgrRitenute"))->AsInteger(), 4);
     TXlkTable *causali = Modulo->Datasets().Lookup(QStringLiteral("lkCausaliFattAut"));
     ASSERT_TRUE(causali->Locate(QStringLiteral("IdCausale"), QStringLiteral("AS"), {}));
     EXPECT_EQ(causali->FieldByName(QStringLiteral("FlScorporo"))->AsInteger(), 1);
@@ -258,4 +258,65 @@ TEST_F(AutofattureModulo, IvaIndetraibileESpese)
         EXPECT_EQ(f->DisplayLabel(), QString::fromUtf8(a.Etichetta)) << a.Nome;
     }
     EXPECT_EQ(cds->FieldCount(), 14);
+}
+
+// A head without rows or totals and rows without a VAT code: every statement answers, with nothing
+// for what is not there; the rows without a code keep their amount and have no VAT-free or VAT
+// part, and no non-deductible VAT.
+TEST_F(AutofattureModulo, AutofattureSenzaRigheOCodiceIva)
+{
+    Esegui(QStringLiteral(R"SQL(
+INSERT INTO FattureAutTeste (KFattAutT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitore, IdPagamento,
+                             FlContab) VALUES
+    (985004, 'AF', 2025, 1, 8, '2025-04-03 00:00:00', 'F005', 'BB30', -1),
+    (985005, 'AF', 2025, 1, 9, '2025-04-04 00:00:00', 'F005', 'BB30', -1);
+INSERT INTO FattureAutRighe (KFattAutT, NumOrdine, TipoRigo, IdConto, IdIva, ImportoNN, ControvaloreNN, IdContoCCR)
+VALUES (985005, 1, 1, '0501', '', 100, 100, 'CC01'), (985005, 2, 1, '0501', 'ZZZ', 50, 50, 'CC01');
+)SQL"));
+    TXQuery *sel = Query("qSel");
+    SostituisciWhereAft(sel, QStringLiteral("WHERE T.FlContab = -1 AND T.KFattAutT IN ( 985004, 985005 )"));
+    sel->Open();
+    EXPECT_EQ(Righe(sel),
+              (QStringList{"985004 | 03/04/2025 | 2025 | 1 | 8", "985005 | 04/04/2025 | 2025 | 1 | 9"}));
+    TXQuery *tot = Query("qTotali");
+    SostituisciWhereAft(tot, QStringLiteral("WHERE T.FlContab = -1 AND T.KFattAutT IN ( 985004, 985005 )"));
+    tot->Open();
+    EXPECT_TRUE(tot->IsEmpty());
+
+    struct Caso {
+        int Chiave;
+        QStringList Righe; // centre | amount | VAT-free part | VAT
+    };
+    for (const Caso &c : {Caso{985004, {}}, Caso{985005, {"CC01 | 150 | null | null"}}}) {
+        SCOPED_TRACE(c.Chiave);
+        TXQuery *q = Query("qDatiRigheF");
+        q->Close();
+        q->ParamByName(QStringLiteral("KFattForT"))->SetAsInteger(c.Chiave);
+        q->ParamByName(QStringLiteral("IdConto"))->SetAsString(QStringLiteral(""));
+        q->ParamByName(QStringLiteral("FlNormali"))->SetAsInteger(0);
+        q->ParamByName(QStringLiteral("FlOmaggioImp"))->SetAsInteger(4);
+        q->ParamByName(QStringLiteral("FlOmaggioIva"))->SetAsInteger(5);
+        q->Open();
+        QStringList r;
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList v{q->FieldByName(QStringLiteral("IdContoCCR"))->AsString()};
+            for (const char *n : {"Importo", "ImportoScorporato", "ImportoIva"}) {
+                TField *f = q->FieldByName(QLatin1String(n));
+                v << (f->IsNull() ? QStringLiteral("null") : QString::number(f->AsFloat()));
+            }
+            r << v.join(QStringLiteral(" | "));
+        }
+        EXPECT_EQ(r, c.Righe);
+        TXQuery *ccr = Query("qRigheFCCR");
+        ccr->Close();
+        ccr->ParamByName(QStringLiteral("KCodice"))->SetAsInteger(c.Chiave);
+        ccr->Open();
+        EXPECT_TRUE(ccr->IsEmpty());
+        TXClientDataSet *cds = Modulo->Datasets().DatasetClient(QStringLiteral("cdsTotIvaInd"));
+        cds->Close();
+        cds->Params().ParamByName(QStringLiteral("KCodice")).SetAsInteger(c.Chiave);
+        cds->Open();
+        EXPECT_TRUE(cds->IsEmpty());
+        EXPECT_EQ(cds->FieldCount(), 14);
+    }
 }

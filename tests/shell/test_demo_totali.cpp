@@ -155,8 +155,9 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
         // changed by hand are written again as a whole, as they were.
         // The supplier invoices of the withholdings and of the contract works come from scripts that
         // read the open items, made after the totals: the only documents the demo has without them.
-        // The purchase posting's cases (961000-961999) carry totals written by hand for the case
-        // they show, which a calculation from their rows does not give back.
+        // The purchase posting's cases (961000-961999) and the self-invoices waiting for it
+        // (988000-988099) carry totals written by hand for the case they show, which a calculation
+        // from their rows does not give back.
         db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE ScrittureDemoTotali (Tabella VARCHAR(20), KDoc INTEGER, "
                                         "TipoRecord VARCHAR(3), Progressivo INTEGER, Nuovo INTEGER)"));
         for (const auto &[t, k] : TabelleTotaliDemo) {
@@ -178,7 +179,8 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
         EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Progressivo < 101 AND "
                                                       "Nuovo = 0 AND TipoRecord <> 'PRV' AND NOT (Tabella = 'FattureCliTot' "
                                                       "AND KDoc = 982005 AND TipoRecord IN ('SCD', 'SCN')) AND NOT "
-                                                      "(Tabella = 'FattureForTot' AND KDoc BETWEEN 961000 AND 961999)")),
+                                                      "(Tabella = 'FattureForTot' AND KDoc BETWEEN 961000 AND 961999) AND NOT "
+                                                      "(Tabella = 'FattureAutTot' AND KDoc BETWEEN 988000 AND 988099)")),
                   0);
         EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE KDoc = 982005")), 0);
         EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE TipoRecord = 'PRV'")), 0);
@@ -189,10 +191,11 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
         EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(DISTINCT KDoc) FROM ScrittureDemoTotali WHERE Nuovo = 1")), 4);
         for (const auto &[t, k] : TabelleTotaliDemo)
             EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT * FROM Prima%1 EXCEPT SELECT * FROM "
-                                                          "main.%1) V WHERE V.%2 NOT BETWEEN 961000 AND 961999) + (SELECT "
-                                                          "COUNT(*) FROM (SELECT * FROM main.%1 EXCEPT "
-                                                          "SELECT * FROM Prima%1) N WHERE EXISTS (SELECT 1 FROM Prima%1 P "
-                                                          "WHERE P.%2 = N.%2) AND N.%2 NOT BETWEEN 961000 AND 961999)")
+                                                          "main.%1) V WHERE V.%2 NOT BETWEEN 961000 AND 961999 AND V.%2 NOT "
+                                                          "BETWEEN 988000 AND 988099) + (SELECT COUNT(*) FROM (SELECT * FROM "
+                                                          "main.%1 EXCEPT SELECT * FROM Prima%1) N WHERE EXISTS (SELECT 1 FROM "
+                                                          "Prima%1 P WHERE P.%2 = N.%2) AND N.%2 NOT BETWEEN 961000 AND 961999 "
+                                                          "AND N.%2 NOT BETWEEN 988000 AND 988099)")
                                                .arg(QLatin1String(t), QLatin1String(k))),
                       0)
                 << t;

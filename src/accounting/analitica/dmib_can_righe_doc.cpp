@@ -145,6 +145,10 @@ bool TDMIBCan::GeneraAnaliticaDaRigheDocumenti(TParametriGenAnalitica &Richiesta
                 double somma = 0;
                 for (totIva->First(); !totIva->Eof(); totIva->Next())
                     somma += NumeroCampo(totIva, QStringLiteral("IVA_Ind"));
+                // The posting reads the dataset whole for its next cost accounts: the filter is this
+                // row's alone.
+                totIva->SetFiltered(false);
+                totIva->SetFilter(QString());
                 importo += somma;
             }
             if (modo == 1 || modo == 2)

@@ -420,8 +420,13 @@ bool TDMIBCge::CalcolaIvaIndetraibileDocumento(int TipoDocumento, int DecValore,
         bool righe = false;
         for (cdsTotaliIvaInd->First(); !cdsTotaliIvaInd->Eof(); cdsTotaliIvaInd->Next()) {
             const double aliquota = NumeroCampo(cdsTotaliIvaInd, QStringLiteral("Aliquota"));
-            if (Arrotonda(6, aliquota) == 0)
+            if (Arrotonda(6, aliquota) == 0) {
+                // An expense brings its non-deductible VAT from the totals, and the document's figure
+                // holds it: it counts in the rows' sum, or the last row would take it a second time.
+                somma += NumeroCampo(cdsTotaliIvaInd, QStringLiteral("IVA_Ind"));
+                sommaDiv += NumeroCampo(cdsTotaliIvaInd, QStringLiteral("IVA_IndDiv"));
                 continue;
+            }
             const double importo = NumeroCampo(cdsTotaliIvaInd, QStringLiteral("ImportoNN"));
             const double controvalore = NumeroCampo(cdsTotaliIvaInd, QStringLiteral("ControvaloreNN"));
             double iva = 0, ivaDiv = 0, netto = 0;

@@ -142,8 +142,11 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
                               Chiavi.join(QStringLiteral(", ")) + QLatin1Char('>'));
             chiavi << QString::number(n);
         }
+        // A key repeated is still one row: it neither changes the IN lists nor makes a single
+        // collection look like several.
+        chiavi.removeDuplicates();
         const QString testoChiavi = chiavi.join(QStringLiteral(", "));
-        const bool unaChiave = Chiavi.size() == 1;
+        const bool unaChiave = chiavi.size() == 1;
 
         IServiziContabilita &servizi = IncServizi();
         IDMIBCge *cge = servizi.Cge();
@@ -199,21 +202,34 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
         const int decimali = Formati().GetDecimali(fnValoreIT);
         const QString inChiavi = QStringLiteral("KScadenze IN ( ") + testoChiavi + QStringLiteral(" )");
 
-        // Rows already posted are refused before anything is written.
+        // Rows already posted, and rows that are no customer's instalment, are refused before
+        // anything is written: the first would be posted twice, the others would get their line
+        // while their due date kept no link to it (the links go by customer).
         {
             TXQuery *q = FDataSet->Query(QStringLiteral("qSelScadDoc"));
             q->Close();
-            q->SetSQL(IncRighe({QStringLiteral("SELECT KScadenze"), QStringLiteral("FROM Scadenze"),
-                                QStringLiteral("WHERE ") + inChiavi + QStringLiteral(" AND KMovCon <> 0"),
-                                QStringLiteral("ORDER BY KScadenze")}));
+            q->SetSQL(IncRighe(
+                {QStringLiteral("SELECT KScadenze, KMovCon, TipoScadenza, IdContoTp"),
+                 QStringLiteral("FROM Scadenze"),
+                 QStringLiteral("WHERE ") + inChiavi +
+                     QStringLiteral(" AND ( KMovCon <> 0 OR TipoScadenza <> 1 OR IdContoTp <> 'CL' )"),
+                 QStringLiteral("ORDER BY KScadenze")}));
             q->Open();
-            QStringList posted;
-            for (q->First(); !q->Eof(); q->Next())
-                posted << TestoCampo(q, QStringLiteral("KScadenze"));
+            QStringList contabilizzati, altri;
+            for (q->First(); !q->Eof(); q->Next()) {
+                const QString k = TestoCampo(q, QStringLiteral("KScadenze"));
+                if (InteroCampo(q, QStringLiteral("KMovCon")) != 0)
+                    contabilizzati << k;
+                else
+                    altri << k;
+            }
             q->Close();
-            if (!posted.isEmpty())
+            if (!contabilizzati.isEmpty())
                 throw EXError(QStringLiteral("Incassi già contabilizzati <") +
-                              posted.join(QStringLiteral(", ")) + QLatin1Char('>'));
+                              contabilizzati.join(QStringLiteral(", ")) + QLatin1Char('>'));
+            if (!altri.isEmpty())
+                throw EXError(QStringLiteral("Incassi non riferiti a scadenze di clienti <") +
+                              altri.join(QStringLiteral(", ")) + QLatin1Char('>'));
         }
 
         TDataSet *teste = FDataSet->DataSet(QStringLiteral("TRSMovContabiliT"));

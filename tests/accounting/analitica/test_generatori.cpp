@@ -248,6 +248,8 @@ TEST(AnaliticaGeneratori, Casi)
                                    : d.Can->GeneraAnaliticaDaRigheDocumenti(r.P, r.Risultato);
         EXPECT_EQ(esito, c.Esito);
         EXPECT_EQ(r.Risultato, c.Risultato);
+        // The posting reads the non-deductible VAT whole for its next cost account.
+        EXPECT_FALSE(r.IvaInd.Filtered());
         EXPECT_EQ(d.Righe(QStringLiteral("SELECT Dare, Avere FROM MovAnaliticaT")),
                   c.Testa.isEmpty() ? QStringList() : QStringList{c.Testa});
         QStringList righe = d.Righe(QStringLiteral("SELECT IdContoCCR || '|' || IdVoceCR || '|' || IdCommessa || '|' || "

@@ -207,6 +207,15 @@ TEST_F(IvaDocumento, IvaIndetraibileDelDocumento)
         valori << QString::number(NumeroCampo(righe.get(), QStringLiteral("IVA_Ind")));
     EXPECT_EQ(valori, (QStringList{QStringLiteral("2.93"), QStringLiteral("2.93"), QStringLiteral("2.94"),
                                    QStringLiteral("0")}));
+    // An expense bringing the missing cent from its totals: the rows already make the document's figure.
+    D.Esegui(QStringLiteral("UPDATE TotIvaInd SET IVA_Ind = 0.01, IVA_IndDiv = 0.01 WHERE Riga = 4"));
+    righe->Close();
+    ASSERT_TRUE(D.Modulo->CalcolaIvaIndetraibileDocumento(11, 2, 7, 0, ind, indDiv, rc, rcDiv, righe.get()));
+    valori.clear();
+    for (righe->First(); !righe->Eof(); righe->Next())
+        valori << QString::number(NumeroCampo(righe.get(), QStringLiteral("IVA_Ind")));
+    EXPECT_EQ(valori, (QStringList{QStringLiteral("2.93"), QStringLiteral("2.93"), QStringLiteral("2.93"),
+                                   QStringLiteral("0.01")}));
 
     // Reverse charge of an EU invoice; a document without non-deductible codes; a type without totals.
     ASSERT_TRUE(D.Modulo->CalcolaIvaIndetraibileDocumento(11, 2, 7, 2, ind, indDiv, rc, rcDiv, nullptr));
