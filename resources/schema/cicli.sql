@@ -130,7 +130,9 @@ CREATE TABLE PRDUnitaProd (
     IdMagazzinoSCAREC INTEGER NOT NULL DEFAULT 0,
     -- 1: the unit's plan must be computed again; 1: launched activities are bound to their slot.
     FlNonPianificabile SMALLINT NOT NULL DEFAULT 0,
-    FlVincolaLanciati  SMALLINT NOT NULL DEFAULT 0
+    FlVincolaLanciati  SMALLINT NOT NULL DEFAULT 0,
+    -- The unit's production calendar (empty: the company's).
+    IdCalendario       VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
 -- Production orders, the phases of each (a phase line is a work-order line, KODL) and their

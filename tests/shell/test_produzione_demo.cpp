@@ -1,0 +1,182 @@
+// The demo's production: the company opens with production active without a message, and its
+// production orders, work orders, activities, groups, commitments and reserved serials tell one
+// consistent story.
+
+#include "context/dmi_base.h"
+#include "context/moduli.h"
+#include "data/connection.h"
+#include "data/utente_corrente.h"
+#include "shell/avvio_ditta.h"
+#include "shell/dati_ditta_login.h"
+#include "shell/demo.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "demo_condivisa.h"
+#include "stato_ditta.h"
+#include "ui_scriptata.h"
+
+namespace
+{
+
+// The production order's state its work orders give: all alike, that state; else 3 when the highest
+// is 3 or 4, else the highest; none, 0.
+int StatoDaiLavori(const std::set<int> &stati)
+{
+    if (stati.empty())
+        return 0;
+    const int alto = *stati.rbegin();
+    if (stati.size() == 1)
+        return alto;
+    return alto >= 3 ? 3 : alto;
+}
+
+class ProduzioneDemo : public ProvaSuDemo<ProduzioneDemo>
+{
+  protected:
+    void SetUp() override { Connessioni = ApriConnessioniDemo(*Demo); }
+    void TearDown() override
+    {
+        Connessioni.reset();
+        UtenteCorrente() = TUtenteCorrente();
+    }
+    qint64 Numero(const QString &sql)
+    {
+        QSqlQuery q = Connessioni->Azienda->Esegui(sql);
+        return q.next() ? q.value(0).toLongLong() : -1;
+    }
+    // The demo user with the modules the login gives him on the demo company.
+    void UtenteConModuliDellaDitta()
+    {
+        ImpostaUtenteDemo(*Demo, *Connessioni->Azienda);
+        QSqlQuery q = Connessioni->Login->Esegui(
+            QStringLiteral("SELECT D.Moduli, A.Moduli FROM Ditte D, Applicazioni A "
+                           "WHERE D.IdDitta = 'DEMO' AND A.IdApplicazione = 90"));
+        ASSERT_TRUE(q.next());
+        ModuliDitta(90, q.value(0).toString(), q.value(1).toString(), UtenteCorrente().Moduli);
+    }
+    // The messages of the company context's opening.
+    QStringList MessaggiApertura()
+    {
+        StatoDittaSalvato statoDitta;
+        UiScriptata ui;
+        std::unique_ptr<TDMIBase> m = CreaContestoDitta();
+        EXPECT_TRUE(InizializzaContestoDitta(*m, false));
+        QStringList testi;
+        for (const auto &messaggio : ui.Messaggi)
+            testi << messaggio.testo;
+        return testi;
+    }
+
+    std::unique_ptr<TConnessioniDemo> Connessioni;
+};
+
+TEST_F(ProduzioneDemo, LAperturaConLaProduzioneAttivaNonDiceNulla)
+{
+    UtenteConModuliDellaDitta();
+    EXPECT_TRUE(ModuloAttivo(QStringLiteral("SPRB")));
+    EXPECT_TRUE(ModuloAttivo(QStringLiteral("SPRP")));
+    ASSERT_TRUE(ModuloProduzioneAttivo());
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM PRDUnitaProd")), 2);
+    // Every warehouse of every unit is one of the company's.
+    EXPECT_EQ(Numero(QStringLiteral(
+                  "SELECT COUNT(*) FROM PRDUnitaProd U, (SELECT 1 AS N UNION SELECT 2 UNION SELECT 3 UNION SELECT 4 "
+                  "UNION SELECT 5) K WHERE NOT EXISTS (SELECT 1 FROM Magazzini M WHERE M.IdMagazzino = CASE K.N "
+                  "WHEN 1 THEN U.IdMagazzinoPF WHEN 2 THEN U.IdMagazzinoSL WHEN 3 THEN U.IdMagazzinoMP WHEN 4 THEN "
+                  "U.IdMagazzinoSCA ELSE U.IdMagazzinoSCAREC END)")),
+              0);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM PRDUnitaProd WHERE FlVincolaLanciati = 1 AND IdCalendario "
+                                    "IN (SELECT IdCalendario FROM PRDCalendari)")),
+              1);
+    const QStringList messaggi = MessaggiApertura();
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join(QLatin1Char('\n')).toStdString();
+
+    // The same opening tells a unit without its scrap warehouse, so the silence above is the units'.
+    Connessioni->Azienda->Esegui(QStringLiteral("UPDATE PRDUnitaProd SET IdMagazzinoSCA = 0 WHERE IdUnitaProd = 'UP2'"));
+    const QStringList conUnitaIncompleta = MessaggiApertura();
+    Connessioni->Azienda->Esegui(QStringLiteral("UPDATE PRDUnitaProd SET IdMagazzinoSCA = 82 WHERE IdUnitaProd = 'UP2'"));
+    EXPECT_EQ(conUnitaIncompleta,
+              QStringList{QStringLiteral("Unità produttiva <UP2>: presenza di magazzini non definiti")});
+}
+
+TEST_F(ProduzioneDemo, GliStatiDegliOrdiniSonoQuelliDeiLoroOrdiniDiLavoro)
+{
+    std::set<int> statiOrdini;
+    QSqlQuery q = Connessioni->Azienda->Esegui(
+        QStringLiteral("SELECT O.KODP, O.FlStato, F.FlStato FROM PRDODP O LEFT JOIN PRDODLFasi F ON F.KODP = O.KODP "
+                       "ORDER BY O.KODP"));
+    std::map<qint64, std::pair<int, std::set<int>>> ordini;
+    while (q.next()) {
+        auto &o = ordini[q.value(0).toLongLong()];
+        o.first = q.value(1).toInt();
+        if (!q.value(2).isNull())
+            o.second.insert(q.value(2).toInt());
+    }
+    for (const auto &[kodp, o] : ordini) {
+        EXPECT_EQ(o.first, StatoDaiLavori(o.second)) << "ordine di produzione " << kodp;
+        statiOrdini.insert(o.first);
+    }
+    EXPECT_EQ(statiOrdini, (std::set<int>{-1, 0, 1, 2, 3, 4}));
+
+    // What follows the states: each count is of rows that break a rule.
+    const struct {
+        const char *regola;
+        const char *sql;
+    } regole[] = {
+        {"a launched work order has its launch date, one not launched none",
+         "SELECT COUNT(*) FROM PRDODLFasi WHERE ( FlStato IN ( 2, 3, 4 ) AND FlFaseEsterna = 0 AND DataLancio IS NULL ) "
+         "OR ( FlStato IN ( -1, 0, 1 ) AND DataLancio IS NOT NULL )"},
+        {"activities follow their work order",
+         "SELECT COUNT(*) FROM PRDODLFasiSK S INNER JOIN PRDODLFasi F ON F.KODL = S.KODL "
+         "WHERE S.FlStato <> F.FlStato OR S.KODP <> F.KODP"},
+        {"a group is closed exactly when its lowest member is settled",
+         "SELECT COUNT(*) FROM PRDODLFasiRagg R WHERE R.FlStato <> CASE WHEN ( SELECT MIN( F.FlStato ) FROM "
+         "PRDODLFasi F WHERE F.KODLRagg = R.KODLRagg ) > 3 THEN 1 ELSE 0 END"},
+        {"a settled work order has its deposited quantity, one in progress some",
+         "SELECT COUNT(*) FROM PRDODLFasi WHERE ( FlStato = 4 AND QuantitaRie + QuantitaSal < Quantita ) "
+         "OR ( FlStato = 3 AND QuantitaRie = 0 )"},
+        {"commitments are provisional exactly for orders not planned, and only of open orders",
+         "SELECT COUNT(*) FROM MovImpegno M INNER JOIN PRDODP O ON O.KODP = M.KTestaDoc WHERE M.FlTipoDoc IN ( 31, "
+         "32, 33 ) AND ( M.FlStatoProvvisorio <> CASE WHEN O.FlStato = 0 THEN 1 ELSE 0 END OR O.FlStato NOT IN "
+         "( 0, 1, 2, 3 ) )"},
+        {"a launched component is issued from its bench's, else its department's, work-in-progress warehouse",
+         "SELECT COUNT(*) FROM PRDODLComponenti C INNER JOIN PRDODLFasi F ON F.KODL = C.KODL "
+         "INNER JOIN PRDRisorse R ON R.IdRisorsa = F.IdRisorsa LEFT JOIN PRDReparti P ON P.IdReparto = R.IdReparto "
+         "WHERE F.FlStato IN ( 2, 3, 4 ) AND F.FlFaseEsterna = 0 AND C.IdMagazzinoScarico <> CASE WHEN "
+         "C.FlSfrido = 0 AND C.FlMaterialeDaTerzista = 0 AND C.FlArticoloSoloCosto = 0 AND R.IdMagazzinoWip <> 0 "
+         "THEN R.IdMagazzinoWip WHEN C.FlSfrido = 0 AND C.FlMaterialeDaTerzista = 0 AND C.FlArticoloSoloCosto = 0 "
+         "AND COALESCE( P.IdMagazzinoWip, 0 ) <> 0 THEN P.IdMagazzinoWip ELSE C.IdMagazzinoImpegno END"},
+        {"serials of a work order are reserved, on a launched one, of one of its components",
+         "SELECT COUNT(*) FROM MATDettMatricole D LEFT JOIN PRDODLComponenti C ON C.KODLC = D.KRigoDoc AND C.KODL = "
+         "D.KTestaDoc AND C.IdComponente = D.IdProdotto LEFT JOIN PRDODLFasi F ON F.KODL = C.KODL LEFT JOIN "
+         "MATMatricole M ON M.IdProdotto = D.IdProdotto AND M.IdMatricola = D.IdMatricola WHERE "
+         "D.FlTipoDocumento = 133 AND ( F.FlStato NOT IN ( 2, 3 ) OR F.FlStato IS NULL OR M.FlPrenotato IS NOT 1 )"},
+        {"an external work order sent out has its request and subcontractor order row",
+         "SELECT COUNT(*) FROM PRDODLFasi F WHERE F.FlFaseEsterna = 1 AND F.FlStato IN ( 2, 3 ) AND NOT EXISTS "
+         "( SELECT 1 FROM CLVRichiesteLav L INNER JOIN CLVOrdiniRighe R ON R.KOrdTR = L.KOrdTR WHERE L.FlTipoDoc = 32 "
+         "AND L.KRigoDoc = F.KODL )"},
+    };
+    for (const auto &r : regole)
+        EXPECT_EQ(Numero(QLatin1String(r.sql)), 0) << r.regola;
+
+    // What the demo shows besides: the reserved serials, events on a launched work order, two work orders
+    // sharing a sequence, a counter past the twelve numbered cycles.
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM MATDettMatricole WHERE FlTipoDocumento = 133")), 3);
+    EXPECT_GT(Numero(QStringLiteral("SELECT COUNT(*) FROM PRDEventiJob E INNER JOIN PRDODLFasi F ON F.KODL = E.KODL "
+                                    "WHERE F.FlStato = 2")),
+              0);
+    EXPECT_GT(Numero(QStringLiteral("SELECT COUNT(*) FROM ( SELECT KODP, NumSequenza FROM PRDODLFasi GROUP BY KODP, "
+                                    "NumSequenza HAVING COUNT(*) > 1 )")),
+              0);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'PRDCicli_CP'")), 12);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM PRDCicli WHERE IdCiclo BETWEEN '00000001' AND '00000012' "
+                                    "OR IdCiclo = 'TORN'")),
+              13);
+}
+
+} // namespace
