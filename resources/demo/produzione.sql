@@ -88,6 +88,21 @@ INSERT INTO PRDCicliFasi (IdCiclo, NumSequenza, IdFase, IdUm, Quantita, Costo, C
 ('00000012', 10, 'ZIN', 'PZ', 1, 0, 0.40, '00000002', '', 'COL', 1, 0, 0, 0, 0, 0, '', 0),
 ('00000012', 20, 'COL', 'PZ', 1, 1.50, 0, '', 'ZIN', '', 0, 0, 5, 0, 0, 0, 'COLLAUDO-1', 10),
 ('TORN', 10, 'TOR', 'PZ', 1, 1.00, 0, '', '', '', 0, 0, 10, 0, 15, 0, 'TORNIO-1', 0);
+-- The phases' details: the instructions and the further resources a phase takes.
+INSERT INTO PRDCicliFasiD (IdCiclo, NumSequenza, NumRigo, IdRisorsa, Descrizione, Quantita) VALUES
+('00000001', 10, 1, 'TORNIO-1', 'Tornire il corpo caldaia secondo il disegno TC-30', 1),
+('00000001', 20, 1, 'BANCO-1', 'Montare il kit raccordi e le valvole', 1),
+('00000001', 20, 2, '', 'Serrare i raccordi a 25 Nm', 0),
+('00000001', 30, 1, 'COLLAUDO-1', 'Prova di tenuta a 3 bar per 10 minuti', 1),
+('00000002', 10, 1, 'TORNIO-1', 'Tornire il corpo caldaia secondo il disegno TC-30', 1),
+('00000002', 20, 1, '', 'Spedire al terzista con il documento di conto lavoro', 0),
+('00000002', 30, 1, 'BANCO-1', 'Montare il kit raccordi cromati e le valvole', 1),
+('00000002', 30, 2, 'BANCO-2', 'Secondo banco per i lotti oltre i cinque pezzi', 1),
+('00000002', 40, 1, 'COLLAUDO-1', 'Prova di tenuta a 3 bar per 10 minuti', 1),
+('00000003', 10, 1, 'BANCO-VR', 'Assemblare con il kit raccordi pronto', 1),
+('00000003', 20, 1, 'COLLAUDO-VR', 'Prova di tenuta a 3 bar per 10 minuti', 1),
+('00000009', 10, 1, 'COLLAUDO-1', 'Dieci termostati per ciclo in camera climatica', 10),
+('TORN', 10, 1, 'TORNIO-1', 'Verificare le quote al calibro', 1);
 INSERT INTO Contatori (Tabella, Contatore) VALUES ('PRDCicli_CP', 12);
 
 -- The 30 kW boiler: sheet SK-CAL30 in its first revision until last month and in its second (the
@@ -308,7 +323,7 @@ INSERT INTO PRDVersamentiC (KVersamentoC, KVersamento, KODLC, IdComponente, IdVa
 
 -- The external phase of the order in progress: its work request, ordered from the subcontractor on an
 -- order of one row, sent and not yet back, with its detail row and that row's quantity detail.
-INSERT INTO CLVRichiesteLav (KRicLav, KOrdTR, FlTipoDoc, KRigoDoc) VALUES (989801, 989801, 32, 989111);
+INSERT INTO CLVRichiesteLav (KRicLav, KOrdTR, FlTipoDoc, KRigoDoc, FlGeneraOrd) VALUES (989801, 989801, 32, 989111, 1);
 INSERT INTO CLVOrdiniTeste (KOrdTT, IdCausale, FlStato, Anno, Serie, Numero, DataDocumento) VALUES
 (989801, 'CO', 0, CAST(strftime('%Y', 'now', 'localtime', '-15 days') AS INTEGER), 1, 5,
  date('now', 'localtime', '-15 days') || ' 00:00:00');
@@ -316,8 +331,9 @@ INSERT INTO CLVOrdiniRighe (KOrdTR, KRicLav, IdAlternativa, KOrdTT, TipoRigo, Fl
                             ImportoNN, ControValoreNN, ImportoSpedito, ControvSpedito, IdProdotto, NumOrdine, Prezzo,
                             FlPrezzoForf) VALUES
 (989801, 989801, 1, 989801, 1, 0, 8, 8, 144, 144, 144, 144, 'ZC-CAL30', 1, 18, 1);
-INSERT INTO CLVOrdiniDet (KOrdTD, KOrdTR, FlTipoVal, KOrdTT, QuantitaEva, QuantitaSal) VALUES
-(989801, 989801, 0, 989801, 0, 0);
+INSERT INTO CLVOrdiniDet (KOrdTD, KOrdTR, FlTipoVal, KOrdTT, QuantitaEva, QuantitaSal, Quantita, QuantitaRie,
+                          QuantitaRieSal) VALUES
+(989801, 989801, 0, 989801, 0, 0, 8, 0, 0);
 INSERT INTO DettQtaDoc (KDettQta, FlTipoDocumento, KTestaDoc, KRigoDoc, Quantita) VALUES (989851, 97, 0, 989801, 8);
 INSERT INTO CLVOrdiniTot (KOrdTT, TipoRecord, Progressivo, Codice, Importo1, Controvalore1) VALUES
 (989801, 'TDC', 1, '', 144, 144);
