@@ -333,7 +333,9 @@ CREATE TABLE CLVMovRientroD (
     KMovRieD       INTEGER NOT NULL PRIMARY KEY,
     KMovRie        INTEGER NOT NULL,
     FlTipoQuantita SMALLINT NOT NULL DEFAULT 0,
-    Quantita       FLOAT NOT NULL DEFAULT 0
+    Quantita       FLOAT NOT NULL DEFAULT 0,
+    -- The subcontractor order row the returned goods answer.
+    KOrdTR         INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE CLVMovRientroDC (
     KMovRieDC    INTEGER NOT NULL PRIMARY KEY,

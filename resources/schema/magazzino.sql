@@ -773,7 +773,9 @@ CREATE TABLE MovImpegno (
     IdCausale          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
     IdConto            VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdProgetto         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdProgetto         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The detail row behind the movement: a work order's component (KODLC) for production's type 33.
+    KDettaglio         INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX MovImpegno_Prodotto ON MovImpegno (IdProdotto, IdMagazzino, DataConsegna);
 CREATE INDEX MovImpegno_Documento ON MovImpegno (FlTipoDoc, KTestaDoc, FlFamiglia);

@@ -14,3 +14,8 @@ CREATE TABLE PRDEventiJob (
 );
 CREATE INDEX PRDEventiJob_Movimento ON PRDEventiJob (KMovimentiBM);
 CREATE INDEX PRDEventiJob_Attivita ON PRDEventiJob (KODL, KODLSK);
+-- The launched work orders that have job events: shown as in progress although no quantity has
+-- been deposited yet.
+CREATE VIEW vODLLanciatiEventi AS
+    SELECT O.KODP, O.KODL FROM PRDODLFasi O
+    WHERE O.FlStato = 2 AND EXISTS ( SELECT 1 FROM PRDEventiJob E WHERE E.KODL = O.KODL );
