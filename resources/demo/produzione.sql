@@ -256,9 +256,9 @@ SELECT 989510 + F.KODL - 989100, 32, O.KODP, F.KODL, 3, F.IdProdotto, U.IdMagazz
 FROM PRDODLFasi F INNER JOIN PRDODP O ON O.KODP = F.KODP INNER JOIN PRDUnitaProd U ON U.IdUnitaProd = O.IdUnitaProd
 WHERE O.KODP BETWEEN 989001 AND 989999 AND O.FlStato BETWEEN 0 AND 3 AND F.FlStato BETWEEN 0 AND 3
   AND F.NumSequenza < (SELECT MAX(L.NumSequenza) FROM PRDODLFasi L WHERE L.KODP = F.KODP);
-INSERT INTO MovImpegno (KMovImpegno, FlTipoDoc, KTestaDoc, KRigoDoc, FlFamiglia, IdProdotto, IdMagazzino, IdFase,
-                        FlStatoProvvisorio, DataConsegna, ImpegnatoPrd, DataMovimento, Anno, Protocollo)
-SELECT 989540 + C.KODLC - 989200, 33, O.KODP, F.KODL, 2, C.IdComponente,
+INSERT INTO MovImpegno (KMovImpegno, FlTipoDoc, KTestaDoc, KRigoDoc, KDettaglio, FlFamiglia, IdProdotto, IdMagazzino,
+                        IdFase, FlStatoProvvisorio, DataConsegna, ImpegnatoPrd, DataMovimento, Anno, Protocollo)
+SELECT 989540 + C.KODLC - 989200, 33, O.KODP, F.KODL, C.KODLC, 2, C.IdComponente,
        CASE WHEN F.FlStato >= 2 THEN C.IdMagazzinoScarico ELSE C.IdMagazzinoImpegno END, '',
        CASE WHEN O.FlStato = 0 THEN 1 ELSE 0 END, O.DataODP, C.Quantita - C.QuantitaUti, O.DataODP,
        CAST(strftime('%Y', O.DataODP) AS INTEGER), O.NumeroODP

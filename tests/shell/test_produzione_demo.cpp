@@ -144,6 +144,11 @@ TEST_F(ProduzioneDemo, GliStatiDegliOrdiniSonoQuelliDeiLoroOrdiniDiLavoro)
          "SELECT COUNT(*) FROM MovImpegno M INNER JOIN PRDODP O ON O.KODP = M.KTestaDoc WHERE M.FlTipoDoc IN ( 31, "
          "32, 33 ) AND ( M.FlStatoProvvisorio <> CASE WHEN O.FlStato = 0 THEN 1 ELSE 0 END OR O.FlStato NOT IN "
          "( 0, 1, 2, 3 ) )"},
+        {"a component's commitment is of its work order, in the warehouse its state gives",
+         "SELECT COUNT(*) FROM MovImpegno M LEFT JOIN PRDODLComponenti C ON C.KODLC = M.KDettaglio LEFT JOIN "
+         "PRDODLFasi F ON F.KODL = C.KODL WHERE M.FlTipoDoc = 33 AND ( F.KODL IS NULL OR M.KRigoDoc <> F.KODL OR "
+         "M.KTestaDoc <> F.KODP OR M.IdProdotto <> C.IdComponente OR M.IdMagazzino <> CASE WHEN F.FlStato >= 2 THEN "
+         "C.IdMagazzinoScarico ELSE C.IdMagazzinoImpegno END )"},
         {"a launched component is issued from its bench's, else its department's, work-in-progress warehouse",
          "SELECT COUNT(*) FROM PRDODLComponenti C INNER JOIN PRDODLFasi F ON F.KODL = C.KODL "
          "INNER JOIN PRDRisorse R ON R.IdRisorsa = F.IdRisorsa LEFT JOIN PRDReparti P ON P.IdReparto = R.IdReparto "
