@@ -275,6 +275,9 @@ public:
     // The preferred alternative of the product at the date (the customer's first); 0 when none.
     virtual int TrovaAlternativa(const QString &IdProdotto, const QString &IdVariante, TDateTime Data,
                                  const QString &IdCliente) = 0;
+    // Whether the work order is in the last sequence of its production order; false when it does
+    // not exist (and from a service that knows no work orders).
+    virtual bool UltimaFaseODP(int /*KODL*/) { return false; }
 };
 
 // Not owned; null removes them.

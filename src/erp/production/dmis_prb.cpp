@@ -64,19 +64,41 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetPrb()
         {.Nome = "XSQLCheckUPM", .Genere = PrbSQ},
         {.Nome = "XSQLEliminaRDPAltraUP", .Genere = PrbSQ},
         // production and work orders
-        {.Nome = "XSQLGetODPDaODL", .Genere = PrbSQ},
+        {.Nome = "XSQLGetODPDaODL", .Genere = PrbSQ, .Sql = "SELECT KODP\nFROM PRDODLFasi\nWHERE KODL = :KODL"},
         {.Nome = "XSQLAggStatoODP", .Genere = PrbSQ},
-        {.Nome = "XSQLCheckODPFaseSaldata", .Genere = PrbSQ},
-        {.Nome = "XSQLCheckStato", .Genere = PrbSQ},
+        {.Nome = "XSQLCheckODPFaseSaldata",
+         .Genere = PrbSQ,
+         .Sql = "SELECT MIN( FlStato ), MAX( FlStato )\nFROM PRDODLFasi\nWHERE KODP = :KODP\n AND NumSequenza = :NumSequenza"},
+        {.Nome = "XSQLCheckStato",
+         .Genere = PrbSQ,
+         .Sql = "SELECT COUNT( * )\nFROM vODLLanciatiEventi\nWHERE KODP = :KODP\n AND ( :KODL = 0 OR KODL = :KODL )"},
         {.Nome = "TRSPRDODLFasiRagg", .Genere = PrbCT, .Tabella = "PRDODLFasiRagg", .Chiave = "KODLRagg",
          .FiltroVuoto = "KODLRagg = -1"},
-        {.Nome = "qAggiornaODLRagg", .Genere = PrbQY},
-        {.Nome = "XSQLTrovaODLCaricoMagazzino", .Genere = PrbSQ},
+        {.Nome = "qAggiornaODLRagg",
+         .Genere = PrbQY,
+         .Sql = "SELECT R.KODLRagg, R.FlStato, Min( O.FlStato ) AS FlStatoODL\nFROM PRDODLFasiRagg R\n"
+                "INNER JOIN PRDODLFasi O ON ( O.KODLRagg = R.KODLRagg )\n{WHERE XWHERE}\nGROUP BY R.KODLRagg, R.FlStato\n"
+                "{ORDER BY XORDERBY}"},
+        {.Nome = "XSQLTrovaODLCaricoMagazzino",
+         .Genere = PrbSQ,
+         .Sql = "SELECT MM.KMagTR, VL.KODL AS KODL\nFROM CLVMovMagazzino MM\n"
+                "INNER JOIN PRDVersamenti VL ON VL.KVersamento = MM.KRigoDoc\n"
+                "WHERE MM.FlTipoDocum = 32 AND MM.KMagTR = :KMovMag\n\nUNION ALL\n\n"
+                "SELECT MM.KMagTR, RL.KRigoDoc AS KODL\nFROM CLVMovMagazzino MM\n"
+                "INNER JOIN CLVMovRientroD MD ON MD.KMovRieD = MM.KRigoDoc\n"
+                "INNER JOIN CLVOrdiniRighe RO ON RO.KOrdTR = MD.KOrdTR\n"
+                "INNER JOIN CLVRichiesteLav RL ON RL.KOrdTR = RO.KOrdTR AND RL.FlTipoDoc = 32\n"
+                "INNER JOIN PRDODLFasi OL ON OL.KODL = RL.KRigoDoc\n"
+                "WHERE MM.FlTipoDocum = 23 AND MM.KMagTR = :KMovMag"},
         {.Nome = "XSQLLeggiMatricole", .Genere = PrbSQ},
         {.Nome = "XSQLAggiorna", .Genere = PrbSQ},
         {.Nome = "XSQLAppo", .Genere = PrbSQ},
-        {.Nome = "XSQLTestPianoValido", .Genere = PrbSQ},
-        {.Nome = "XSQLAggiornaUP", .Genere = PrbSQ},
+        {.Nome = "XSQLTestPianoValido",
+         .Genere = PrbSQ,
+         .Sql = "SELECT FlNonPianificabile\nFROM PRDUnitaProd\nWHERE IdUnitaProd = :IdUnitaProd"},
+        {.Nome = "XSQLAggiornaUP",
+         .Genere = PrbSQ,
+         .Sql = "UPDATE PRDUnitaProd\n SET FlNonPianificabile = 1\nWHERE IdUnitaProd = :IdUnitaProd"},
         {.Nome = "TRSPRDODLFasi", .Genere = PrbCT, .Tabella = "PRDODLFasi", .Chiave = "KODL", .FiltroVuoto = "KODL = -1"},
         // subcontractor orders
         {.Nome = "TRSOrdiniT", .Genere = PrbCT, .Tabella = "CLVOrdiniTeste", .Chiave = "KOrdTT",

@@ -5,10 +5,12 @@
 // scheduling module drive it; every rule is a virtual operation, replaceable by a class registered
 // under "TDMISPrb".
 
+#include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
 #include "ui/forms/registri_classi.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <vector>
 
 class TDataSet;
+class TField;
 class TXDatabase;
 
 // States (FlStato) of production orders (PRDODP), work orders (PRDODLFasi) and their scheduled
@@ -87,7 +90,46 @@ public:
     // the events recorded without an activity.
     virtual bool CheckEventiJob(int KODL, int KODLSK);
 
+    // --- work orders: planning, launch, settlement and states (in slot order among themselves)
+    // Settles the work order KODL held in TRSODLFasi (a settlement row appended to TRSPRDSaldiOrd),
+    // or reverses the settlement with FlStorno (that row deleted); the components, the activities,
+    // the groups, the commitments and the production order's state follow. False with ErrMsg.
+    virtual bool SaldoODL(TDataSet *TRSPRDSaldiOrd, TDataSet *TRSODLFasi, bool FlStorno, int KODL, int KODP,
+                          QString &ErrMsg);
+    // The production order of a work order; 0 when the work order does not exist.
+    virtual int GetODPDaODL(int KODL);
+    // Whether the unit's plan is valid (also for a unit that does not exist).
+    virtual bool TestPianoValido(const QString &IdUnitaProd);
+    // Marks the unit's plan to be computed again.
+    virtual void InvalidaPiano(const QString &IdUnitaProd);
+    // After a planning run: the listed production orders (keys as text; a null list is none)
+    // become fulfilled, planned or not planned with their work orders. False after a warning.
+    virtual bool GestionePianificazione(const QStringList *ListaODPEvasi, const QStringList *ListaODPPian,
+                                        const QStringList *ListaODPAnPian);
+    // "KODL/KODLSK" for an activity, else the work order's key.
+    virtual QString VisualizzaRifODL(TDataSet *dsODL);
+    // The work order a phase-warehouse movement (a deposit or a subcontractor's return) belongs to;
+    // 0 when none.
+    virtual int CalcolaKODLMovMagazzino(int KMovmag);
+    // Closes the groups of the work order (or of the listed ones) whose work orders are all settled
+    // and opens again those that are not. False with ErrMsg.
+    virtual bool AllineaODLRaggruppati(int KODL, const QString &ListaKODL, QString &ErrMsg);
+    // The production order's state from its work orders (StatoDerivatoODP).
+    virtual void AggiornaStatoODP(int KODP);
+    // Takes the listed work orders back to planned: components back to their commitment warehouse,
+    // serial numbers released and removed, activities following. Errore empty on success.
+    virtual void AnnullaLanci(const QString &ListaKODL, QString &Errore);
+    // Whether every work order of the sequence is settled.
+    virtual bool CheckODPFaseSaldata(int KODP, int NumSequenza);
+    // Launches a planned work order whose production order has a unit; otherwise nothing.
+    virtual void LanciaODL(int KODL, TDateTime DataLancio);
+    // The state to show for the field's record: a launched one with job events shows as in progress.
+    virtual int AssegnaValoreCampoStato(bool FlConsideraEventi, bool FlODL, TField *ACampoStato);
+
 private:
+    // Runs a text built by an operation through one of the module's statements.
+    void EseguiTestoPrb(const char *statement, const QString &sql);
+
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
 };
@@ -97,6 +139,11 @@ TDMISPrb *DMISPrb();
 
 // The table of the module's datasets.
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetPrb();
+
+// A production order's state from the lowest and highest state of its work orders: the common
+// state when they agree, else in progress when the highest is in progress or settled, else the
+// highest; not planned without work orders.
+int StatoDerivatoODP(bool conOrdiniLavoro, int minimo, int massimo);
 
 // --- key lists
 // The text of "k1, k2, ..." from the keys; empty for none.

@@ -122,7 +122,7 @@ public:
     virtual int TrovaSchedaTecnica(const QString &IdProdotto, const QString &IdVariante, int IdAlternativa,
                                    TDateTime DataElab);
 
-    virtual bool UltimaFaseODP(int KODL);
+    bool UltimaFaseODP(int KODL) override;
     // The work-order line behind a subcontracting order row; -1 when none.
     virtual int CalcolaKODLOrdineTerzista(int KRigo);
     virtual QString CalcolaFaseSuccessivaODL(int KODL);
