@@ -1,14 +1,20 @@
-// The demo's production: the company opens with production active without a message, and its
+// The demo's production: the company opens with production active without a message, its
 // production orders, work orders, activities, groups, commitments and reserved serials tell one
-// consistent story.
+// consistent story, and launching, settling and reversing its work orders keep it so.
 
 #include "context/dmi_base.h"
 #include "context/moduli.h"
+#include "data/campi.h"
+#include "data/client_dataset.h"
+#include "data/client_table.h"
 #include "data/connection.h"
 #include "data/utente_corrente.h"
+#include "erp/production/dmis_prb.h"
 #include "shell/avvio_ditta.h"
 #include "shell/dati_ditta_login.h"
 #include "shell/demo.h"
+#include "warehouse/cicli/dmi_bclv.h"
+#include "warehouse/stock/dmib_mag.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -73,6 +79,32 @@ class ProduzioneDemo : public ProvaSuDemo<ProduzioneDemo>
         return testi;
     }
 
+    // Each production order's state against its work orders': the orders that differ.
+    QStringList OrdiniFuoriRegola()
+    {
+        QSqlQuery q = Connessioni->Azienda->Esegui(
+            QStringLiteral("SELECT O.KODP, O.FlStato, F.FlStato FROM PRDODP O LEFT JOIN PRDODLFasi F ON F.KODP = "
+                           "O.KODP ORDER BY O.KODP"));
+        std::map<qint64, std::pair<int, std::set<int>>> ordini;
+        while (q.next()) {
+            auto &o = ordini[q.value(0).toLongLong()];
+            o.first = q.value(1).toInt();
+            if (!q.value(2).isNull())
+                o.second.insert(q.value(2).toInt());
+        }
+        QStringList fuori;
+        for (const auto &[kodp, o] : ordini)
+            if (o.first != StatoDaiLavori(o.second))
+                fuori << QStringLiteral("%1: %2").arg(kodp).arg(o.first);
+        return fuori;
+    }
+    int Stato(const char *tabella, const char *chiave, int valore)
+    {
+        return static_cast<int>(Numero(QStringLiteral("SELECT FlStato FROM %1 WHERE %2 = %3")
+                                           .arg(QLatin1String(tabella), QLatin1String(chiave))
+                                           .arg(valore)));
+    }
+
     std::unique_ptr<TConnessioniDemo> Connessioni;
 };
 
@@ -106,21 +138,10 @@ TEST_F(ProduzioneDemo, LAperturaConLaProduzioneAttivaNonDiceNulla)
 
 TEST_F(ProduzioneDemo, GliStatiDegliOrdiniSonoQuelliDeiLoroOrdiniDiLavoro)
 {
+    EXPECT_EQ(OrdiniFuoriRegola(), QStringList());
     std::set<int> statiOrdini;
-    QSqlQuery q = Connessioni->Azienda->Esegui(
-        QStringLiteral("SELECT O.KODP, O.FlStato, F.FlStato FROM PRDODP O LEFT JOIN PRDODLFasi F ON F.KODP = O.KODP "
-                       "ORDER BY O.KODP"));
-    std::map<qint64, std::pair<int, std::set<int>>> ordini;
-    while (q.next()) {
-        auto &o = ordini[q.value(0).toLongLong()];
-        o.first = q.value(1).toInt();
-        if (!q.value(2).isNull())
-            o.second.insert(q.value(2).toInt());
-    }
-    for (const auto &[kodp, o] : ordini) {
-        EXPECT_EQ(o.first, StatoDaiLavori(o.second)) << "ordine di produzione " << kodp;
-        statiOrdini.insert(o.first);
-    }
+    for (QSqlQuery q = Connessioni->Azienda->Esegui(QStringLiteral("SELECT FlStato FROM PRDODP")); q.next();)
+        statiOrdini.insert(q.value(0).toInt());
     EXPECT_EQ(statiOrdini, (std::set<int>{-1, 0, 1, 2, 3, 4}));
 
     // What follows the states: each count is of rows that break a rule.
@@ -182,6 +203,56 @@ TEST_F(ProduzioneDemo, GliStatiDegliOrdiniSonoQuelliDeiLoroOrdiniDiLavoro)
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM PRDCicli WHERE IdCiclo BETWEEN '00000001' AND '00000012' "
                                     "OR IdCiclo = 'TORN'")),
               13);
+}
+
+// The scheduling module's launch of Verona's planned assembly (its activity bound, the plant binds
+// launches), then settling and reversing the assembly in progress on bench 1, inside the caller's
+// transaction: the production orders stay where the rule puts them, the group stays open.
+TEST_F(ProduzioneDemo, LancioSaldoEStornoLascianoGliOrdiniNellaRegola)
+{
+    UtenteConModuliDellaDitta();
+    std::unique_ptr<TDMIBMag> magazzino(CreaDataModule<TDMIBMag>(nullptr));
+    magazzino->SetDatabase(Connessioni->Azienda.get());
+    std::unique_ptr<TDMIBClv> cicli(CreaDataModule<TDMIBClv>(nullptr));
+    cicli->SetDatabase(Connessioni->Azienda.get());
+    std::unique_ptr<TDMISPrb> modulo(CreaDataModule<TDMISPrb>(nullptr));
+    modulo->SetDatabase(Connessioni->Azienda.get());
+    UiScriptata ui;
+    Connessioni->Azienda->StartTransaction();
+
+    modulo->LanciaODL(989105, UtenteCorrente().Data);
+    EXPECT_EQ(Stato("PRDODLFasi", "KODL", 989105), StatoPrd::Lanciato);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM PRDODLFasi WHERE KODL = 989105 AND DataLancio IS NOT NULL")), 1);
+    EXPECT_EQ(Stato("PRDODP", "KODP", 989002), StatoPrd::Lanciato);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT FlStato * 10 + FlVincolata FROM PRDODLFasiSK WHERE KODLSK = 989402")), 21);
+    EXPECT_EQ(OrdiniFuoriRegola(), QStringList());
+
+    TXCustomClientDataSet saldi;
+    saldi.FieldDefs.Add(QStringLiteral("KODL"), ftInteger);
+    saldi.FieldDefs.Add(QStringLiteral("KODP"), ftInteger);
+    saldi.FieldDefs.Add(QStringLiteral("Data"), ftDateTime);
+    saldi.FieldDefs.Add(QStringLiteral("Quantita"), ftFloat);
+    saldi.FieldDefs.Add(QStringLiteral("IdOperatore"), ftInteger);
+    saldi.CreateDataSet();
+    TXClientTable *fasi = modulo->Datasets().TabellaClient(QStringLiteral("TRSPRDODLFasi"));
+    fasi->Open();
+    QString err;
+    ASSERT_TRUE(modulo->SaldoODL(&saldi, fasi, false, 989112, 989004, err)) << err.toStdString();
+    EXPECT_EQ(Stato("PRDODLFasi", "KODL", 989112), StatoPrd::Saldato);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT QuantitaSal FROM PRDODLFasi WHERE KODL = 989112")), 3);
+    EXPECT_EQ(Stato("PRDODP", "KODP", 989004), StatoPrd::InCorso);
+    EXPECT_EQ(Stato("PRDODLFasiRagg", "KODLRagg", 989901), 0);
+    EXPECT_EQ(OrdiniFuoriRegola(), QStringList());
+
+    ASSERT_TRUE(modulo->SaldoODL(&saldi, fasi, true, 989112, 989004, err)) << err.toStdString();
+    EXPECT_EQ(Stato("PRDODLFasi", "KODL", 989112), StatoPrd::InCorso);
+    EXPECT_EQ(Stato("PRDODP", "KODP", 989004), StatoPrd::InCorso);
+    EXPECT_EQ(saldi.RecordCount(), 0);
+    EXPECT_EQ(OrdiniFuoriRegola(), QStringList());
+    EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+
+    fasi->Close();
+    Connessioni->Azienda->Rollback();
 }
 
 } // namespace
