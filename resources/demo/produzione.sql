@@ -21,13 +21,13 @@ INSERT INTO PRDUnitaProd (IdUnitaProd, DsUnitaProd, IdMagazzinoPF, IdMagazzinoSL
                           IdMagazzinoSCAREC, FlVincolaLanciati, IdCalendario) VALUES
 ('UP2', 'Stabilimento di Verona', 1, 81, 1, 82, 83, 1, 'NOTTE');
 
--- The default unit, several units in use, automatic cycle codes, the open orders and flat-rate phases.
+-- The default unit, several units in use, automatic cycle codes (the counter below), flat-rate phases
+-- valued by the time their deposits took.
 UPDATE Configurazioni SET Opzioni = Opzioni || char(10) || 'IdUnitaProd=UP1' || char(10) || 'FlUnitaProdMultiple=1'
 WHERE Modulo = 'SPRB' AND NumConfig = '01';
 UPDATE Configurazioni SET Opzioni = Opzioni || char(10) || 'FlCodCicloAuto=1'
 WHERE Modulo = 'SPRB' AND NumConfig = '02';
-INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SPRB', '03', 'FlGestioneBP=1
-FlGesCostoForf=1');
+INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SPRB', '03', 'FlGesCostoForf=1');
 
 INSERT INTO PRDReparti (IdReparto, DsReparto, IdUnitaProd, IdMagazzinoWip) VALUES
 ('MEC', 'Officina meccanica', 'UP1', 0),
