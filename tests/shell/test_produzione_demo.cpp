@@ -14,6 +14,7 @@
 #include "shell/dati_ditta_login.h"
 #include "shell/demo.h"
 #include "warehouse/cicli/dmi_bclv.h"
+#include "warehouse/serials/dmib_mat.h"
 #include "warehouse/stock/dmib_mag.h"
 
 #include <QSqlQuery>
@@ -206,8 +207,9 @@ TEST_F(ProduzioneDemo, GliStatiDegliOrdiniSonoQuelliDeiLoroOrdiniDiLavoro)
 }
 
 // The scheduling module's launch of Verona's planned assembly (its activity bound, the plant binds
-// launches), then settling and reversing the assembly in progress on bench 1, inside the caller's
-// transaction: the production orders stay where the rule puts them, the group stays open.
+// launches), settling and reversing the assembly in progress on bench 1, and cancelling the launch
+// of the assembly that reserved the switches (released by the serials module, their rows gone),
+// inside the caller's transaction: the production orders stay where the rule puts them.
 TEST_F(ProduzioneDemo, LancioSaldoEStornoLascianoGliOrdiniNellaRegola)
 {
     UtenteConModuliDellaDitta();
@@ -215,6 +217,8 @@ TEST_F(ProduzioneDemo, LancioSaldoEStornoLascianoGliOrdiniNellaRegola)
     magazzino->SetDatabase(Connessioni->Azienda.get());
     std::unique_ptr<TDMIBClv> cicli(CreaDataModule<TDMIBClv>(nullptr));
     cicli->SetDatabase(Connessioni->Azienda.get());
+    std::unique_ptr<TDMIBMat> matricole(CreaDataModule<TDMIBMat>(nullptr));
+    matricole->SetDatabase(Connessioni->Azienda.get());
     std::unique_ptr<TDMISPrb> modulo(CreaDataModule<TDMISPrb>(nullptr));
     modulo->SetDatabase(Connessioni->Azienda.get());
     UiScriptata ui;
@@ -248,6 +252,19 @@ TEST_F(ProduzioneDemo, LancioSaldoEStornoLascianoGliOrdiniNellaRegola)
     EXPECT_EQ(Stato("PRDODLFasi", "KODL", 989112), StatoPrd::InCorso);
     EXPECT_EQ(Stato("PRDODP", "KODP", 989004), StatoPrd::InCorso);
     EXPECT_EQ(saldi.RecordCount(), 0);
+    EXPECT_EQ(OrdiniFuoriRegola(), QStringList());
+
+    QString errore;
+    modulo->AnnullaLanci(QStringLiteral("989108,"), errore);
+    EXPECT_TRUE(errore.isEmpty()) << errore.toStdString();
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM PRDODLFasi WHERE KODL = 989108 AND FlStato = 1 AND "
+                                    "DataLancio IS NULL")),
+              1);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT IdMagazzinoScarico FROM PRDODLComponenti WHERE KODLC = 989210")), 1);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM MATDettMatricole WHERE FlTipoDocumento = 133")), 0);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM MATMatricole WHERE IdProdotto = 'DIF-0425' AND FlPrenotato = 1")),
+              0);
+    EXPECT_EQ(Stato("PRDODLFasiSK", "KODLSK", 989405), StatoPrd::Pianificato);
     EXPECT_EQ(OrdiniFuoriRegola(), QStringList());
     EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
 
