@@ -11,6 +11,7 @@ SOFC;Offerte clienti
 SLIS;Listini
 SCLV;Causali conto lavoro
 SPRB;Produzione
+SPRP;Pianificazione produzione
 BIDM;Recapiti documenti
 BARC;Archiviazione documentale
 BAFS;File store' WHERE IdApplicazione = 90;
@@ -25,6 +26,7 @@ VALUES ('DEMO', 'Lirra Dimostrativa S.r.l.', '', 'DataBase=Aziende/DEMO.db', 5, 
 90;SLIS
 90;SCLV
 90;SPRB
+90;SPRP
 90;BIDM
 90;BARC
 90;BAFS', '');

@@ -57,7 +57,7 @@ CREATE TABLE PRDSchedaTecnicaD (
     IdSegnaposto   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE PRDArticoliSchedeT (
-    KSchedaTecT   INTEGER NOT NULL PRIMARY KEY,
+    KSchedaTecT   INTEGER NOT NULL,
     IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL,
     IdVariante    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     IdAlternativa INTEGER NOT NULL DEFAULT 0,
@@ -65,9 +65,13 @@ CREATE TABLE PRDArticoliSchedeT (
     DataInizio    DATETIME NOT NULL,
     DataFine      DATETIME NOT NULL,
     FlAltPref     SMALLINT NOT NULL DEFAULT 0,
-    -- The assignment's own key, which its placeholder substitutes (PRDArticoliSchedeTSP) refer to.
-    KArtSktT      INTEGER NOT NULL DEFAULT 0
+    -- The assignment's own key, which its placeholder substitutes (PRDArticoliSchedeTSP) refer to; a
+    -- sheet may be assigned to several products and revisions move assignments between sheets, so
+    -- the key is the assignment's (a row written without it takes the next one).
+    KArtSktT      INTEGER NOT NULL PRIMARY KEY
 );
+CREATE INDEX PRDArticoliSchedeT_Scheda ON PRDArticoliSchedeT (KSchedaTecT);
+CREATE INDEX PRDArticoliSchedeT_Prodotto ON PRDArticoliSchedeT (IdProdotto, IdVariante, IdAlternativa);
 CREATE TABLE PRDCicliFasi (
     IdCiclo         VARCHAR(15) COLLATE NOCASE NOT NULL,
     NumSequenza     INTEGER NOT NULL,
@@ -94,6 +98,16 @@ CREATE TABLE PRDCicliFasi (
     CostoRisorsa    FLOAT NOT NULL DEFAULT 0,
     CostoOperatori  FLOAT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdCiclo, NumSequenza)
+);
+-- The details of a cycle's phases: further resources and instructions, row by row.
+CREATE TABLE PRDCicliFasiD (
+    IdCiclo     VARCHAR(8) COLLATE NOCASE NOT NULL,
+    NumSequenza INTEGER NOT NULL,
+    NumRigo     INTEGER NOT NULL,
+    IdRisorsa   VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita    FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdCiclo, NumSequenza, NumRigo)
 );
 -- The alternative a customer prefers for a product from a date.
 CREATE TABLE PRDAltClienti (
@@ -130,7 +144,9 @@ CREATE TABLE PRDUnitaProd (
     IdMagazzinoSCAREC INTEGER NOT NULL DEFAULT 0,
     -- 1: the unit's plan must be computed again; 1: launched activities are bound to their slot.
     FlNonPianificabile SMALLINT NOT NULL DEFAULT 0,
-    FlVincolaLanciati  SMALLINT NOT NULL DEFAULT 0
+    FlVincolaLanciati  SMALLINT NOT NULL DEFAULT 0,
+    -- The unit's production calendar (empty: the company's).
+    IdCalendario       VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
 -- Production orders, the phases of each (a phase line is a work-order line, KODL) and their
@@ -206,7 +222,9 @@ CREATE TABLE CLVRichiesteLav (
     KRicLav   INTEGER NOT NULL PRIMARY KEY,
     KOrdTR    INTEGER NOT NULL DEFAULT 0,
     FlTipoDoc SMALLINT NOT NULL DEFAULT 0,
-    KRigoDoc  INTEGER NOT NULL DEFAULT 0
+    KRigoDoc  INTEGER NOT NULL DEFAULT 0,
+    -- 1 while an order row has been made from the request.
+    FlGeneraOrd SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CLVOrdiniRighe (
     KOrdTR        INTEGER NOT NULL PRIMARY KEY,
@@ -241,7 +259,9 @@ CREATE TABLE CLVOrdiniRighe (
     QuantitaRie    FLOAT NOT NULL DEFAULT 0,
     QuantitaRieSal FLOAT NOT NULL DEFAULT 0,
     FlPrezzoForf   SMALLINT NOT NULL DEFAULT 0,
-    FlStatoRic     SMALLINT NOT NULL DEFAULT 0
+    FlStatoRic     SMALLINT NOT NULL DEFAULT 0,
+    -- What came back: 0 nothing, 1 part, 2 closed (the rest settled without a return).
+    FlStatoRie     SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CLVOrdiniDet (
     KOrdTD INTEGER NOT NULL PRIMARY KEY,
@@ -250,7 +270,11 @@ CREATE TABLE CLVOrdiniDet (
     FlTipoVal SMALLINT NOT NULL DEFAULT 0,
     KOrdTT INTEGER NOT NULL DEFAULT 0,
     QuantitaEva FLOAT NOT NULL DEFAULT 0,
-    QuantitaSal FLOAT NOT NULL DEFAULT 0
+    QuantitaSal FLOAT NOT NULL DEFAULT 0,
+    -- Ordered, returned and closed without a return.
+    Quantita       FLOAT NOT NULL DEFAULT 0,
+    QuantitaRie    FLOAT NOT NULL DEFAULT 0,
+    QuantitaRieSal FLOAT NOT NULL DEFAULT 0
 );
 
 -- Production deposits with the components they consumed (and their batch details), and the

@@ -119,11 +119,14 @@ TEST_F(MatricoleDemo, StatiEPrenotazioniDelleMatricole)
         primi << QString::number(stati.value(QStringLiteral("SN24%1").arg(i, 4, 10, QLatin1Char('0'))));
     EXPECT_EQ(primi.join(QLatin1Char(',')), QStringLiteral("1,1,1,2,2,2,2,2,1,22,1,1,1,1,1,1,1,1,1,1,1,1,1"));
     EXPECT_GT(venduti, 6);
-    // The reservation the packing list gives, recomputed.
+    // The reservations the packing list and the launched assembly's switches give, recomputed.
     Modulo->AggiornaPrenotatoMatricole(QStringLiteral("UPS-1000"), QStringLiteral("SN240008"), -1);
     Modulo->AggiornaPrenotatoMatricole(QStringLiteral("UPS-1000"), QStringLiteral("SN240009"), -1);
-    EXPECT_EQ(Righe(QStringLiteral("SELECT IdMatricola FROM MATMatricole WHERE FlPrenotato = 1")),
-              QStringList{QStringLiteral("SN240008")});
+    Modulo->AggiornaPrenotatoMatricole(QStringLiteral("DIF-0425"), QStringLiteral("202400001"), -1);
+    Modulo->AggiornaPrenotatoMatricole(QStringLiteral("DIF-0425"), QStringLiteral("202400004"), -1);
+    EXPECT_EQ(Righe(QStringLiteral("SELECT IdMatricola FROM MATMatricole WHERE FlPrenotato = 1 ORDER BY IdMatricola")),
+              (QStringList{QStringLiteral("202400001"), QStringLiteral("202400002"), QStringLiteral("202400003"),
+                           QStringLiteral("SN240008")}));
     // The product whose serials start next month takes none today.
     EXPECT_FALSE(Modulo->CheckProdottoMatricole(QStringLiteral("ZC-CAL24"), Date()));
     EXPECT_TRUE(Modulo->CheckProdottoMatricole(QStringLiteral("UPS-1000"), Date()));
