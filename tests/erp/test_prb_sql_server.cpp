@@ -127,6 +127,12 @@ TEST_F(PrbSQLServer, AlternativeESemilavorati)
 TEST_F(PrbSQLServer, AggiornamentiDelSaldo)
 {
     TTerzistiSiPrb terzisti;
+    // No stock module, whatever an earlier test of the program left installed.
+    struct TSenzaMagazzino {
+        IServiziMagazzino *Prima = ServiziMagazzino();
+        TSenzaMagazzino() { InstallaServiziMagazzino(nullptr); }
+        ~TSenzaMagazzino() { InstallaServiziMagazzino(Prima); }
+    } senzaMagazzino;
     Server.Risultato(QStringLiteral("FROM CLVRichiesteLav"), {{ColIPrb("KOrdTT"), ColIPrb("KOrdTR")}, {{4, 40}}});
     TXCustomClientDataSet righe;
     for (const char *c : {"KOrdTR", "FlStatoRie"})
