@@ -87,6 +87,7 @@ struct DittaBenchPrb {
                                      LeggiSchemaPrb("/schema/magazzino.sql") + QLatin1Char('\n') +
                                      LeggiSchemaPrb("/schema/calendari.sql") + QLatin1Char('\n') +
                                      LeggiSchemaPrb("/schema/cicli.sql") + QLatin1Char('\n') +
+                                     LeggiSchemaPrb("/schema/matricole.sql") + QLatin1Char('\n') +
                                      LeggiSchemaPrb("/schema/terzisti.sql") + QLatin1Char('\n') + dati);
         Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
         Db.SetTipoDataBase(tdbSQLite);

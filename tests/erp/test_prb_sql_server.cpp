@@ -10,6 +10,7 @@
 #include "data/client_dataset.h"
 #include "data/connection.h"
 #include "data/dataset.h"
+#include "data/formati.h"
 #include "data/utente_corrente.h"
 #include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
@@ -149,12 +150,17 @@ TEST_F(PrbSQLServer, AggiornamentiDelSaldo)
     EXPECT_EQ(Istruzioni(QStringLiteral("FROM CLVRichiesteLav")),
               QStringList{QStringLiteral("SELECT O.KOrdTT, O.KOrdTR FROM CLVRichiesteLav R INNER JOIN CLVOrdiniRighe O ON "
                                          "( O.KOrdTR = R.KOrdTR ) WHERE R.FlTipoDoc = 32 AND R.KRigoDoc = ? [400]")});
+    // The quantity decimals in force (an earlier test of the program may have set the company's).
+    const QString n = QString::number(Formati().GetDecimali(fnQuantita));
     EXPECT_EQ(Istruzioni(QStringLiteral("UPDATE")),
-              (QStringList{QStringLiteral("UPDATE DettQtaDoc SET QuantitaRieSal = ROUND( Quantita - QuantitaRie, 2 ) WHERE "
-                                          "FlTipoDocumento = 22 AND KTestaDoc = 4 AND KRigoDoc = 40"),
-                           QStringLiteral("UPDATE CLVOrdiniDet SET QuantitaRieSal = ROUND( Quantita - QuantitaRie, 2 ) WHERE "
-                                          "KOrdTT = 4 AND KOrdTR = 40"),
-                           QStringLiteral("UPDATE DettQtaDoc SET QuantitaRieSal = ROUND( Quantita - QuantitaRie, 2 ) WHERE "
+              (QStringList{QStringLiteral("UPDATE DettQtaDoc SET QuantitaRieSal = ROUND( Quantita - QuantitaRie, %1 ) WHERE "
+                                          "FlTipoDocumento = 22 AND KTestaDoc = 4 AND KRigoDoc = 40")
+                               .arg(n),
+                           QStringLiteral("UPDATE CLVOrdiniDet SET QuantitaRieSal = ROUND( Quantita - QuantitaRie, %1 ) WHERE "
+                                          "KOrdTT = 4 AND KOrdTR = 40")
+                               .arg(n),
+                           QStringLiteral("UPDATE DettQtaDoc SET QuantitaRieSal = ROUND( Quantita - QuantitaRie, %1 ) WHERE "
                                           "FlTipoDocumento = 97 AND KTestaDoc = 0 AND KRigoDoc IN ( SELECT KOrdTD FROM "
-                                          "CLVOrdiniDet WHERE KOrdTT = 4 AND KOrdTR = 40 )")}));
+                                          "CLVOrdiniDet WHERE KOrdTT = 4 AND KOrdTR = 40 )")
+                               .arg(n)}));
 }
