@@ -29,19 +29,19 @@ struct TTerzistiSiPrb : IServiziTerzisti {
     bool AggiornaStatoTestaOT(int, TDataSet *, bool) override { return true; }
 };
 
-struct PrbSQLServer : ::testing::Test {
+struct PrbCicliTerzistiSQLServer : ::testing::Test {
     UiScriptata Ui;
     TServerTDSFinto Server;
     TXDatabase Db;
     std::unique_ptr<TDMISPrb> Modulo;
 
-    PrbSQLServer()
+    PrbCicliTerzistiSQLServer()
     {
         ImpostaDittaSQLServer(Db, Server, QStringLiteral("DittaPrbTDS"));
         Modulo.reset(CreaDataModule<TDMISPrb>(nullptr));
         Modulo->SetDatabase(&Db);
     }
-    ~PrbSQLServer() override
+    ~PrbCicliTerzistiSQLServer() override
     {
         Modulo.reset();
         UtenteCorrente() = TUtenteCorrente();
@@ -65,7 +65,7 @@ struct PrbSQLServer : ::testing::Test {
 } // namespace
 
 // The counter row read, made when missing, and raised only upwards, by its Unicode name.
-TEST_F(PrbSQLServer, ContatoreDeiCicli)
+TEST_F(PrbCicliTerzistiSQLServer, ContatoreDeiCicli)
 {
     Server.Risultato(QStringLiteral("SELECT Contatore"), {{ColIPrb("Contatore")}, {}});
     Server.Risultato(QStringLiteral("COUNT( * )"), {{ColIPrb("N")}, {{0}}});
@@ -81,7 +81,7 @@ TEST_F(PrbSQLServer, ContatoreDeiCicli)
 }
 
 // A copy's code reads its candidates as a Unicode pattern with the base's quotes doubled.
-TEST_F(PrbSQLServer, CandidatiDelCodice)
+TEST_F(PrbCicliTerzistiSQLServer, CandidatiDelCodice)
 {
     Server.Risultato(QStringLiteral("IdCiclo LIKE"), {{ColTPrb("IdCiclo")}, {{QStringLiteral("o'k0")}}});
     EXPECT_EQ(Modulo->GetNewCodiceCiclo(QStringLiteral("O'K")), QStringLiteral("O'K1"));
@@ -90,7 +90,7 @@ TEST_F(PrbSQLServer, CandidatiDelCodice)
 }
 
 // The associations from a date: the suite's batch, its variables set from the values bound.
-TEST_F(PrbSQLServer, BatchDelleAssociazioni)
+TEST_F(PrbCicliTerzistiSQLServer, BatchDelleAssociazioni)
 {
     Server.Risultato(QStringLiteral("FROM PRDArticoliSchedeT"), {{ColIPrb("KArtSktT")}, {}});
     TXCustomClientDataSet associazioni, segnaposti;
@@ -105,7 +105,7 @@ TEST_F(PrbSQLServer, BatchDelleAssociazioni)
 }
 
 // The alternatives' and the semi-finished reads keep ISNULL and the HAVING of the suite.
-TEST_F(PrbSQLServer, AlternativeESemilavorati)
+TEST_F(PrbCicliTerzistiSQLServer, AlternativeESemilavorati)
 {
     Server.Risultato(QStringLiteral("MaxAlternativa"), {{ColIPrb("MaxAlternativa")}, {{2}}});
     Server.Risultato(QStringLiteral("FlTipoUtilizzoSL"), {{ColIPrb("Minimo"), ColIPrb("Massimo")}, {{1, 1}}});
@@ -125,7 +125,7 @@ TEST_F(PrbSQLServer, AlternativeESemilavorati)
 }
 
 // The settlement's row found by its work order and its remainders written as the suite writes them.
-TEST_F(PrbSQLServer, AggiornamentiDelSaldo)
+TEST_F(PrbCicliTerzistiSQLServer, AggiornamentiDelSaldo)
 {
     TTerzistiSiPrb terzisti;
     // No stock module, whatever an earlier test of the program left installed.
