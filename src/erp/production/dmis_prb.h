@@ -86,6 +86,63 @@ public:
     // The tick of the last read of the delivery times; 0 before the first.
     std::uint32_t FFTick = 0;
 
+    // --- cycles, technical sheets and alternatives
+    // The next revision of a sheet code (1 for a new code).
+    virtual int CalcolaIndiceRevisioneSchedaT(const QString &IdScheda);
+    // Whether the product is a semi-finished one at the date: used as a component, by the lowest use
+    // of it; not used as one, by whether it has a sheet for its alternative.
+    virtual bool IsSemilavorato(const QString &IdProdotto, const QString &IdVariante, TDateTime DataElaborazione);
+    // The sheet of a product, variant and alternative at a date; 0 when none. The statement stays
+    // open until the next search.
+    virtual int CercaScheda(const QString &IdProdotto, const QString &IdVariante, TDateTime DataRicerca,
+                            int IdAlternativa);
+    // The alternative the work-cycle module gives the product; 0 when none.
+    virtual int TrovaAlternativa(const QString &IdProdotto, const QString &IdVariante, TDateTime Data,
+                                 const QString &IdCliente);
+    // Copies a sheet into its next revision in the caller's datasets (the new cycle when given);
+    // the new key, 0 with the failure in ErrMsg.
+    virtual int DuplicaScheda(int KSchedaT, TDataSet *tPRDSchedaTecnicaT, TDataSet *tPRDSchedaTecnicaD,
+                              const QString &IdNuovoCiclo, QString &ErrMsg);
+    // Moves the old sheet's associations to the new one from DataInizio: one starting then or later
+    // moves, one spanning the date ends the day before and a copy (with its placeholder rows)
+    // starts on it. False with the failure in ErrMsg.
+    virtual bool DuplicaAssociazioniSK(int KSchedaTO, int KSchedaTN, TDateTime DataInizio,
+                                       TDataSet *tPRDArticoliSchedeT, TDataSet *tPRDArticoliSchedeTSP,
+                                       QString &ErrMsg);
+    // Copies a cycle with its phases and their details into the caller's datasets under a new code;
+    // the code, empty when none is free. Raises when the base cycle does not exist.
+    virtual QString CreaNuovoCiclo(const QString &IdCicloBase, TDataSet *TRSPRDCicli, TDataSet *TRSPRDCicliFasi,
+                                   TDataSet *TRSPRDCicliFasiD);
+    // A free code for a copy of a cycle: the automatic number with FlCodCicloAuto, else the base
+    // code's first characters followed by the lowest free number; empty when none.
+    virtual QString GetNewCodiceCiclo(const QString &IdCicloBase);
+    // The lowest free automatic code after the counter "PRDCicli_CP" (made at 0 when missing); the
+    // counter is not moved.
+    virtual QString CalcolaCodiceCiclo();
+    // Raises the automatic counter to Valore; it never goes down.
+    virtual void SetContatoreCodiceCiclo(int Valore);
+    // Raises when the field's product is unknown or of a kind a sheet may not produce.
+    virtual void ValidaProdottoTipologia(TField *ACampo);
+    // The condition of the sheets' product search.
+    virtual QString RicercaProdottoTipologiaSK();
+    // The quantity that counts for the time of a phase: the runs of a capacity phase, else AQuantita.
+    virtual double CalcolaQtaPerTempo(int AFlFaseCapacita, double ACapacitaQta, double AQuantita);
+    // The next free alternative of the product at the date; 0 when it has no association then.
+    virtual int CalcolaMaxAlternativa(const QString &AIdProdotto, const QString &AIdVariante,
+                                      TDateTime ADataRicerca);
+
+    // --- subcontractor orders of work orders
+    // Closes (settlement) or reopens (FlStorno) what the subcontractor still has to return on the
+    // order row made for the work order KODL, held by the caller's datasets. A work order without
+    // such a row, or a row the caller does not hold, is success with nothing done. False with the
+    // failure in ErrMsg.
+    virtual bool SaldoODLAggiornaDatiCLV(TDataSet *TRSOrdiniT, TDataSet *TRSOrdiniR, bool FlStorno, int KODL,
+                                         QString &ErrMsg);
+    // Removes the listed subcontractor order rows: their requests freed, their work orders back to
+    // planned, their heads recomputed or, left without rows, deleted. Inside the caller's
+    // transaction; false with the failure in ErrMsg.
+    virtual bool EliminaOrdiniTerzisti(const QString &ListaKR, QString &ErrMsg);
+
     // Whether the activity KODLSK of the work order KODL has any job event; KODLSK 0 counts only
     // the events recorded without an activity.
     virtual bool CheckEventiJob(int KODL, int KODLSK);

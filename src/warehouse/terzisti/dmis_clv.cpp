@@ -90,12 +90,15 @@ TDMISClv::TDMISClv(QObject *owner) : TXDataModule(owner)
     SetNameRuntime(QStringLiteral("DMISClv"));
     FDataSet = std::make_unique<TDatasetModulo>(this, DefinizioniDatasetSClv(), [this] { return Database(); });
     FDMISClv = this;
+    InstallaServiziTerzisti(this);
 }
 
 TDMISClv::~TDMISClv()
 {
     if (FDMISClv == this)
         FDMISClv = nullptr;
+    if (ServiziTerzisti() == this)
+        InstallaServiziTerzisti(nullptr);
     FDataSet.reset();
 }
 

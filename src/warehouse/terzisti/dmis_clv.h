@@ -10,6 +10,7 @@
 // at their place.
 
 #include "context/dataset_modulo.h"
+#include "context/servizi_terzisti.h"
 #include "ui/forms/registri_classi.h"
 #include "warehouse/cicli/record_fasi.h"
 
@@ -26,7 +27,7 @@ struct TDatiLotti;
 // The module's datasets in the order they are made.
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetSClv();
 
-class TDMISClv : public TXDataModule {
+class TDMISClv : public TXDataModule, public IServiziTerzisti {
     Q_OBJECT
 
 public:
@@ -44,7 +45,7 @@ public:
                                    TDateTime DataRicerca, int IdAlternativa, int KODL);
     // The head's state from its rows (states 0 to 3; description rows only when exported); with
     // FlDocOrigine DsOrdT is already on the head and in the caller's edit. False after a warning.
-    virtual bool AggiornaStatoTestaOT(int KOrdT, TDataSet *DsOrdT, bool FlDocOrigine);
+    bool AggiornaStatoTestaOT(int KOrdT, TDataSet *DsOrdT, bool FlDocOrigine) override;
 
     // Applies a subcontracting delivery-note row to the order row or order detail it fulfils:
     // TipoOp 0 adds it, 1 takes the earlier quantities QtaOld and QtaSaldoOld back out. False
