@@ -13,6 +13,7 @@
 #include "erp/salesforce/dmis_fvb.h"
 #include "ui/forms/messaggi.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -203,7 +204,8 @@ INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, I
 } // namespace
 
 // A payment of 50 on a note of 50.30: the deposit, the write-off when the remainder is within the
-// limit, the deposit date and kind; a second payment on a note with a write-off drops it. The
+// limit (an overpayment too, by its size), the deposit date and kind; a second payment on a note
+// with a write-off drops it. The
 // totals are recomputed over the note's rows in order, the customer's balances follow.
 TEST_F(IncassiFvb, AccontoEAbbuonoSullaBolla)
 {
@@ -218,6 +220,8 @@ TEST_F(IncassiFvb, AccontoEAbbuonoSullaBolla)
         {"0,20", 0, 0, 50, "", "50 0 0 2025-03-15"},
         {"1", 0, 0, 50.30, "ASS 9", "50.3 0 1 2025-03-15"},
         {"1", 20, 0.30, 30, "", "50 0 0 2025-03-15"},
+        {"1", 0, 0, 51, "", "51 -0.7 0 2025-03-15"},
+        {"1", 0, 0, 60, "", "60 0 0 2025-03-15"},
     };
     for (const Caso &c : casi) {
         Config(QStringLiteral("MaxAbbuono=") + QLatin1String(c.limite));
@@ -459,6 +463,26 @@ TEST_F(IncassiFvb, DatiNonValidi)
     Esegui(QStringLiteral("DELETE FROM FVTMPIncassi WHERE KIncasso IN (7, 8)"));
     Esegui(QStringLiteral("DELETE FROM FVDispositivi"));
     rifiuto(QStringLiteral("Dispositivo <D01> non censito"));
+}
+
+// A payment the device left undated is collected today: the note's deposit date, and the
+// instalment's collection and write-off rows alike, so that the posting books both on one day.
+TEST_F(IncassiFvb, IncassoSenzaData)
+{
+    const QString oggi = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const int anno = QDate::currentDate().year();
+    Esegui(QStringLiteral("INSERT OR IGNORE INTO ProtContabili (Esercizio, DataInizio, DataFine, NumeroMesi, "
+                          "EsercizioPrec, EsercizioSucc, FlChiusura, FlApertura, ProtStGiornale, Progressivo) VALUES "
+                          "(%1, '%1-01-01 00:00:00', '%1-12-31 00:00:00', 12, 0, 0, 0, 0, 0, 0)")
+               .arg(anno));
+    Staged({.K = 1, .Rigo = 501, .Data = QString()});
+    Staged({.K = 2, .Origine = 0, .Rigo = 701, .Importo = 99.5, .Data = QString()});
+    ASSERT_TRUE(Importa()) << Log().toStdString();
+    EXPECT_EQ(Bolla(), QStringLiteral("50 0.3 0 ") + oggi);
+    EXPECT_EQ(Righe(QStringLiteral("SELECT IdTipoMovimento, substr(DataMovimento, 1, 10), substr(DataScadenza, 1, 10) "
+                                   "FROM Scadenze WHERE KScadenze <> 701 ORDER BY KScadenze")),
+              (QStringList{QStringLiteral("AC|%1|%1").arg(oggi), QStringLiteral("SC|%1|%1").arg(oggi)}));
+    EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM MovContabiliT")), 1);
 }
 
 #include "test_fvb_incassi.moc"

@@ -121,7 +121,7 @@ TEST(DemoIncassiDispositivo, ImportazioneIncassiDelDispositivo)
                                    "ORDER BY KScadenze")),
               (QStringList{QStringLiteral("AC|245|ASS 77120|") + oggi + QStringLiteral("|1"),
                            QStringLiteral("SC|0.5||") + oggi + QStringLiteral("|1")}));
-    EXPECT_EQ(valore(QStringLiteral("SELECT FlStato FROM Scadenze WHERE KScadenze = 988601")).toInt(), 2);
+    EXPECT_EQ(valore(QStringLiteral("SELECT FlStato FROM Scadenze WHERE KScadenze = 988601")).toInt(), 1);
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovContabiliT")).toInt(), teste + 1);
     EXPECT_EQ(righe(QStringLiteral("SELECT M.IdContoTp || ' ' || M.IdConto, M.Dare, M.Avere FROM MovContabili M JOIN "
                                    "MovContabiliT T ON T.KMovConT = M.KMovConT WHERE T.KMovConT = (SELECT "

@@ -245,7 +245,8 @@ bool AggiornaIncassoDoc(TDatasetModulo &ds, const TDocIncassoFvb &k, const QStri
             if (totali->Locate(QLatin1String(k.Chiave) + QStringLiteral(";TipoRecord;Progressivo"),
                                QVariantList{chiave, QStringLiteral("TDC"), 1}, {})) {
                 abbuono = Arrotonda(dec, NumeroInc(totali, "Importo1") - (importo + acconto));
-                if (ConfrontaValori(dec, abbuono, maxAbbuono) > 0)
+                // An overpayment is written off under the same limit as a shortfall, never whatever its size.
+                if (ConfrontaValori(dec, std::abs(abbuono), maxAbbuono) > 0)
                     abbuono = 0;
             }
         }
