@@ -1,7 +1,8 @@
 // The sales force's collections import on the accounting company of the tests: 2,000 staged
 // payments against 200, each on an open instalment of its own (one in two leaving a 0.50 residue
-// that is written off, one in fifty tied to no document and reported), collected over ten days and
-// posted in the same run. The import must grow with the payments.
+// that is written off, one in fifty tied to no document and reported), a hundred collected a day
+// (20 days against 2, as the posting's own benchmark) and posted in the same run. The import must
+// grow with the payments.
 
 #include "coppia_tempi.h"
 
@@ -37,7 +38,7 @@ FROM n;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
 INSERT INTO FVTMPIncassiDoc (IdDispositivo, KIncassoDoc, IdConto, NumDocIncasso, DataIncasso, ImportoAssegno, Note)
 SELECT 'D01', i, 'K' || (i % 50), CASE WHEN i % 3 = 0 THEN 'ASS ' || i ELSE '' END,
-       datetime('2025-03-01', '+' || (i % 10) || ' days'), 0, ''
+       datetime('2025-03-01', '+' || (i % %2) || ' days'), 0, ''
 FROM n;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
 INSERT INTO FVTMPIncassi (IdDispositivo, KIncasso, KIncassoDoc, FlTipoOrigine, KRigo, DataDocumento, ImportoIncasso,
@@ -46,7 +47,8 @@ SELECT 'D01', i, i, 0, CASE WHEN i % 50 = 0 THEN 0 ELSE 984000 + i END, '2025-02
        100 + i % 7 - CASE WHEN i % 2 = 0 THEN 0.5 ELSE 0 END, 'AC'
 FROM n;
 )SQL")
-                                     .arg(incassi));
+                                     .arg(incassi)
+                                     .arg(incassi / 100));
     return file;
 }
 
@@ -93,7 +95,7 @@ struct DittaBenchImportazioneIncassi {
         secondi = Secondi([&] { Modulo->EseguiImportazioneIncassi(QStringLiteral("D01"), QStringLiteral("A01")); });
         const int restanti = Db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM FVTMPIncassi")).toInt();
         const int righe = Db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE KMovCon <> 0")).toInt();
-        const int attese = incassi - incassi / 50 + (incassi - incassi / 50) / 2;
+        const int attese = (incassi - incassi / 50) + (incassi / 2 - incassi / 50);
         if (restanti != 0 || righe < attese) {
             Errore = QStringLiteral("importazione non riuscita");
             for (const auto &m : Ui.MessaggiPersonalizzati)
