@@ -654,6 +654,8 @@ CREATE TABLE FattureCliTeste (
     KFattPFDef    INTEGER NOT NULL DEFAULT 0,
     -- The customer's row of the journal entry that posted the invoice.
     KMovConDoc    INTEGER NOT NULL DEFAULT 0,
+    -- The invoice a credit note was assigned to.
+    KFatturaRif   INTEGER NOT NULL DEFAULT 0,
     -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
     Cambio            FLOAT NOT NULL DEFAULT 1,
     DataPagamento     DATETIME,
@@ -3283,7 +3285,7 @@ CREATE TABLE FVTMPIncassi (
     DataDocumento   DATETIME,
     DataScadenza    DATETIME,
     ImportoIncasso  FLOAT,
-    IdTipoMovimento INTEGER,
+    IdTipoMovimento VARCHAR(2) COLLATE NOCASE,
     PRIMARY KEY (IdDispositivo, KIncasso)
 );
 CREATE TABLE FVTMPIncassiDoc (

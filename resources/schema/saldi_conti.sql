@@ -202,6 +202,10 @@ CREATE TABLE Scadenze (
     FlAddebitoSpesePag SMALLINT NOT NULL DEFAULT 0,
     ImportoSpese       FLOAT NOT NULL DEFAULT 0,
     CValoreSpese       FLOAT NOT NULL DEFAULT 0,
+    -- A movement collected in a currency of its own: the currency, its rate and the amount.
+    IdDivisaMov        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    CambioMov          FLOAT NOT NULL DEFAULT 0,
+    ImportoMov         FLOAT NOT NULL DEFAULT 0,
     -- Opened by a retail sale (FlMovVendita 1), and the season of the sale.
     FlMovVendita       SMALLINT NOT NULL DEFAULT 0,
     IdStagione         VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''

@@ -203,6 +203,10 @@ public:
     virtual int ImpostaScadenzario(TDataSet *Dataset, TXParam_TotaliDocs &Param) = 0;
     // The generator's single instance (made on first call); null without the documents module.
     virtual IGeneraDocumenti *GeneraDocumentiInstance() { return nullptr; }
+    // The sales module's one-row lookup of the stored totals of delivery notes (TipoDoc 0) or
+    // invoices (1), located on the head key, "TipoRecord" and "Progressivo"; null for another type
+    // or without the sales module.
+    virtual TXlkTable *LkTotaliDocVendita(int /*TipoDoc*/) { return nullptr; }
 
     // --- document services
     // The competence date of a document date: kind 0 the date, any other the end of its month.

@@ -1062,6 +1062,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/generatore_fatture.sql"),
                             QStringLiteral("demo/forza_vendite.sql"),
                             QStringLiteral("demo/forza_vendite_documenti.sql"),
+                            QStringLiteral("demo/incassi_forza_vendite_dispositivo.sql"),
                             QStringLiteral("demo/moda.sql"),
                         },
                         [&a] {

@@ -74,9 +74,21 @@ TEST_F(FvbModulo, DatasetDelModulo)
     EXPECT_EQ(Modulo->DataSetModulo(QStringLiteral("tPars")), nullptr);
     for (const char *n : {"TRSClienti", "TRSDestinazioni", "TRSFVClienti", "TRSScadenze", "TRSContiSaldi"})
         EXPECT_NE(Modulo->Datasets().TabellaClient(QLatin1String(n)), nullptr) << n;
-    for (const char *n : {"cdsClienti", "cdsDocumentiT", "cdsDocumentiR", "cdsDocumentiRDett", "cdsIncassi",
-                          "cdsIncassiStampa"})
+    for (const char *n : {"cdsClienti", "cdsDocumentiT", "cdsDocumentiR", "cdsDocumentiRDett", "cdsIncassi"})
         EXPECT_NE(Modulo->Datasets().DatasetClient(QLatin1String(n)), nullptr) << n;
+    // The collections' error report lives in memory with its declared columns.
+    TDataSet *stampa = Modulo->DataSetModulo(QStringLiteral("cdsIncassiStampa"));
+    ASSERT_NE(stampa, nullptr);
+    EXPECT_EQ(stampa, Modulo->cdsIncassiStampa());
+    EXPECT_TRUE(stampa->Active());
+    QStringList colonne;
+    for (TField *f : stampa->Fields())
+        colonne << f->FieldName();
+    EXPECT_EQ(colonne.join(QLatin1Char(' ')),
+              QStringLiteral("NumDocKP7 DataDocKP7 NumeroDocumento DataDocumento DataIncasso IdCliente "
+                             "ImportoIncassato DataValuta EstremiPag Errore"));
+    EXPECT_NE(Modulo->Datasets().DatasetClient(QStringLiteral("cdsIncassi"))->FindField(QStringLiteral("_dsTipoDocumento")),
+              nullptr);
 }
 
 // The staged customers of one device, with every declared field among the staged table's columns.
@@ -283,18 +295,12 @@ TEST(FvbDriver, OrdineEdEsito)
     EXPECT_EQ(m.Chiamate, QStringList{QStringLiteral("clienti D01 A01")});
 }
 
-// The customers and documents imports with nothing staged answer true in silence; the import not
-// built yet says so and answers false; the message has OK alone.
-TEST_F(FvbModulo, ImportazioniAssenti)
+// The three imports with nothing staged answer true in silence.
+TEST_F(FvbModulo, NienteDaImportare)
 {
     EXPECT_TRUE(Modulo->EseguiImportazioneClienti(QStringLiteral("D01"), QStringLiteral("A01")));
     EXPECT_TRUE(Modulo->EseguiImportazioneDocumenti(QStringLiteral("D01"), QStringLiteral("A01")));
+    EXPECT_TRUE(Modulo->EseguiImportazioneIncassi(QStringLiteral("D01"), QStringLiteral("A01")));
+    EXPECT_TRUE(Modulo->EseguiImportazione(QStringLiteral("D01"), QStringLiteral("A01")));
     EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty());
-    EXPECT_FALSE(Modulo->EseguiImportazione(QStringLiteral("D01"), QStringLiteral("A01")));
-    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
-    for (const auto &msg : Ui.MessaggiPersonalizzati)
-    {
-        EXPECT_TRUE(msg.testo.startsWith(QStringLiteral("Importazione "))) << msg.testo.toStdString();
-        EXPECT_EQ(msg.pulsanti.size(), 1);
-    }
 }

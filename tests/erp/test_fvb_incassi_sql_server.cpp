@@ -413,4 +413,52 @@ TEST_F(IncassiAftSQLServer, ScrittureDellaContabilizzazionePerRiga)
                 "UPDATE Scadenze SET FlScadVista = 0 WHERE TipoScadenza = 1 AND KScadenze IN ( 7001, 7002 ) "
                 "AND DataMovimento = '03/15/2025'")}))
         << scritture.join(QLatin1Char('\n')).toStdString();
+// The collections import on the server: the staged payments read with the device as a bound value,
+// each staging row deleted by its key and the device as an N-literal, the payment document of two
+// payments deleted once; payments applied to nothing go to the report.
+TEST_F(IncassiAftSQLServer, EliminazioniDegliIncassi)
+{
+    std::unique_ptr<TDMISFvb> fvb(CreaDataModule<TDMISFvb>(nullptr));
+    fvb->SetDatabase(&Db);
+    Server.Risultato(QStringLiteral("ID.KIncassoDoc IS NULL"), {{ColIIncSS("KIncasso")}, {}});
+    Server.Risultato(QStringLiteral("NOT EXISTS"), {{ColIIncSS("KIncasso")}, {}});
+    // The run's tables open empty on their keys.
+    const std::pair<const char *, QList<TServerTDSFinto::TColonna>> tabelle[] = {
+        {"FROM BolleCliTeste", {ColIIncSS("KBolleCliT")}},
+        {"FROM BolleCliTot", {ColIIncSS("KBolleCliT"), ColTIncSS("TipoRecord"), ColIIncSS("Progressivo")}},
+        {"FROM FattureCliTeste", {ColIIncSS("KFattCliT")}},
+        {"FROM FattureCliTot", {ColIIncSS("KFattCliT"), ColTIncSS("TipoRecord"), ColIIncSS("Progressivo")}},
+        {"FROM Scadenze", {ColIIncSS("KScadenze")}},
+        {"FROM MovContabiliT", {ColIIncSS("KMovConT")}},
+        {"FROM MovContabili", {ColIIncSS("KMovCon")}},
+        {"FROM ProtContabili", {ColIIncSS("Esercizio")}},
+        {"FROM ContiSaldi", {ColTIncSS("IdContoTp"), ColTIncSS("IdConto"), ColIIncSS("Esercizio")}}};
+    for (const auto &[frammento, colonne] : tabelle)
+        Server.Risultato(QLatin1String(frammento), {colonne, {}});
+    const QDateTime data(QDate(2025, 3, 15), QTime(0, 0));
+    Server.Risultato(
+        QStringLiteral("INNER JOIN FVTMPIncassiDoc ID"),
+        {{ColIIncSS("KIncasso"), ColIIncSS("FlTipoOrigine"), ColIIncSS("KRigo"), ColTIncSS("IdCliente"),
+          ColOIncSS("DataDocumento"), ColOIncSS("DataScadenza"), ColDIncSS("ImportoIncassato"),
+          ColTIncSS("IdTipoMovimento"), ColIIncSS("KIncassoDoc"), ColTIncSS("NumeroDocumento"), ColOIncSS("DataValuta"),
+          ColOIncSS("DataIncasso"), ColDIncSS("ImportoAssegno"), ColTIncSS("Note")},
+         {{1, 7, 0, QStringLiteral("C001"), data, QVariant(), QStringLiteral("12.00"), QStringLiteral("AC"), 42,
+           QStringLiteral("X1"), data, data, QStringLiteral("0"), QString()},
+          {2, 0, 0, QStringLiteral("C001"), data, QVariant(), QStringLiteral("8.00"), QStringLiteral("AC"), 42,
+           QStringLiteral("X1"), data, data, QStringLiteral("0"), QString()}}});
+    EXPECT_FALSE(fvb->EseguiImportazioneIncassi(QStringLiteral("D'1"), QStringLiteral("A01")));
+    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 6);
+    EXPECT_TRUE(Ui.MessaggiPersonalizzati.value(3).testo.startsWith(QStringLiteral("C001      X1        15/03/2025")));
+    const QStringList lettura = Istruzioni(QStringLiteral("INNER JOIN FVTMPIncassiDoc ID"));
+    ASSERT_EQ(lettura.size(), 1);
+    EXPECT_TRUE(lettura[0].endsWith(QStringLiteral("AND I.IdDispositivo = ? INNER JOIN FVTMPIncassiDoc ID ON "
+                                                   "ID.IdDispositivo = I.IdDispositivo AND ID.KIncassoDoc = "
+                                                   "I.KIncassoDoc [D'1]")))
+        << lettura[0].toStdString();
+    EXPECT_EQ(Istruzioni(QStringLiteral("DELETE")),
+              (QStringList{QStringLiteral("DELETE FVTMPIncassi WHERE KIncasso = 1 AND IdDispositivo = N'D''1'"),
+                           QStringLiteral("DELETE FVTMPIncassi WHERE KIncasso = 2 AND IdDispositivo = N'D''1'"),
+                           QStringLiteral("DELETE FVTMPIncassiDoc WHERE IdDispositivo = N'D''1' AND KIncassoDoc IN ( "
+                                          "42 )")}));
+    EXPECT_EQ(fvb->cdsIncassiStampa()->RecordCount(), 2);
 }

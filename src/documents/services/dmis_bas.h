@@ -53,6 +53,8 @@ public:
     int ImpostaScadenzario(TDataSet *Dataset, TXParam_TotaliDocs &Param) override;
     // The document generator's single instance.
     IGeneraDocumenti *GeneraDocumentiInstance() override;
+    // The sales module's lkBolleCliTot (0) or lkFattureCliTot (1), opened when closed.
+    TXlkTable *LkTotaliDocVendita(int TipoDoc) override;
 
     // The company connection: the one given, else the connections module's, else the context's.
     TXDatabase *Database() const;

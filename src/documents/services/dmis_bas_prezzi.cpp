@@ -340,6 +340,18 @@ bool TDMISBas::ProdottiAA_ClienteSoggetto(const QString &IdCliente, int /*IdDest
     return iso == QLatin1String("IT");
 }
 
+TXlkTable *TDMISBas::LkTotaliDocVendita(int TipoDoc)
+{
+    TDMISVen *ven = DMISVen();
+    if (!ven || (TipoDoc != 0 && TipoDoc != 1))
+        return nullptr;
+    auto *lk = dynamic_cast<TXlkTable *>(
+        ven->DataSetModulo(TipoDoc == 0 ? QStringLiteral("lkBolleCliTot") : QStringLiteral("lkFattureCliTot")));
+    if (lk && !lk->Active())
+        lk->Open();
+    return lk;
+}
+
 void TDMISBas::ProdottiAA_CalcolaPagamento(TDataSet *Testa, bool FlRichiedi)
 {
     if (TDMISVen *ven = DMISVen())

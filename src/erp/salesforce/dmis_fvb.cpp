@@ -11,6 +11,7 @@
 #include "context/config/config_spar01.h"
 #include "context/routine_dataset.h"
 #include "data/campi.h"
+#include "data/client_dataset.h"
 #include "data/dataset.h"
 #include "data/lookup_table.h"
 #include "data/query.h"
@@ -170,21 +171,6 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetFvb()
                 "FVTMPIncassi I\n"
                 "INNER JOIN FVDispositivi D ON I.IdDispositivo = D.IdDispositivo AND I.IdDispositivo = :IdDispositivo\n"
                 "INNER JOIN FVTMPIncassiDoc ID ON ID.IdDispositivo = I.IdDispositivo AND ID.KIncassoDoc = I.KIncassoDoc"},
-        {.Nome = "cdsIncassiStampa",
-         .Genere = FvbCD,
-         .Sql = "SELECT\n"
-                " CAST( '' AS NVARCHAR( 20 ) ) AS NumDocKP7,\n"
-                " CAST( 0 AS DATETIME ) AS DataDocKP7,\n"
-                " CAST( '' AS NVARCHAR( 20 ) ) AS NumeroDocumento,\n"
-                " CAST( 0 AS DATETIME ) AS DataDocumento,\n"
-                " CAST( 0 AS DATETIME ) AS DataIncasso,\n"
-                " CAST( '' AS NVARCHAR( 8 ) ) AS IdCliente,\n"
-                " CAST( 0.00 AS FLOAT ) AS ImportoIncassato,\n"
-                " CAST( 0 AS DATETIME ) AS DataValuta,\n"
-                " CAST( '' AS NVARCHAR( 20 ) ) AS EstremiPag,\n"
-                " CAST( '' AS NVARCHAR( 255 ) ) AS Errore\n"
-                "FROM Accessi\n"
-                "WHERE 0=1"},
         {.Nome = "TRSClienti", .Genere = FvbCT, .Tabella = "Clienti", .Chiave = "IdContoTp;IdConto",
          .FiltroVuoto = "IdContoTp = ''"},
         {.Nome = "TRSDestinazioni", .Genere = FvbCT, .Tabella = "Destinazioni",
@@ -340,6 +326,7 @@ TDMISFvb::TDMISFvb(QObject *owner) : TXDataModule(owner)
                 lk->SetOttimizza(QLatin1String(d.Nome) == QLatin1String("lkDispositivi"));
     CollegaEventiClienti();
     CollegaEventiIncassi();
+    PreparaIncassi();
     FDMISFvb = this;
 }
 
@@ -353,6 +340,13 @@ TDMISFvb::~TDMISFvb()
 TDMISFvb *DMISFvb() { return FDMISFvb; }
 
 TXDatabase *TDMISFvb::Database() const { return DatabaseModulo(FDatabase); }
+
+TDataSet *TDMISFvb::DataSetModulo(const QString &nome)
+{
+    if (nome.compare(QLatin1String("cdsIncassiStampa"), Qt::CaseInsensitive) == 0)
+        return FIncassiStampa.get();
+    return FDataSet->DataSet(nome);
+}
 
 void CopiaCampoSeVuoto(const QString &nomeOrigine, const QString &nomeDestinazione, TDataSet &origine,
                        TDataSet &destinazione)
@@ -412,20 +406,4 @@ bool TDMISFvb::EseguiImportazione(const QString &IdDispositivo, const QString &I
     const bool documenti = EseguiImportazioneDocumenti(IdDispositivo, IdAgente);
     const bool incassi = EseguiImportazioneIncassi(IdDispositivo, IdAgente);
     return clienti && documenti && incassi;
-}
-
-namespace
-{
-// This build imports none of the staged kinds yet: the caller is told and the rows stay staged.
-bool FvbImportazioneAssente(const QString &tipo)
-{
-    MostraMessaggio(QStringLiteral("Importazione ") + tipo + QStringLiteral(" non disponibile: i dati restano da importare"),
-                    mtWarning, mbOK);
-    return false;
-}
-}  // namespace
-
-bool TDMISFvb::EseguiImportazioneIncassi(const QString &, const QString &)
-{
-    return FvbImportazioneAssente(QStringLiteral("incassi"));
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TDataSet;
+class TXCustomClientDataSet;
 class TXDatabase;
 class TXQuery;
 
@@ -81,7 +82,8 @@ public:
     // The company connection: the one given (the tests'), else the company's.
     TXDatabase *Database() const;
     void SetDatabase(TXDatabase *db) { FDatabase = db; }
-    TDataSet *DataSetModulo(const QString &nome) { return FDataSet->DataSet(nome); }
+    // The module's datasets by name, the collections' error report among them.
+    TDataSet *DataSetModulo(const QString &nome);
     TDatasetModulo &Datasets() { return *FDataSet; }
 
     // Imports everything the device of the agent staged: customers, documents, collections, always
@@ -127,6 +129,26 @@ public:
     // provisional customer move to Codice.
     void AssegnaDocumentiClienteEsistente(const QString &Codice);
 
+    // --- the collections import (fvb_incassi.cpp)
+    // A payment on a delivery note raises its deposit (a small remainder written off when the note
+    // has none yet), recomputes its totals and the customer's balances; Testa stands on the note,
+    // Incasso on the payment. False after its warning, the head left in edit for the run to undo.
+    virtual bool AggiornaIncassoDdt(const QString &Descrizione, TDataSet *Testa, TDataSet *Incasso);
+    // The same on an invoice, which keeps no deposit date.
+    virtual bool AggiornaIncassoFattura(const QString &Descrizione, TDataSet *Testa, TDataSet *Incasso);
+    // A payment on an open instalment: the collection row, and a write-off row for a residue up to
+    // SFVB MaxAbbuono, written into Scadenze with the instalment's state; their keys are appended to
+    // Chiavi in the order written. False after its warning.
+    virtual bool GeneraIncassoScadenza(const QString &Descrizione, TDataSet *Incasso, QStringList &Chiavi);
+    // A payment that cannot be applied goes to the run's error report; Testa (may be null) is the
+    // document it named.
+    virtual void SegnalaErroreIncasso(TDataSet *Testa, TDataSet *Incasso, const QString &Errore);
+    // The kind of document a staged payment names, as the report and the messages write it.
+    void cdsIncassiCalcFields(TDataSet *DataSet);
+    // The error report of the last collections run, in memory (its columns declared, never read
+    // from the database).
+    TDataSet *cdsIncassiStampa() const;
+
     // --- the posting of collected payments (fvb_incassi_contabili.cpp)
     // Posts the collection and write-off rows of Scadenze whose keys are Chiavi (as the collections
     // import wrote them) to the journal: one entry per collection date. Runs inside the caller's
@@ -143,6 +165,8 @@ public:
 private:
     void CollegaEventiClienti();
     void CollegaEventiIncassi();
+    // The staged payments' calculated field and the error report's columns.
+    void PreparaIncassi();
     // The code of a new customer of the staged row; numero: the counter's number under automatic
     // coding.
     QString CodiceNuovoCliente(TDataSet &staged, bool automatico, qint64 &numero);
@@ -151,6 +175,7 @@ private:
 
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
+    std::unique_ptr<TXCustomClientDataSet> FIncassiStampa;
     std::unique_ptr<TXQuery> FQContatori;
 };
 
@@ -168,6 +193,15 @@ const std::vector<TCampoClienteFvb> &CampiClientiFvb();
 QString TestoDettagliDocumentiFvb(TTipoDataBase tipo);
 // The three deletions of a device document's staging rows, in their order.
 QStringList IstruzioniEliminaDocumentoFvb(TTipoDataBase tipo, const QString &IdDispositivo, int KDocumentoT);
+
+// --- collections import: the report and the staging deletions
+// The lines of the collections' error report as the run shows them, header and footer included;
+// none when the report is empty.
+QStringList RigheStampaIncassiFvb(TDataSet &stampa);
+// The deletion of one staged payment and of the staged payment documents of a run (keys as the
+// integers they are, the device code as an N-literal).
+QString IstruzioneEliminaIncassoFvb(const QString &IdDispositivo, int KIncasso);
+QString IstruzioneEliminaDocumentiIncassoFvb(const QString &IdDispositivo, const QList<int> &KIncassoDoc);
 
 // Copies one field of the current record of origine into the current record of destinazione (an
 // empty nomeDestinazione: the same name) when the target exists and is still empty for its type:

@@ -22,6 +22,8 @@
 #include "data/valori_campo.h"
 #include "ui/forms/messaggi.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace
@@ -251,11 +253,34 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
         for (qDate->First(); !qDate->Eof(); qDate->Next())
             date << DataCampo(qDate, QStringLiteral("DataMovimento"));
         qDate->Close();
+        // Each date's statements name only that date's keys, in the run's order: the whole run's
+        // list, parsed again by every group's statement, would make a run cost the square of its
+        // payments. The dates' own conditions keep the rows they select the same.
+        QHash<qint64, QStringList> chiaviPerData;
+        {
+            qDoc->Close();
+            qDoc->SetSQL(IncRighe({QStringLiteral("SELECT KScadenze, DataMovimento"), QStringLiteral("FROM Scadenze"),
+                                   QStringLiteral("WHERE TipoScadenza = 1 AND ") + inChiavi}));
+            qDoc->Open();
+            QHash<QString, qint64> giorno;
+            for (qDoc->First(); !qDoc->Eof(); qDoc->Next())
+                giorno.insert(TestoCampo(qDoc, QStringLiteral("KScadenze")),
+                              qint64(std::floor(DataCampo(qDoc, QStringLiteral("DataMovimento")))));
+            qDoc->Close();
+            for (const QString &k : chiavi)
+                if (const auto g = giorno.constFind(k); g != giorno.constEnd())
+                    chiaviPerData[*g] << k;
+        }
 
         QString ultimaDsCassa, ultimaDsAssegni;
         for (const TDateTime data : date) {
             const QString dataSQL = db->FormatDataSQL(data);
-            const QString dove = QStringLiteral("WHERE TipoScadenza = 1 AND ") + inChiavi +
+            const QStringList listaData = chiaviPerData.value(qint64(std::floor(data)));
+            const QString inChiaviData = listaData.isEmpty() ? inChiavi
+                                                              : QStringLiteral("KScadenze IN ( ") +
+                                                                    listaData.join(QStringLiteral(", ")) +
+                                                                    QStringLiteral(" )");
+            const QString dove = QStringLiteral("WHERE TipoScadenza = 1 AND ") + inChiaviData +
                                  QStringLiteral(" AND DataMovimento = ") + dataSQL;
             // 6
             qScad->Close();
@@ -424,7 +449,7 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
                         {QStringLiteral("SELECT NumDocumento, DataDocumento, Esercizio, Protocollo, NumRata"),
                          QStringLiteral("FROM Scadenze"),
                          QStringLiteral("WHERE IdContoTp = 'CL' AND IdConto = ") + QuotedStrN(rif.IdConto),
-                         QStringLiteral(" AND TipoScadenza = 1 AND ") + inChiavi +
+                         QStringLiteral(" AND TipoScadenza = 1 AND ") + inChiaviData +
                              QStringLiteral(" AND DataMovimento = ") + dataSQL,
                          QStringLiteral(" AND KScadenze <> ") + QString::number(kScad)}));
                     TStringList raggruppati;
@@ -492,7 +517,7 @@ bool TDMISFvb::ContabilizzaIncassi(const QString &, const QString &IdAgente, con
                 else
                     aggiorna << QStringLiteral("WHERE IdContoTp = 'CL' AND IdConto = ") +
                                     QuotedStrN(rif.IdConto)
-                             << QStringLiteral(" AND TipoScadenza = 1 AND ") + inChiavi +
+                             << QStringLiteral(" AND TipoScadenza = 1 AND ") + inChiaviData +
                                     QStringLiteral(" AND DataMovimento = ") + dataSQL
                              << QStringLiteral(" AND IdTipoMovimento = ") + QuotedStrN(tipoMov)
                              << QStringLiteral(" AND FlScadVista = ") + QString::number(scadVista) +
