@@ -161,6 +161,25 @@ TEST_F(DettagliMBas, RigheTaglieRicostruiteEdEliminate)
     Modulo->VMEliminaDettaglioMulti(5, Testa.get());
 }
 
+// A size is found in its grid whatever its case, each spelling on its own; a product whose grid
+// has no sizes still gets its rows, with nothing counted.
+TEST_F(DettagliMBas, TaglieInOgniMaiuscolaEGrigliaVuota)
+{
+    Esegui(QStringLiteral("INSERT INTO Articoli (IdProdotto, DsProdotto, IdSettore, IdDimensione) VALUES "
+                          "('PANTA01', 'Pantalone', 'A', '')"));
+    Esegui(QStringLiteral("INSERT INTO BolleCliRighe (KBolleCliT, NumOrdine, KBolleCliR, IdProdotto, Quantita) VALUES "
+                          "(100, 1, 5001, 'GIACCA01', 10), (100, 2, 5002, 'PANTA01', 2), (100, 3, 5003, 'GIACCA01', 1)"));
+    Esegui(QStringLiteral(
+        "INSERT INTO DettQtaDoc (KDettQta, FlTipoDocumento, KTestaDoc, KRigoDoc, IdVariante, IdDimensioneD, Quantita) VALUES "
+        "(1, 0, 100, 5001, 'A ROSCOT', 'm', 3), (2, 0, 100, 5001, 'A ROSCOT', 'M', 1.5), (3, 0, 100, 5001, 'A ROSCOT', 'xl', 0.25), "
+        "(4, 0, 100, 5002, 'A ROSCOT', 'S', 2), (5, 0, 100, 5003, 'A BLULANA', 'xL', 1), (6, 0, 100, 5003, 'A BLULANA', 'm', -1)"));
+    ASSERT_TRUE(Modulo->VMRegistraDettaglioMulti(0, 1, Testa.get())) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Righe(QStringLiteral("SELECT KBolleCliR, IdVariante, IdTaglia, Qta01, Qta02, Qta04, QtaTotale "
+                                   "FROM VMBolleCliRigheDTG ORDER BY KBolleCliR")),
+              (QStringList{QStringLiteral("5001|A ROSCOT|LET|0|4.5|0.25|4.75"), QStringLiteral("5002|A ROSCOT||0|0|0|0"),
+                           QStringLiteral("5003|A BLULANA|LET|0|-1|1|0")}));
+}
+
 TEST_F(DettagliMBas, MovimentiEPackingPerColloNelleLoroTabelle)
 {
     Config(QStringLiteral("SPKG"), QStringLiteral("FlPackingPerCollo=1"));
