@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "base/formato.h"
+#include "base/string_list.h"
 #include "context/config/config_ditta.h"
 #include "context/config/config_scla01.h"
 #include "context/dmi_base.h"
@@ -16,6 +17,7 @@
 #include "data/sql_testo.h"
 #include "data/valori_campo.h"
 #include "data/xdataset.h"
+#include "erp/common/ripartizione_righe.h"
 #include "erp/servizi_erp.h"
 #include "ui/forms/messaggi.h"
 
@@ -36,15 +38,16 @@ void TestoCla(TXStoredProc *sp, const char *nome, const QString &v)
     sp->ParamByName(QLatin1String(nome))->SetAsString(v.isNull() ? QStringLiteral("") : v);
 }
 
-QString CriterioDdtCla(int ric, int ord)
+// One criterion of the SCLA 01 ordering: 1 by date, 2 by year, series and number, else none.
+TCriterioRipartizione CriterioDdtCla(int ric, int ord)
 {
-    const bool disc = ord == 1;
+    TCriterioRipartizione c;
+    c.Discendente = ord == 1;
     if (ric == 1)
-        return disc ? QStringLiteral("T.DataDocumento DESC") : QStringLiteral("T.DataDocumento");
-    if (ric == 2)
-        return disc ? QStringLiteral("T.Anno DESC, T.Serie DESC, T.Numero DESC")
-                    : QStringLiteral("T.Anno, T.Serie, T.Numero");
-    return QString();
+        c.Colonne = {QStringLiteral("T.DataDocumento")};
+    else if (ric == 2)
+        c.Colonne = {QStringLiteral("T.Anno"), QStringLiteral("T.Serie"), QStringLiteral("T.Numero")};
+    return c;
 }
 } // namespace
 
@@ -61,23 +64,17 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetCla()
     return elenco;
 }
 
-QString OrdinamentoDdtIngressoCla(int FlRic1, int FlOrd1, int FlRic2, int FlOrd2)
+TRipartizioneQuantita RipartizioneDdtIngressoCla(const TXKP7ConfigSCLA01 *c)
 {
-    const QString c1 = CriterioDdtCla(FlRic1, FlOrd1);
-    const QString c2 = CriterioDdtCla(FlRic2, FlOrd2);
-    if (!c1.isEmpty() && !c2.isEmpty())
-        return c1 + QStringLiteral(", ") + c2;
-    return c1 + c2;
-}
-
-QStringList SQLDdtIngressoCla(const QString &IdProdotto, const QString &Ordinamento)
-{
-    QStringList sql{QStringLiteral("SELECT R.*, T.*"), QStringLiteral("FROM T_SELDDTCLIR R"),
-                    QStringLiteral("INNER JOIN T_SELDDTCLIT T ON( T.KBolleCliT = R.KBolleCliT )"),
-                    QStringLiteral("WHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = ") + QuotedStrN(IdProdotto)};
-    if (!Ordinamento.isEmpty())
-        sql << QStringLiteral("ORDER BY ") + Ordinamento;
-    return sql;
+    TRipartizioneQuantita r;
+    r.TabellaRighe = QStringLiteral("T_SELDDTCLIR");
+    r.TabellaTeste = QStringLiteral("T_SELDDTCLIT");
+    r.CampoTesta = QStringLiteral("KBolleCliT");
+    r.CampoRigo = QStringLiteral("KBolleCliR");
+    if (c)
+        r.Ordine = OrdineRipartizione({CriterioDdtCla(c->FlRicDdtIng1(), c->FlOrdRicDdtIng1()),
+                                       CriterioDdtCla(c->FlRicDdtIng2(), c->FlOrdRicDdtIng2())});
+    return r;
 }
 
 TDMISCla::TDMISCla(QObject *owner) : TXDataModule(owner)
@@ -206,56 +203,24 @@ bool TDMISCla::CheckComponenteCliente(const QString &IdCliente, const QString &I
     return trovato;
 }
 
-bool TDMISCla::CheckDDTIngresso(const QString &IdProdotto, double QtaEva, QStringList &ElencoRigheDdtI,
+bool TDMISCla::CheckDDTIngresso(const QString &IdProdotto, double QtaEva, TStringList &ElencoRigheDdtI,
                                 TDataSet * /*tDdtITmpT*/, TDataSet * /*tDdtITmpR*/, TXQuery *qDdtITmp,
-                                QStringList *ElencoTeste)
+                                TStringList *ElencoTeste)
 {
-    const int dec = Formati().GetDecimali(fnQuantita);
-    if (IdProdotto.isEmpty() || ConfrontaValori(dec, QtaEva, 0) == 0 || !qDdtITmp)
+    if (!qDdtITmp)
         return false;
-    QString ordine;
-    if (ConfigDitta) {
-        const TXKP7ConfigSCLA01 &c = ConfigDitta->SCLA01();
-        ordine = OrdinamentoDdtIngressoCla(c.FlRicDdtIng1(), c.FlOrdRicDdtIng1(), c.FlRicDdtIng2(), c.FlOrdRicDdtIng2());
-    }
-    qDdtITmp->Close();
-    qDdtITmp->SetSQL(SQLDdtIngressoCla(IdProdotto, ordine));
-    qDdtITmp->Open();
-    if (qDdtITmp->Eof()) {
-        qDdtITmp->Close();
-        return false;
-    }
+    TRipartizioneQuantita r = RipartizioneDdtIngressoCla(ConfigDitta ? &ConfigDitta->SCLA01() : nullptr);
     TXDatabase *db = Database();
-    double residuo = QtaEva;
-    for (; !qDdtITmp->Eof(); qDdtITmp->Next()) {
-        const QString testa = TestoCampo(qDdtITmp, QStringLiteral("KBolleCliT"));
-        if (ElencoTeste && !ElencoTeste->contains(testa)) {
-            if (!db || !db->Prenota(QStringLiteral("BolleCliTeste"), QStringLiteral("SCLA0011F_U"), testa)) {
-                MostraMessaggio(QStringLiteral("Ddt ingresso: ") + TestoCampo(qDdtITmp, QStringLiteral("IdCausale")) +
-                                    QLatin1Char('-') + TestoCampo(qDdtITmp, QStringLiteral("Numero")) +
-                                    QStringLiteral(" del ") +
-                                    FormatDateTime(QStringLiteral("dd/mm/yyyy"), DataCampo(qDdtITmp, QStringLiteral("DataDocumento"))) +
-                                    QStringLiteral(" in uso da altro utente"),
-                                mtInformation, mbOK);
-                continue;
-            }
-            ElencoTeste->append(testa);
-        }
-        const double aperta = NumeroCampo(qDdtITmp, QStringLiteral("QtaDaSpedire"));
-        double presa = aperta;
-        int segno = 2;
-        if (ConfrontaValori(dec, residuo, aperta) < 0) {
-            presa = residuo;
-            segno = 1;
-        }
-        residuo = Arrotonda(dec, residuo - presa);
-        ElencoRigheDdtI << TestoCampo(qDdtITmp, QStringLiteral("KBolleCliR")) + QLatin1Char('#') + FloatToStr(presa) +
-                               QLatin1Char('#') + QString::number(segno);
-        if (ConfrontaValori(dec, residuo, 0) <= 0)
-            break;
-    }
-    qDdtITmp->Close();
-    if (ConfrontaValori(dec, residuo, 0) > 0)
-        ElencoRigheDdtI << QStringLiteral("0#") + FloatToStr(residuo) + QStringLiteral("#0");
-    return true;
+    r.PrenotaTesta = [db](TDataSet *riga) {
+        if (db && db->Prenota(QStringLiteral("BolleCliTeste"), QStringLiteral("SCLA0011F_U"),
+                              TestoCampo(riga, QStringLiteral("KBolleCliT"))))
+            return true;
+        MostraMessaggio(QStringLiteral("Ddt ingresso: ") + TestoCampo(riga, QStringLiteral("IdCausale")) +
+                            QLatin1Char('-') + TestoCampo(riga, QStringLiteral("Numero")) + QStringLiteral(" del ") +
+                            FormatDateTime(QStringLiteral("dd/mm/yyyy"), DataCampo(riga, QStringLiteral("DataDocumento"))) +
+                            QStringLiteral(" in uso da altro utente"),
+                        mtInformation, mbOK);
+        return false;
+    };
+    return RipartisciQuantita(qDdtITmp, IdProdotto, QtaEva, r, ElencoRigheDdtI, ElencoTeste);
 }

@@ -7,6 +7,7 @@
 
 #include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
+#include "erp/common/ripartizione_righe.h"
 #include "ui/forms/registri_classi.h"
 
 #include <QString>
@@ -15,6 +16,8 @@
 #include <vector>
 
 class TDataSet;
+class TStringList;
+class TXKP7ConfigSCLA01;
 class TXDatabase;
 class TXQuery;
 class TXStoredProc;
@@ -56,9 +59,9 @@ public:
     // row stays open, 2 used up), then "0#rest#0" for what no row took. Each head is reserved for
     // this user first unless ElencoTeste (may be null) already holds it; a head in use elsewhere is
     // said and skipped. False when there is nothing to allocate or no row.
-    virtual bool CheckDDTIngresso(const QString &IdProdotto, double QtaEva, QStringList &ElencoRigheDdtI,
+    virtual bool CheckDDTIngresso(const QString &IdProdotto, double QtaEva, TStringList &ElencoRigheDdtI,
                                   TDataSet *tDdtITmpT, TDataSet *tDdtITmpR, TXQuery *qDdtITmp,
-                                  QStringList *ElencoTeste);
+                                  TStringList *ElencoTeste);
     // Whether the component is an active material of the customer (any variant when empty).
     virtual bool CheckComponenteCliente(const QString &IdCliente, const QString &IdComponente,
                                         const QString &IdVarianteComp);
@@ -75,10 +78,9 @@ TDMISCla *DMISCla();
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetCla();
 
-// The ORDER BY of the incoming delivery notes from SCLA 01 (empty when neither criterion is set).
-QString OrdinamentoDdtIngressoCla(int FlRic1, int FlOrd1, int FlRic2, int FlOrd2);
-// The statement CheckDDTIngresso gives the caller's query, one line each.
-QStringList SQLDdtIngressoCla(const QString &IdProdotto, const QString &Ordinamento);
+// The allocation over the incoming delivery notes' work tables in the SCLA 01 order (the
+// settings may be null: no order); without the reservation, which the module adds.
+TRipartizioneQuantita RipartizioneDdtIngressoCla(const TXKP7ConfigSCLA01 *c);
 
 // Registers the embedded company's stand-in of "spCLALeggiPrezzoCliente" (the module does once).
 void RegistraProceduraClaSQLite();
