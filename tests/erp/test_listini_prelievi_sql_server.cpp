@@ -58,12 +58,15 @@ struct UpkeepSQLServer : ::testing::Test {
         }
         return r;
     }
+    // The transaction requests up to the last commit (what the driver does after it is its own).
     QStringList Transazioni() const
     {
         QStringList r;
         for (const TServerTDSFinto::TRichiesta &q : Server.Richieste())
             if (q.Tipo == TServerTDSFinto::trTransazione)
                 r << q.Testo;
+        while (!r.isEmpty() && r.last() != QLatin1String("COMMIT"))
+            r.removeLast();
         return r;
     }
 };
@@ -78,6 +81,9 @@ TEST_F(UpkeepSQLServer, PrezzoClienteComeChiamataRemota)
     Server.Risultato(QStringLiteral("FROM Divise"),
                      {{ColTUpk("IdDivisa"), ColTUpk("DsDivisa"), ColIUpk("DecValore"), ColIUpk("DecPrezzo")},
                       {{QStringLiteral("EUR"), QStringLiteral("Euro"), 2, 3}}});
+    Server.Risultato(QStringLiteral("FROM Configurazioni"),
+                     {{ColTUpk("Modulo"), ColTUpk("NumConfig"), ColTUpk("Opzioni")},
+                      {{QStringLiteral("SCLA"), QStringLiteral("01"), QStringLiteral("FlListiniQta=1")}}});
     Server.ValoriUscita(QStringLiteral("spCLALeggiPrezzoCliente"),
                         {QStringLiteral("EUR"), 12.3456, 0.0, QStringLiteral("PZ"), 5.0, 0.0, 0.0, 0.0, 0.0, 1});
     std::unique_ptr<TDMIBase> contesto(CreaDataModule<TDMIBase>(nullptr));
@@ -86,7 +92,7 @@ TEST_F(UpkeepSQLServer, PrezzoClienteComeChiamataRemota)
     TDatiCLAListino r;
     cla->CLALeggiPrezzoCliente(QStringLiteral("C'1"), QStringLiteral("TELAIO"), QString(), QStringLiteral("EUR"),
                                QStringLiteral("PZ"), EncodeDate(2026, 3, 17), 4, 1, 0, r);
-    EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty()) << Ui.MessaggiPersonalizzati.value(0).testo.toStdString();
+    ASSERT_TRUE(Ui.MessaggiPersonalizzati.isEmpty()) << Ui.MessaggiPersonalizzati.value(0).testo.toStdString();
     EXPECT_DOUBLE_EQ(r.Prezzo, 12.346);
     EXPECT_EQ(r.TipoPrezzo, 1);
     EXPECT_DOUBLE_EQ(r.Sconto1, 5);
@@ -105,7 +111,7 @@ TEST_F(UpkeepSQLServer, PrezzoClienteComeChiamataRemota)
     EXPECT_EQ(p.mid(0, 6), (QVariantList{QStringLiteral("C'1"), QStringLiteral("TELAIO"), QStringLiteral(""),
                                          QStringLiteral("PZ"), QStringLiteral("EUR"), QStringLiteral("EUR")}));
     EXPECT_EQ(p.value(6).toDateTime().date(), QDate(2026, 3, 17));
-    EXPECT_EQ(p.value(7).toInt(), 0);
+    EXPECT_EQ(p.value(7).toInt(), 1);
     EXPECT_DOUBLE_EQ(p.value(8).toDouble(), 4);
     EXPECT_EQ(p.value(18).toInt(), -1);
     ApplConfig = TApplConfig();

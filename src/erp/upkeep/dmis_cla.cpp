@@ -143,8 +143,11 @@ void TDMISCla::CLALeggiPrezzoCliente(const QString &IdCliente, const QString &Id
         sp->ParamByName(QStringLiteral("DataLis"))->SetAsDateTime(DataTest);
         sp->ParamByName(QStringLiteral("FlQuantita"))->SetAsInteger(ConfigDitta ? ConfigDitta->SCLA01().FlListiniQta() : 0);
         sp->ParamByName(QStringLiteral("Quantita"))->SetAsFloat(Quantita);
-        TestoCla(sp, "RetDivisa", QString());
-        TestoCla(sp, "RetIdUm", QString());
+        // Cleared as blanks: the driver gives an output text back in a buffer as long as the value
+        // sent (its end included), so an empty one would bring nothing back; the server keeps
+        // what fits its three characters.
+        TestoCla(sp, "RetDivisa", QString(10, QLatin1Char(' ')));
+        TestoCla(sp, "RetIdUm", QString(10, QLatin1Char(' ')));
         for (const char *n : {"RetPrezzo", "RetPrezzoForf", "RetSconto1", "RetSconto2", "RetSconto3", "RetSconto4",
                               "RetSconto5"})
             sp->ParamByName(QLatin1String(n))->SetAsFloat(0);
