@@ -7,7 +7,10 @@
 #include "context/record_ditta.h"
 #include "context/servizi_registri.h"
 #include "data/client_dataset.h"
+#include "base/string_list.h"
+#include "context/config/config_ditta.h"
 #include "data/connection.h"
+#include "data/query.h"
 #include "data/utente_corrente.h"
 #include "ditta_sql_server_finta.h"
 #include "erp/upkeep/dmis_cla.h"
@@ -195,4 +198,35 @@ TEST_F(UpkeepSQLServer, LetturePrelievi)
               QStringList{QStringLiteral("SELECT COUNT( O.KODP ) FROM PRDRichieste R INNER JOIN PRDODP O ON ( O.KODP = "
                                          "R.KODP ) WHERE R.KOrdiniCliR = ? [500]")});
     ImpostaTestModuloProduzione(prima);
+}
+
+// The allocation over the incoming delivery notes as the server receives it when the caller's
+// query runs there: the product as national text, the SCLA 01 order, each head reserved once.
+TEST_F(UpkeepSQLServer, RipartizioneDdtIngresso)
+{
+    Server.Risultato(QStringLiteral("FROM Configurazioni"),
+                     {{ColTUpk("Modulo"), ColTUpk("NumConfig"), ColTUpk("Opzioni")},
+                      {{QStringLiteral("SCLA"), QStringLiteral("01"),
+                        QStringLiteral("FlRicDdtIng1=2\r\nFlOrdRicDdtIng1=1")}}});
+    TXKP7Config config(&Db);
+    ConfigDitta = &config;
+    std::unique_ptr<TDMISCla> cla(CreaDataModule<TDMISCla>(nullptr));
+    cla->SetDatabase(&Db);
+    Server.Risultato(QStringLiteral("spPrenota"), {{ColIUpk("Esito")}, {{1}}});
+    Server.Risultato(QStringLiteral("FROM T_SELDDTCLIR"),
+                     {{ColIUpk("KBolleCliT"), ColIUpk("KBolleCliR"), ColTUpk("IdCausale"), ColIUpk("Numero"),
+                       ColDUpk("QtaDaSpedire")},
+                      {{7001, 70011, QStringLiteral("DI"), 15, 4.0}, {7001, 70012, QStringLiteral("DI"), 15, 8.0}}});
+    TXQuery q;
+    q.SetDatabase(&Db);
+    TStringList righe, teste;
+    EXPECT_TRUE(cla->CheckDDTIngresso(QStringLiteral("VITE'M6"), 10, righe, nullptr, nullptr, &q, &teste));
+    EXPECT_EQ(righe.Lista(), (QStringList{QStringLiteral("70011#4#2"), QStringLiteral("70012#6#1")}));
+    EXPECT_EQ(Istruzioni(QStringLiteral("T_SELDDTCLIR")),
+              QStringList{QStringLiteral("SELECT R.*, T.* FROM T_SELDDTCLIR R INNER JOIN T_SELDDTCLIT T ON( T.KBolleCliT "
+                                         "= R.KBolleCliT ) WHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = "
+                                         "N'VITE''M6' ORDER BY T.Anno DESC, T.Serie DESC, T.Numero DESC")});
+    EXPECT_EQ(Istruzioni(QStringLiteral("spPrenota")),
+              QStringList{QStringLiteral("EXEC spPrenota N'BolleCliTeste', N'SCLA0011F_U', N'7001'")});
+    ConfigDitta = nullptr;
 }
