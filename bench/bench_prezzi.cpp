@@ -13,7 +13,7 @@
 #include "data/connection.h"
 #include "data/script_sql.h"
 #include "registries/dmib_bas.h"
-#include "registries/elenco_modifiche_listino.h"
+#include "context/elenco_modifiche_listino.h"
 #include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/segnalazioni.h"
 

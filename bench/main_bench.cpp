@@ -131,6 +131,9 @@ const TCoppia Coppie[] = {
      "BM_Registri_FormuleMisure", 1.3},
     {"5.000 prezzi cambiati, tre regole, due listini derivati: AggiornaPrezziDaRegole / righe scritte in un ciclo",
      "BM_Prezzi_AggiornaDaRegole", 1.5},
+    {"listino base di 50.000 prezzi con tre derivati: AggiornaListiniCollegati / le cancellazioni e la chiamata "
+     "alle regole da sole",
+     "BM_Listini_RiallineaCollegati", 1.3},
     {"10.000 LeggiPrezzoSconti su 100.000 righe di listino / le SELECT del sostituto da sole",
      "BM_Prezzi_LeggiPrezzoSconti", 1.3},
     {"lettera usata da 5.000 documenti: CalcolaTotLettIntento / la sua unione da sola", "BM_Registri_TotLettIntento",

@@ -792,6 +792,11 @@ CREATE TABLE LPRProgressivi (
     QtaPrenotata  FLOAT NOT NULL DEFAULT 0,
     -- The part of it no order covers yet (what the availability analysis counts as booked).
     QtaPrenotataNoOrd FLOAT NOT NULL DEFAULT 0,
+    -- The part reserved by rows that come from customer orders, and the same in the second unit.
+    QtaPrenotataDaOrd  FLOAT NOT NULL DEFAULT 0,
+    QtaPrenotata2      FLOAT NOT NULL DEFAULT 0,
+    QtaPrenotata2DaOrd FLOAT NOT NULL DEFAULT 0,
+    QtaPrenotata2NoOrd FLOAT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdProdotto, IdMagazzino, IdVariante, Gruppo, IdLotto, IdDimensioneD)
 );
 

@@ -116,7 +116,20 @@ CREATE TABLE PRDRichieste (
     FattConvProd   FLOAT NOT NULL DEFAULT 1,
     IdLottoRientro VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
     IdAlternativa  INTEGER NOT NULL DEFAULT 0,
-    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The customer-order row the request comes from (0 for none).
+    KOrdiniCliR    INTEGER NOT NULL DEFAULT 0
+);
+
+-- Picking-list heads: the causal tells whether the list reserves stock.
+CREATE TABLE LPRPrelieviT (
+    KPrelieviT    INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         SMALLINT NOT NULL DEFAULT 1,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
 -- Picking rows, fulfilled when a delivery note, an invoice or a packing list row takes them.
@@ -126,6 +139,12 @@ CREATE TABLE LPRPrelieviR (
     TipoRigo     INTEGER NOT NULL DEFAULT 1,
     IdProdotto   VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
     Quantita     FLOAT NOT NULL DEFAULT 0,
+    -- What the row reserves: warehouse, second quantity, unit and factor, the customer-order row.
+    IdMagazzino  INTEGER NOT NULL DEFAULT 0,
+    Quantita2    FLOAT NOT NULL DEFAULT 0,
+    IdUM         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FattConvProd FLOAT NOT NULL DEFAULT 1,
+    KOrdineR     INTEGER NOT NULL DEFAULT 0,
     KBolleCliR   INTEGER NOT NULL DEFAULT 0,
     KFattureCliR INTEGER NOT NULL DEFAULT 0,
     KPackingR    INTEGER NOT NULL DEFAULT 0,

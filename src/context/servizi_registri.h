@@ -19,6 +19,7 @@ struct TDatiBarcode;
 struct TDatiListino;
 struct TParamAssegnaIdIvaClienteUE;
 struct TXParamLeggiPrezzoListino;
+class TXElencoModificheListino;
 
 // A form's save, run by Safe_SalvaDocumento; true when it saved.
 using TXSalvaDocumento = std::function<bool()>;
@@ -130,6 +131,12 @@ public:
     }
     // A unit price moved from one conversion factor to another at DecPrezzo decimals.
     virtual double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo);
+    // Rewrites the derived price lists from their rules for the changes of their source at the
+    // exchange date; false after the registries' own warning. Nothing to rewrite without registries.
+    virtual bool AggiornaPrezziDaRegole(TXElencoModificheListino * /*VElencoDL*/, TDateTime /*DataCambio*/)
+    {
+        return true;
+    }
     // The price and discounts of a product for a request (the stock engine's valuation asks with
     // class 3); the answer as initialised (nothing found) without registries.
     virtual void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino);

@@ -605,7 +605,24 @@ void TXStoredProc::EseguiProcedura(TRisultato &risultato, bool leggiRighe)
     for (int i = 0; i < ordine.size(); ++i)
         if (ordine[i]->ParamType != ptInput && ordine[i]->ParamType != ptUnknown) {
             const TFieldType tipo = ordine[i]->DataType;
-            ordine[i]->SetValue(q.boundValue(i));
+            QVariant valore = q.boundValue(i);
+            // A text comes back in the driver's whole buffer (as bytes when the connection is not
+            // a Unicode one): it ends at its first NUL.
+            if (valore.typeId() == QMetaType::QByteArray && IsTipoTesto(tipo)) {
+                QByteArray byte = valore.toByteArray();
+                const qsizetype fine = byte.indexOf('\0');
+                if (fine >= 0)
+                    byte.truncate(fine);
+                valore = QString::fromUtf8(byte);
+            } else if (valore.typeId() == QMetaType::QString) {
+                QString testo = valore.toString();
+                const qsizetype fine = testo.indexOf(QChar(0));
+                if (fine >= 0) {
+                    testo.truncate(fine);
+                    valore = testo;
+                }
+            }
+            ordine[i]->SetValue(valore);
             ordine[i]->DataType = tipo;
         }
     risultato.RowsAffected = q.numRowsAffected();

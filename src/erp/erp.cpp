@@ -6,6 +6,9 @@
 #include "erp/purchasing/dmis_aft.h"
 #include "erp/retail/dmis_ved.h"
 #include "erp/salesforce/dmis_fvb.h"
+#include "erp/upkeep/dmis_cla.h"
+#include "erp/upkeep/dmis_lis.h"
+#include "erp/upkeep/dmis_lpr.h"
 #include "ui/forms/registri_classi.h"
 
 void RegistraModuliErp()
@@ -16,4 +19,7 @@ void RegistraModuliErp()
     RegistraClasseDataModule(QStringLiteral("TDMISFvb"), TDMISFvb::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISPrb"), TDMISPrb::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIMBas"), TDMIMBas::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISLis"), TDMISLis::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISLpr"), TDMISLpr::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISCla"), TDMISCla::staticMetaObject, false, false);
 }

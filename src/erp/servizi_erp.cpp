@@ -4,8 +4,10 @@
 #include "context/dmi_base.h"
 #include "context/servizi_contabilita.h"
 #include "data/dataset.h"
+#include "data/parametri.h"
 
 #include <QString>
+#include <QStringList>
 
 IDMIBCge &ContabilitaGeneraleErp()
 {
@@ -24,4 +26,22 @@ TDataSet *ArchivioContestoErp(const char *nome)
     if (!ds->Active())
         ds->Open();
     return ds;
+}
+
+void DichiaraParametriProceduraErp(TParams &params, const QString &testo)
+{
+    params.Clear();
+    for (const QString &voce : testo.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parti = voce.split(QLatin1Char(':'));
+        const QString genere = parti.value(1).toUpper();
+        const TFieldType tipo = genere == QLatin1String("S")   ? ftString
+                                : genere == QLatin1String("F") ? ftFloat
+                                : genere == QLatin1String("D") ? ftDateTime
+                                                               : ftInteger;
+        const QString verso = parti.value(2).toLower();
+        const TParamType pt = verso == QLatin1String("ret")  ? ptResult
+                              : verso == QLatin1String("io") ? ptInputOutput
+                                                             : ptInput;
+        params.CreateParam(tipo, parti.value(0), pt);
+    }
 }

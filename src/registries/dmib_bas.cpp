@@ -154,6 +154,11 @@ public:
         return FDMIBbas ? FDMIBbas->ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo)
                         : IServiziRegistri::ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo);
     }
+    bool AggiornaPrezziDaRegole(TXElencoModificheListino *VElencoDL, TDateTime DataCambio) override
+    {
+        return FDMIBbas ? FDMIBbas->AggiornaPrezziDaRegole(VElencoDL, DataCambio)
+                        : IServiziRegistri::AggiornaPrezziDaRegole(VElencoDL, DataCambio);
+    }
     QString GetRecapitoPA(const QString &IdContoTp, const QString &IdConto, int IdDestinazione,
                           TDateTime DataDocumento) override
     {

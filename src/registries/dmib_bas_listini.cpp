@@ -2,7 +2,7 @@
 // lists derived from them by rules, recomputed for the products that changed.
 #include "registries/dmib_bas.h"
 #include "registries/dmib_bas_interno.h"
-#include "registries/elenco_modifiche_listino.h"
+#include "context/elenco_modifiche_listino.h"
 
 #include "base/errori.h"
 #include "base/formato.h"
@@ -523,6 +523,9 @@ bool TDMIBbas::AggiornaPrezziDaRegole(TXElencoModificheListino *VElencoDL, TDate
         return false;
     }
 
+    // Inside a caller's transaction every list goes with the caller's work: the caller commits it,
+    // or undoes it with the deletions that came before.
+    const bool transazioneChiamante = db->InTransaction();
     const TClessidraLis clessidra;
     AvviaRaccoltaMessaggi();
     QString nonTrovati;
@@ -564,10 +567,11 @@ bool TDMIBbas::AggiornaPrezziDaRegole(TXElencoModificheListino *VElencoDL, TDate
             r.IdDivisa = Testo(regole, QStringLiteral("IdDivisa"));
 
             if (inizio || r.KListino != kPrecedente) {
-                if (db->InTransaction())
+                if (!transazioneChiamante && db->InTransaction())
                     db->Commit();
                 annunciaListino();
-                db->StartTransaction();
+                if (!transazioneChiamante)
+                    db->StartTransaction();
                 modificato = false;
                 elenco->ClearTrattato();
                 kPrecedente = r.KListino;
@@ -705,7 +709,7 @@ bool TDMIBbas::AggiornaPrezziDaRegole(TXElencoModificheListino *VElencoDL, TDate
                     m->FFlTrattato = true;
             }
         }
-        if (db->InTransaction())
+        if (!transazioneChiamante && db->InTransaction())
             db->Commit();
         annunciaListino();
         FineRaccoltaMessaggi();
@@ -714,13 +718,14 @@ bool TDMIBbas::AggiornaPrezziDaRegole(TXElencoModificheListino *VElencoDL, TDate
         MostraAvviso(TestoEccezione(e));
         esito = false;
     }
-    if (db->InTransaction()) {
+    if (db->InTransaction() && (!esito || !transazioneChiamante)) {
         try {
             if (righe->State() == dsEdit || righe->State() == dsInsert)
                 righe->Cancel();
         } catch (const std::exception &) {
         }
-        db->Rollback();
+        if (!transazioneChiamante)
+            db->Rollback();
     }
     regole->Close();
     articolo->Close();

@@ -1042,6 +1042,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/contabilita.sql"),
                             QStringLiteral("demo/magazzino_produzione.sql"),
                             QStringLiteral("demo/terzisti.sql"),
+                            QStringLiteral("demo/listini_prelievi_conto_lavoro.sql"),
                             QStringLiteral("demo/costi_distinte.sql"),
                             QStringLiteral("demo/distinte_estese.sql"),
                             QStringLiteral("demo/produzione.sql"),

@@ -8,7 +8,7 @@
 #include "context/record_condivisi.h"
 #include "context/record_ditta.h"
 #include "data/client_table.h"
-#include "registries/elenco_modifiche_listino.h"
+#include "context/elenco_modifiche_listino.h"
 #include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/segnalazioni.h"
 

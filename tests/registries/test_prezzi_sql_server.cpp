@@ -8,7 +8,7 @@
 #include "data/campi.h"
 #include "data/client_dataset.h"
 #include "data/connection.h"
-#include "registries/elenco_modifiche_listino.h"
+#include "context/elenco_modifiche_listino.h"
 #include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"

@@ -250,6 +250,38 @@ TEST_F(ScritturaPrezzi, DerivatoGuastoAnnullaSoloQuelListino)
     EXPECT_EQ(Messaggi(), QStringLiteral("Divisa non trovata <GBP>"));
 }
 
+// Inside the caller's transaction every derived list goes with the caller's work: nothing is
+// committed or rolled back here, and the caller's rollback takes back the lists written before a
+// failing one.
+TEST_F(ScritturaPrezzi, DerivatiNellaTransazioneDelChiamante)
+{
+    Esegui(QStringLiteral("UPDATE ListiniRegole SET FlTipoAppl = 1, Valore = 0 WHERE KListino = 7"));
+    TXElencoModificheListino elenco(nullptr, QStringLiteral("L1"), QStringLiteral("EUR"), QString(), QString(),
+                                    QString(), QString());
+    elenco.Lista.append(new TXModificheListino);
+    TXModificheListino *m = elenco.Lista.last();
+    m->FStatoOp = 2;
+    m->FDatiNew->IdProdotto = m->FDatiOld->IdProdotto = QStringLiteral("P1");
+    m->FDatiNew->IdUm = m->FDatiOld->IdUm = QStringLiteral("PZ");
+    m->FDatiNew->DataInizio = m->FDatiOld->DataInizio = EncodeDate(2026, 1, 1);
+    m->FDatiNew->DataFine = m->FDatiOld->DataFine = EncodeDate(2100, 12, 31);
+    m->FDatiNew->Prezzo = m->FDatiOld->Prezzo = 40;
+    const QString prima = ListinoD(4, "P1");
+    Db.StartTransaction();
+    EXPECT_FALSE(Modulo->AggiornaPrezziDaRegole(&elenco, Giorno2026_03_02));
+    ASSERT_TRUE(Db.InTransaction());
+    EXPECT_NE(ListinoD(4, "P1"), prima);
+    Db.Rollback();
+    EXPECT_EQ(ListinoD(4, "P1"), prima);
+
+    Esegui(QStringLiteral("UPDATE ListiniRegole SET FlTipoAppl = 3, Valore = 0 WHERE KListino = 7"));
+    Db.StartTransaction();
+    EXPECT_TRUE(Modulo->AggiornaPrezziDaRegole(&elenco, Giorno2026_03_02));
+    ASSERT_TRUE(Db.InTransaction());
+    Db.Commit();
+    EXPECT_NE(ListinoD(4, "P1"), prima);
+}
+
 TEST_F(ScritturaPrezzi, Contratto)
 {
     Record("CL", "C1", "", "P2", EncodeDate(2026, 1, 1), 0, 88, 3);

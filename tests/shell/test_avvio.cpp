@@ -121,15 +121,15 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm"),
                                                QStringLiteral("DMIBNam"),
                                                QStringLiteral("DMIBClv"), QStringLiteral("DMIBMat"),
-                                               QStringLiteral("DMISBas"), QStringLiteral("DMISVen"),
+                                               QStringLiteral("DMISBas"), QStringLiteral("DMISVen"), QStringLiteral("DMISLis"),
                                                QStringLiteral("DMISDba"), QStringLiteral("DMISOrc"),
                                                QStringLiteral("DMISAcq"), QStringLiteral("DMISCom"), QStringLiteral("DMISPkg"),
                                                QStringLiteral("DMISOfc"), QStringLiteral("DMISAft"), QStringLiteral("DMISVed"),
                                                QStringLiteral("DMIEBAS"),
-                                               QStringLiteral("DMISClv"), QStringLiteral("DMISFvb"),
-                                               QStringLiteral("DMISCon"), QStringLiteral("DMISPrb"),
+                                               QStringLiteral("DMISClv"), QStringLiteral("DMISLpr"), QStringLiteral("DMISFvb"),
+                                               QStringLiteral("DMISCon"), QStringLiteral("DMISPrb"), QStringLiteral("DMISCla"),
                                                QStringLiteral("DMIMBas")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 15);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 12);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);

@@ -639,7 +639,8 @@ private:
                 U8(b, 4);
                 U32(b, quint32(handle));
             }
-            // Integer output parameters, by their position in the call.
+            // Output parameters, by their position in the call: a double as a float, a text as
+            // nvarchar, anything else as an integer.
             for (const auto &[posizione, valore] : uscite) {
                 U8(b, kReturnValue);
                 U16(b, quint16(posizione));
@@ -650,13 +651,28 @@ private:
                 else
                     U16(b, 0);
                 U16(b, 0);
-                U8(b, kIntN);
-                U8(b, 4);
-                if (valore.isNull()) {
-                    U8(b, 0);
+                if (valore.metaType().id() == QMetaType::Double) {
+                    U8(b, kFloatN);
+                    U8(b, 8);
+                    U8(b, 8);
+                    const double d = valore.toDouble();
+                    b.append(reinterpret_cast<const char *>(&d), 8);
+                } else if (valore.metaType().id() == QMetaType::QString) {
+                    const QByteArray t = Ucs2(valore.toString());
+                    U8(b, kNVarChar);
+                    U16(b, 8000);
+                    b += kCollazione;
+                    U16(b, quint16(t.size()));
+                    b += t;
                 } else {
+                    U8(b, kIntN);
                     U8(b, 4);
-                    U32(b, quint32(valore.toInt()));
+                    if (valore.isNull()) {
+                        U8(b, 0);
+                    } else {
+                        U8(b, 4);
+                        U32(b, quint32(valore.toInt()));
+                    }
                 }
             }
             Done(c, b, kDoneProc, errore ? kDoneError : 0, 0, 0);

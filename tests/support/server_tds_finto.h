@@ -64,8 +64,8 @@ public:
     void Risultato(const QString &frammento, const TRisultato &risultato);
     void Errore(const QString &frammento, int numero, const QString &messaggio, int classe = 16);
     void Silenzio(const QString &frammento);
-    // The values a named procedure gives its output (by-reference) parameters, in their order;
-    // integers only.
+    // The values a named procedure gives its output (by-reference) parameters, in their order:
+    // doubles, texts (QString) or integers.
     void ValoriUscita(const QString &procedura, const QVariantList &valori);
     // The server accepts connections and never answers the pre-login.
     void SilenzioAlLogin(bool silenzio);

@@ -4,6 +4,7 @@
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/moduli.h"
+#include "erp/servizi_erp.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
@@ -51,23 +52,6 @@ QString ParametriPrezzi()
     return s;
 }
 
-void DichiaraParametriMBas(TParams &params, const QString &testo)
-{
-    params.Clear();
-    for (const QString &voce : testo.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList parti = voce.split(QLatin1Char(':'));
-        const QString genere = parti.value(1).toUpper();
-        const TFieldType tipo = genere == QLatin1String("S")   ? ftString
-                                : genere == QLatin1String("F") ? ftFloat
-                                : genere == QLatin1String("D") ? ftDateTime
-                                                               : ftInteger;
-        const QString verso = parti.value(2).toLower();
-        const TParamType pt = verso == QLatin1String("ret")  ? ptResult
-                              : verso == QLatin1String("io") ? ptInputOutput
-                                                             : ptInput;
-        params.CreateParam(tipo, parti.value(0), pt);
-    }
-}
 }  // namespace
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetMBas()
@@ -226,13 +210,13 @@ TDMIMBas::TDMIMBas(QObject *owner) : TXDataModule(owner)
     const QString testa = QStringLiteral("@RETURN_VALUE:I:ret;@KTesta:I");
     for (const TDocDettaglioMulti &d : DocumentiDettaglioMulti())
         if (TXStoredProc *sp = FDataSet->Procedura(QLatin1String(d.Dataset)))
-            DichiaraParametriMBas(sp->Params(), d.TipoDoc == 99
+            DichiaraParametriProceduraErp(sp->Params(), d.TipoDoc == 99
                                                     ? QStringLiteral("@RETURN_VALUE:I:ret;@Esercizio:I;@Protocollo:I")
                                                     : testa);
     if (TXStoredProc *sp = FDataSet->Procedura(QStringLiteral("spMPKGCreaDettaglioColli")))
-        DichiaraParametriMBas(sp->Params(), testa);
+        DichiaraParametriProceduraErp(sp->Params(), testa);
     if (TXStoredProc *sp = FDataSet->Procedura(QStringLiteral("spVMGetPrezzi")))
-        DichiaraParametriMBas(sp->Params(), ParametriPrezzi());
+        DichiaraParametriProceduraErp(sp->Params(), ParametriPrezzi());
     static const bool procedure = (RegistraProcedureMBasSQLite(), true);
     (void)procedure;
     FDMIMBas = this;

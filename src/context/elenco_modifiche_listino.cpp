@@ -1,4 +1,4 @@
-#include "registries/elenco_modifiche_listino.h"
+#include "context/elenco_modifiche_listino.h"
 
 #include "context/routine_numeriche.h"
 #include "data/campi.h"
