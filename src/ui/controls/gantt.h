@@ -57,6 +57,8 @@ public:
     void SetRightTitle(const QFont &f);
     void SetLeft(const QFont &f);
     void SetItems(const QFont &f);
+    // The platform's fonts carry their colour; a QFont does not, so it is kept beside each one.
+    QColor LeftTitleColor = Qt::black, RightTitleColor = Qt::black, LeftColor = Qt::black, ItemsColor = Qt::black;
 
 private:
     TGantt *FGantt;
