@@ -575,3 +575,32 @@ void TGanttNucleo::SvuotaBarre()
     FLinkedItems.clear();
     FSelectedItem = nullptr;
 }
+
+QString EllipsisText(const QString &testo, int larghezza, TGanttAllineamento all, const TGanttLarghezzaTesto &misura)
+{
+    const QString puntini = QStringLiteral("...");
+    // 7 is the text margin of 5 plus 2; a cell narrower than the dots shows the text whole.
+    if (larghezza - 7 >= misura(testo) || misura(puntini) >= larghezza)
+        return testo;
+    const bool destra = all == TGanttAllineamento::Destra;
+    QString r = destra ? puntini + testo : testo + puntini;
+    while (larghezza - 7 < misura(r) && r.size() > puntini.size()) {
+        if (destra)
+            r.remove(puntini.size(), 1);
+        else
+            r.remove(r.size() - puntini.size() - 1, 1);
+    }
+    return r;
+}
+
+int TextLeft(int x, const QString &testo, TGanttAllineamento all, int larghezza, const TGanttLarghezzaTesto &misura)
+{
+    switch (all) {
+    case TGanttAllineamento::Destra:
+        return x + larghezza - misura(testo) - 5;
+    case TGanttAllineamento::Centro:
+        return x + (larghezza - misura(testo)) / 2;
+    default:
+        return x + 5;
+    }
+}

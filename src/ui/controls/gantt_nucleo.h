@@ -334,3 +334,8 @@ protected:
     int FDateCellWidth = 70;
     int FRowHeight = 32;
 };
+
+// Text widths come from the caller (the paints pass QFontMetrics), so the rules hold without a screen.
+using TGanttLarghezzaTesto = std::function<int(const QString &)>;
+QString EllipsisText(const QString &testo, int larghezza, TGanttAllineamento all, const TGanttLarghezzaTesto &misura);
+int TextLeft(int x, const QString &testo, TGanttAllineamento all, int larghezza, const TGanttLarghezzaTesto &misura);

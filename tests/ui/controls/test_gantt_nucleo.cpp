@@ -307,3 +307,30 @@ TEST(GanttNucleo, Rifiuti)
     EXPECT_EQ(Messaggio([&] { r->Calendar()->GetByDate(Lun + 0.5); }),
               QStringLiteral("La data 14/12/2026 non è stata trovata sul Gantt."));
 }
+
+TEST(GanttNucleo, EllipsisTextETextLeft)
+{
+    const auto misura = [](const QString &t) { return int(t.size()) * 10; };
+    using A = TGanttAllineamento;
+    struct Caso {
+        const char *testo;
+        int larghezza;
+        A all;
+        const char *atteso;
+    } casi[] = {
+        {"Fresa", 57, A::Sinistra, "Fresa"},       // exactly fits: 57 - 7 = 50
+        {"Fresatura", 67, A::Sinistra, "Fre..."},
+        {"Fresatura", 67, A::Destra, "...ura"},
+        {"Fresatura", 67, A::Centro, "Fre..."},
+        {"Fresatura", 30, A::Sinistra, "Fresatura"},   // narrower than the dots: whole
+        {"Fresatura", 35, A::Sinistra, "..."},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.testo);
+        SCOPED_TRACE(c.larghezza);
+        EXPECT_EQ(EllipsisText(c.testo, c.larghezza, c.all, misura), QString(c.atteso));
+    }
+    EXPECT_EQ(TextLeft(100, "abc", A::Sinistra, 70, misura), 105);
+    EXPECT_EQ(TextLeft(100, "abc", A::Destra, 70, misura), 135);
+    EXPECT_EQ(TextLeft(100, "abcd", A::Centro, 71, misura), 115);
+}
