@@ -160,7 +160,7 @@ INSERT INTO t_SelOrdForBR VALUES (501, 1, 'VITE', 0, 8), (502, 3, 'VITE', 0, 4);
 };
 }  // namespace
 
-TEST_F(RipartizioneOrdiniProva, OrdineDaConfigurazioneETesteInUso)
+TEST_F(RipartizioneOrdiniProva, OrdineDaConfigurazione)
 {
     // By delivery date: order 502 (4) before 501 (8).
     Config(QStringLiteral("BPOS"), QStringLiteral("FlRicOrdine1=1"));
@@ -178,19 +178,6 @@ TEST_F(RipartizioneOrdiniProva, OrdineDaConfigurazioneETesteInUso)
     Teste.Clear();
     Ripartisci(1);
     EXPECT_TRUE(Q.SQL().last().startsWith(QStringLiteral("WHERE ")));
-    // Another session holds order 502: skipped with its message, the quantity goes to 501.
-    Config(QStringLiteral("BPOS"), QStringLiteral("FlRicOrdine1=1"));
-    Teste.Clear();
-    TXDatabase altro;
-    altro.SetDatabaseName(QStringLiteral("AltraSessione"));
-    altro.SetTipoDataBase(tdbSQLite);
-    altro.Params().SetValues(QStringLiteral("Database"), Db.Params().Values(QStringLiteral("Database")));
-    altro.Open();
-    if (!altro.Prenota(QStringLiteral("OrdiniForTeste"), QStringLiteral("SACQ0008F"), QStringLiteral("502")))
-        GTEST_SKIP() << "reservations not shared by two connections on SQLite";
-    EXPECT_EQ(Ripartisci(10), (QStringList{"1#8#2", "0#2#0"}));
-    EXPECT_EQ(Mostrati().last(), QStringLiteral("Ordine: OF-2 del 01/03/2025 in uso da altro utente"));
-    EXPECT_EQ(Teste.Count(), 1);
 }
 
 TEST_F(RipartizioneOrdiniProva, TipoDocumentoSenzaProgramma)

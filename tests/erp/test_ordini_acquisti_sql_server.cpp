@@ -70,3 +70,30 @@ TEST_F(OrdiniAcqSQLServer, RipartizioneSulleRigheAperte)
     EXPECT_TRUE(prenotazioni[0].contains(QStringLiteral("SACQ0008F")) && prenotazioni[0].contains(QStringLiteral("501")))
         << prenotazioni[0].toStdString();
 }
+
+TEST_F(OrdiniAcqSQLServer, OrdineInUsoSaltatoConIlSuoMessaggio)
+{
+    const QDateTime data(QDate(2025, 3, 1), QTime(0, 0));
+    // Another user holds order 502.
+    Server.Risultato(QStringLiteral("N'502'"), {{ColIOrdSS("Esito")}, {{0}}});
+    Server.Risultato(QStringLiteral("spPrenota"), {{ColIOrdSS("Esito")}, {{1}}});
+    Server.Risultato(QStringLiteral("FROM t_SelOrdForBR R"),
+                     {{ColIOrdSS("KOrdiniForT"), ColIOrdSS("KOrdiniForR"), ColDOrdSS("QtaDaSpedire"),
+                       ColTOrdSS("IdCausale"), ColIOrdSS("Numero"), ColOOrdSS("DataDocumento")},
+                      {{502, 21, 8.0, QStringLiteral("OF"), 2, data}, {501, 11, 4.0, QStringLiteral("OF"), 1, data},
+                       {502, 22, 3.0, QStringLiteral("OF"), 2, data}}});
+    TXQuery q;
+    q.SetDatabase(&Db);
+    TStringList righe, teste;
+    ASSERT_TRUE(Modulo->CheckOrdiniForBC(QStringLiteral("VITE"), 10, righe, nullptr, nullptr, &q, 10, &teste));
+    EXPECT_EQ(righe.Lista(), (QStringList{"11#4#2", "0#6#0"}));
+    EXPECT_EQ(teste.Lista(), QStringList{"501"});
+    QStringList mostrati;
+    for (const auto &m : Ui.MessaggiPersonalizzati)
+        mostrati << m.testo;
+    // Once per line of the head held elsewhere: the suite asks again for each.
+    EXPECT_EQ(mostrati, (QStringList{"Ordine: OF-2 del 01/03/2025 in uso da altro utente",
+                                     "Ordine: OF-2 del 01/03/2025 in uso da altro utente"}));
+    // A delivery note without the purchasing module reserves under the supplier orders' program.
+    EXPECT_FALSE(Server.RichiesteUniformi(QStringLiteral("SORF0013F")).isEmpty());
+}

@@ -791,6 +791,11 @@ TEST_F(RitenuteAcqProva, MovimentoRitenutaDelPercipiente)
                               "200", "921.24"}));
     EXPECT_FALSE(m.next());
     EXPECT_EQ(Valore(QStringLiteral("SELECT Progressivo FROM ProtRitenute WHERE Anno = 2025")).toInt(), 5);
+    // The band of a fee of 1234,5 is asked with the amount as 1234.50.
+    auto *banda = dynamic_cast<TXQuery *>(Servizi.RdaModulo->DataSet(QStringLiteral("qAliquotaInps")));
+    ASSERT_NE(banda, nullptr);
+    EXPECT_EQ(banda->SQL().last(), QStringLiteral("WHERE IdCodiceInps = N'GS' AND Anno = 2025 AND ImportoDa <=1234.50 AND "
+                                                  "ImportoA >=1234.50"));
     EXPECT_EQ(Valore(QStringLiteral("SELECT ImpRitenute || '/' || ImponibileInps || '/' || ImportoInps FROM "
                                     "ProgrPercepente WHERE IdConto = 'F001' AND Anno = 2025 AND IdTipoCollab = 'A1'"))
                   .toString(),
