@@ -77,12 +77,12 @@ TEST(DemoRitenuteOrdini, AutofatturaDelPercipienteEOrdiniAperti)
     EXPECT_EQ(ControllaRegistrazioneErp(db, testa), QStringList());
 
     // Its withholding movement: this month's competence, the year's next protocol, the INPS band.
-    QSqlQuery m = db.Esegui(QStringLiteral(
+    QSqlQuery m = db.Esegui(QString::fromLatin1(
         "SELECT M.Protocollo, P.Progressivo, M.IdTipoCollab, M.TotaleDocumento, M.Iva, M.ImportoRda, M.ImponibileSogg, "
         "M.ImponibileInps, M.ImportoInps, M.ImportoInpsA, M.IdTributo, M.IdQuadro, M.IdTributoInps, M.IdSede, "
         "strftime('%d', M.DataInizioComp), strftime('%m', M.DataInizioComp) = strftime('%m', M.DataMovimento), "
         "date(M.DataFineComp, '+1 day') = date(M.DataInizioComp, '+1 month'), "
-        "M.KMovCon = (SELECT R.KMovCon FROM MovContabili R WHERE R.KMovConT = " + QString::number(testa) +
+        "M.KMovCon = (SELECT R.KMovCon FROM MovContabili R WHERE R.KMovConT = " + QByteArray::number(testa) +
         " AND R.IdContoTp = 'FO') FROM MovRitenute M INNER JOIN ProtRitenute P ON P.Anno = M.Anno "
         "WHERE M.IdConto = '00988101'"));
     ASSERT_TRUE(m.next());
