@@ -64,8 +64,9 @@ SELECT 988101, 'SCD', 1, 'BB', 1830, 0, 1830, 0, 1, datetime(date('now', 'localt
 -- quantity goes to them in the order of the warehouse documents' settings (delivery date, then number).
 INSERT INTO OrdiniForTeste (KOrdiniForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore,
                             IdPagamento, IdDivisa, FlStato, DataPagamento)
-SELECT 988200 + N, 'OA', CAST(strftime('%Y', date('now', 'localtime', '-' || (20 - N) || ' days')) AS INTEGER), 8,
-       N, datetime(date('now', 'localtime', '-' || (20 - N) || ' days')), 'FO', '00000280', 'RB', 'EUR', 0,
+SELECT 988200 + N, 'OA', CAST(strftime('%Y', date('now', 'localtime', '-' || (20 - N) || ' days')) AS INTEGER), 1,
+       IFNULL((SELECT MAX(O.Numero) FROM OrdiniForTeste O WHERE O.Serie = 1 AND O.Anno =
+               CAST(strftime('%Y', date('now', 'localtime', '-' || (20 - N) || ' days')) AS INTEGER)), 0) + N, datetime(date('now', 'localtime', '-' || (20 - N) || ' days')), 'FO', '00000280', 'RB', 'EUR', 0,
        datetime(date('now', 'localtime', '-' || (20 - N) || ' days'))
 FROM (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3);
 INSERT INTO OrdiniForRighe (KOrdiniForR, KOrdiniForT, NumOrdine, TipoRigo, IdProdotto, Descrizione, QuantitaOrd,
@@ -79,3 +80,19 @@ VALUES (988211, 988201, 1024, 1, 'LED-P60', 'Pannello LED 60x60 40 W', 20, 12, 3
         datetime(date('now', 'localtime', '+9 days')), 0, '22', 'PZ');
 UPDATE Configurazioni SET Opzioni = Opzioni || char(10) || 'FlRicOrdine1=1' || char(10) || 'FlOrdRicOrdine1=0' ||
     char(10) || 'FlRicOrdine2=3' WHERE Modulo = 'BPOS' AND NumConfig = '01';
+
+-- The numbering of supplier orders and self-invoices goes on after them.
+UPDATE ProtDocumenti SET
+    Progressivo = MAX(Progressivo, IFNULL((SELECT MAX(F.Numero) FROM OrdiniForTeste F WHERE F.Anno = ProtDocumenti.Anno
+                                           AND F.Serie = ProtDocumenti.Serie), 0)),
+    DataUltDocum = (SELECT MAX(D) FROM (SELECT ProtDocumenti.DataUltDocum AS D UNION ALL
+                                        SELECT F.DataDocumento FROM OrdiniForTeste F
+                                        WHERE F.Anno = ProtDocumenti.Anno AND F.Serie = ProtDocumenti.Serie))
+WHERE FlTipoDocumento = 12;
+UPDATE ProtDocumenti SET
+    Progressivo = MAX(Progressivo, IFNULL((SELECT MAX(F.Numero) FROM FattureAutTeste F WHERE F.Anno = ProtDocumenti.Anno
+                                           AND F.Serie = ProtDocumenti.Serie), 0)),
+    DataUltDocum = (SELECT MAX(D) FROM (SELECT ProtDocumenti.DataUltDocum AS D UNION ALL
+                                        SELECT F.DataDocumento FROM FattureAutTeste F
+                                        WHERE F.Anno = ProtDocumenti.Anno AND F.Serie = ProtDocumenti.Serie))
+WHERE FlTipoDocumento = 13;
