@@ -1759,6 +1759,7 @@ CREATE TABLE FattureForTot (
     NumRata       INTEGER NOT NULL DEFAULT 0,
     DataInizio    DATETIME,
     DataFine      DATETIME,
+    Scadenzario   TEXT,
     PRIMARY KEY (KFattForT, TipoRecord, Progressivo)
 );
 CREATE TABLE OrdiniForTot (

@@ -149,3 +149,21 @@ CREATE INDEX MovIva_Data ON MovIva (DataMovimento, TipoRegistro, NumRegistro, NR
 CREATE INDEX MovIva_Documento ON MovIva (IdContoTp, IdConto, NumDocumento, DataDocumento);
 -- The last registration date of a VAT register, asked before every purchase registration.
 CREATE INDEX MovIvaT_DataRegistro ON MovIvaT (Anno, TipoRegistro, NumRegistro, DataMovimento);
+
+-- Simplified cash accounting: what a posted purchase moves off the suspended-cost account once it is
+-- paid, one row per account, with the open item of the entry it belongs to.
+CREATE TABLE CSMovimentiTransitori (
+    KCosti       INTEGER NOT NULL PRIMARY KEY,
+    KMovConT     INTEGER NOT NULL DEFAULT 0,
+    NumOrdine    INTEGER NOT NULL DEFAULT 0,
+    IdContoTp    VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    TipoPartita  SMALLINT NOT NULL DEFAULT 0,
+    Esercizio    INTEGER NOT NULL DEFAULT 0,
+    Protocollo   INTEGER NOT NULL DEFAULT 0,
+    Descrizione2 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note         TEXT,
+    Dare         FLOAT NOT NULL DEFAULT 0,
+    Avere        FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX CSMovimentiTransitori_Testa ON CSMovimentiTransitori (KMovConT);

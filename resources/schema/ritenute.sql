@@ -8,7 +8,9 @@
 CREATE TABLE CodiciInps (
     IdCodiceInps VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsCodiceInps VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlTipoEnte   SMALLINT NOT NULL DEFAULT 0
+    FlTipoEnte   SMALLINT NOT NULL DEFAULT 0,
+    IdTributoInps VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    PercAzienda  FLOAT NOT NULL DEFAULT 0
 );
 
 CREATE TABLE AliquoteInps (
@@ -26,7 +28,36 @@ CREATE TABLE AliquoteInps (
 CREATE TABLE TipiCollab (
     IdTipoCollab VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsTipoCollab VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdCodiceInps VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdCodiceInps VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTributo    VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCausalePag VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAttivitaInps VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
+-- The income-tax codes of the withholdings, their yearly share and rate, the summary codes of the
+-- yearly return with their section, and the payees' own data (their INPS office).
+CREATE TABLE CodiciTributo (
+    IdTributo    VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTributo    VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTributoMin VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE AliquoteTributo (
+    IdTributo    VARCHAR(5) COLLATE NOCASE NOT NULL,
+    Anno         INTEGER NOT NULL,
+    PercSoggetto FLOAT NOT NULL DEFAULT 0,
+    Aliquota     FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdTributo, Anno)
+);
+CREATE TABLE TributiMin (
+    IdTributoMin VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTributoMin VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdQuadro     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE DatiPercepenti (
+    IdContoTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
+    IdConto   VARCHAR(8) COLLATE NOCASE NOT NULL,
+    IdSede    VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    PRIMARY KEY (IdContoTp, IdConto)
 );
 
 -- One withholding movement of a payee: FlTipoMovimento 0 a fee invoice, 1 an advance (linked to

@@ -64,7 +64,15 @@ CREATE TABLE FattureAutTeste (
     IdContoPresent  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     IdBanca         INTEGER NOT NULL DEFAULT 0,
     IdAgenzia       INTEGER NOT NULL DEFAULT 0,
-    NAMIdRiferimento INTEGER NOT NULL DEFAULT 0
+    NAMIdRiferimento INTEGER NOT NULL DEFAULT 0,
+    -- The payee's withholding data of a self-invoice.
+    IdTipoCollab    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImpSoggetto     FLOAT NOT NULL DEFAULT 0,
+    NonSoggetto     FLOAT NOT NULL DEFAULT 0,
+    ImportoRda      FLOAT NOT NULL DEFAULT 0,
+    CompensoInps    FLOAT NOT NULL DEFAULT 0,
+    ImportoInpsC    FLOAT NOT NULL DEFAULT 0,
+    NettoDaPagare   FLOAT NOT NULL DEFAULT 0
 );
 CREATE INDEX FattureAutTeste_Conto ON FattureAutTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE FattureAutRighe (

@@ -372,6 +372,9 @@ public:
     // Adds (Segno 1) or removes (-1) the movement tMov to the payee's progressives in the caller's
     // datasets on ProgrPercepente and ProgrINAIL; false after a warning.
     virtual bool AggiornaProgPerc(int Segno, TDataSet *tMov, TDataSet *tProgPerc, TDataSet *tProgInail) = 0;
+    // Its lookups and queries by name (lkTipiCollab, lkCodiciTributo, qAliquotaInps ...); null when
+    // it has none of that name.
+    virtual TDataSet *DataSet(const QString &nome) = 0;
     // The fees subject to contributions so far in the year of the movement tRighe stands on.
     virtual double LeggiTotaleCompensi(TDataSet *tRighe) = 0;
     // Fills the amounts of DatiDoc; true when the net amount to pay is not 0.

@@ -206,6 +206,8 @@ public:
     // The expenses of an open customer order that count against a letter of intent; 0 without
     // registries.
     virtual double LeggiSpeseOrdiniIntento(int /*AKOrdineT*/) { return 0; }
+    // The same for an open supplier order.
+    virtual double LeggiSpeseOrdiniForIntento(int /*AKOrdineT*/) { return 0; }
     // Whether a VAT code is an export exemption of the kind: 1 needs a letter of intent, 2 the
     // intra-community kind; none without registries.
     virtual bool CheckTipoEsportazione(const QString & /*IdIva*/, int /*FlTipo*/) { return false; }

@@ -69,6 +69,10 @@ public:
     {
         return FDMIBbas ? FDMIBbas->LeggiSpeseOrdiniIntento(AKOrdineT) : 0;
     }
+    double LeggiSpeseOrdiniForIntento(int AKOrdineT) override
+    {
+        return FDMIBbas ? FDMIBbas->LeggiSpeseOrdiniForIntento(AKOrdineT) : 0;
+    }
     bool InserisciNuovoLotto(TDataSet *TabLotti, const QString &IdProdotto, const QString &IdLotto,
                              const QString &FlTipoLotto, int FlTipoDocumento, TDateTime DataDocumento,
                              TDateTime DataRegistrazione, bool FlRegistra) override

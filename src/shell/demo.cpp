@@ -1098,6 +1098,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/autofatture.sql"),
                             QStringLiteral("demo/numerazione_documenti.sql"),
                             QStringLiteral("demo/contabilizzazione_acquisti.sql"),
+                            QStringLiteral("demo/ritenute_ordini_acquisto.sql"),
                             QStringLiteral("demo/incassi_forza_vendite.sql"),
                             QStringLiteral("demo/contabilizzazione_vendite.sql"),
                             QStringLiteral("demo/piano_conti_registri.sql"),

@@ -11,6 +11,7 @@
 #include "data/dataset.h"
 #include "data/query.h"
 #include "erp/purchasing/dmis_acq.h"
+#include "erp/purchasing/dmis_aft.h"
 
 namespace
 {
@@ -74,28 +75,31 @@ struct RigheAcqProva : DittaContabileErp {
 
     // The head of the invoice in edit and the module's state as the run leaves it before the rows:
     // real posting, entry protocol 1, the causal's data, the register protocols given.
-    TDataSet *Prepara(int k, int protIva = 1, int protIvaCEE = 0, bool definitiva = true)
+    // A self-invoice's head comes from the self-invoice module (Aft), with its causals.
+    TDataSet *Prepara(int k, int protIva = 1, int protIvaCEE = 0, bool definitiva = true, TDMISAft *Aft = nullptr)
     {
-        TDataSet *testa = Ds("trsFattForT");
+        TDataSet *testa = Aft ? Aft->DataSetModulo(QStringLiteral("tFattureAutTeste")) : Ds("trsFattForT");
+        const QString chiave = Aft ? QStringLiteral("KFattAutT") : QStringLiteral("KFattForT");
         if (!testa->Active())
             testa->Open();
-        EXPECT_TRUE(testa->Locate(QStringLiteral("KFattForT"), k, {}));
+        EXPECT_TRUE(testa->Locate(chiave, k, {}));
         testa->Edit();
         const QString causale = testa->FieldByName(QStringLiteral("IdCausale"))->AsString();
         QSqlQuery c =
             Db.Esegui(QStringLiteral("SELECT CC.IdCausale, CC.Segno, CC.FlPartite, CC.FlFatturaCEE, "
                                      "CC.NumRegistroCEE, CC.FlTipoDocumento, CC.FlTipoRegistro, "
-                                     "CF.SerieRegistro FROM CausaliFattFor CF INNER JOIN CausaliContab CC "
+                                     "CF.SerieRegistro, CC.FlPercepente FROM %2 CF INNER JOIN CausaliContab CC "
                                      "ON CC.IdCausale = CF.IdCausaleCont WHERE CF.IdCausale = '%1'")
-                          .arg(causale));
+                          .arg(causale, Aft ? QStringLiteral("CausaliFattAut") : QStringLiteral("CausaliFattFor")));
         EXPECT_TRUE(c.next());
         auto s = Stato();
         s.Parametri = TParamContabilizzaAcq();
-        s.Parametri.TipoDoc = 11;
+        s.Parametri.TipoDoc = Aft ? 13 : 11;
         s.Parametri.TTeste = testa;
-        s.Parametri.KTesta = QStringLiteral("KFattForT");
-        s.Parametri.TabellaTesta = QStringLiteral("FattureForTeste");
-        s.Parametri.TabellaTotali = QStringLiteral("FattureForTot");
+        s.Parametri.KTesta = chiave;
+        s.Parametri.TabellaTesta = Aft ? QStringLiteral("FattureAutTeste") : QStringLiteral("FattureForTeste");
+        s.Parametri.TabellaTotali = Aft ? QStringLiteral("FattureAutTot") : QStringLiteral("FattureForTot");
+        s.FlPercipiente = c.value(8).toInt() == 1;
         s.FlDef = definitiva;
         s.TRigheCont = Ds(definitiva ? "trsMovCon" : "tmpMovCon");
         EXPECT_TRUE(Servizi.Cge()->LeggiDatiEsercizio(EncodeDate(2025, 3, 10), s.DatiEsercizio, false));
@@ -706,4 +710,233 @@ TEST_F(RigheAcqProva, TroppiRecordIvaOCostiRifiutati)
         EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM MovContabili")).toInt(), *c.errore ? 0 : 3)
             << c.tipo;
     }
+}
+
+// ---------------------------------------------------------------- withholding and transit movements
+
+namespace
+{
+struct RitenuteAcqProva : RigheAcqProva {
+    std::unique_ptr<TDMISAft> Aft;
+    RitenuteAcqProva()
+    {
+        Aft.reset(CreaDataModule<TDMISAft>(nullptr));
+        Aft->SetDatabase(&Db);
+        UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BRDA")});
+        UtenteCorrente().Codice = 7;
+        Esegui(QStringLiteral(R"SQL(
+INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BRDA', '01', 'FlRitAutofatture=1');
+UPDATE CausaliContab SET FlPercepente = 1 WHERE IdCausale = 'FA';
+INSERT INTO CausaliFattAut (IdCausale, DsCausale, FlTipoDocumento, SerieRegistro, IdIva, IdCausaleCont, FlTipoRegistro)
+    VALUES ('AUT', 'Autofattura percipiente', 13, 1, '22', 'FA', 4);
+INSERT INTO Fornitori (IdContoTp, IdConto, RagioneSociale, FlPercepente) VALUES ('FO', 'F001', 'Studio Bianchi', 1);
+INSERT INTO ProtRitenute (Anno, ProgrRitenute) VALUES (2025, 4);
+INSERT INTO CodiciInps (IdCodiceInps, DsCodiceInps, IdTributoInps, PercAzienda) VALUES ('GS', 'Gestione separata', 'P10', 66.67);
+INSERT INTO AliquoteInps (IdCodiceInps, Anno, ImportoDa, ImportoA, PercSoggetto, Aliquota) VALUES
+    ('GS', 2025, 0, 1234.49, 100, 10), ('GS', 2025, 1234.5, 99999, 100, 24);
+INSERT INTO TipiCollab (IdTipoCollab, DsTipoCollab, IdCodiceInps, IdTributo, IdCausalePag, IdAttivitaInps)
+    VALUES ('A1', 'Collaborazione occasionale', 'GS', '1040', 'M', '12');
+INSERT INTO CodiciTributo (IdTributo, DsTributo, IdTributoMin) VALUES ('1040', 'Lavoro autonomo', '104');
+INSERT INTO AliquoteTributo (IdTributo, Anno, PercSoggetto, Aliquota) VALUES ('1040', 2025, 100, 20);
+INSERT INTO TributiMin (IdTributoMin, DsTributoMin, IdQuadro) VALUES ('104', 'Autonomi', 'LAU');
+INSERT INTO DatiPercepenti (IdContoTp, IdConto, IdSede) VALUES ('FO', 'F001', 'MI01');
+)SQL"));
+        ConfigDitta->Clear();
+    }
+    ~RitenuteAcqProva() override { Aft.reset(); }
+    // A self-invoice of 17 March 2025 for 1000 + 22 %, the payee's data on its head.
+    void Autofattura(int k, const QString &altri = QString())
+    {
+        Esegui(QStringLiteral(
+                   "INSERT INTO FattureAutTeste (KFattAutT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitore, "
+                   "IdPagamento, IdDivisa, Cambio, IdTipoCollab, ImpSoggetto, NonSoggetto, ImportoRda, CompensoInps, "
+                   "ImportoInpsC, NettoDaPagare, NumDocEsterno, DataDocEsterno) VALUES (%1, 'AUT', 2025, 1, %1, "
+                   "'2025-03-17 00:00:00', 'F001', 'BB30', 'EUR', 1, 'A1', 1000, 0, 200, 1234.5, 98.76, 921.24, 'P-7', "
+                   "'2025-03-15 00:00:00');"
+                   "INSERT INTO FattureAutTot (KFattAutT, TipoRecord, Progressivo, Codice, Importo1, Importo2, "
+                   "Controvalore1, Controvalore2) VALUES (%1, 'TDC', 1, '', 1220, 0, 1220, 0), (%1, 'TII', 1, '', 1000, "
+                   "220, 1000, 220), (%1, 'IVA', 1, '22', 1000, 220, 1000, 220), (%1, 'PNC', 1, '0501', 1000, 0, 1000, 0)")
+                   .arg(k));
+        if (!altri.isEmpty())
+            Esegui(QStringLiteral("UPDATE FattureAutTeste SET %1 WHERE KFattAutT = %2").arg(altri).arg(k));
+    }
+    QString Posta(int k, bool definitiva = true)
+    {
+        TDataSet *testa = Prepara(k, 1, 0, definitiva, Aft.get());
+        return Genera(testa);
+    }
+    int Movimenti() { return Valore(QStringLiteral("SELECT COUNT(*) FROM MovRitenute")).toInt(); }
+};
+}  // namespace
+
+TEST_F(RitenuteAcqProva, MovimentoRitenutaDelPercipiente)
+{
+    Autofattura(970001);
+    ASSERT_EQ(Posta(970001).toStdString(), "") << Annullato.toStdString();
+    EXPECT_EQ(ControllaRegistrazioneErp(Db, TestaMovimento()), QStringList());
+    QSqlQuery m = Db.Esegui(QStringLiteral(
+        "SELECT Anno, Protocollo, date(DataMovimento), IdConto, IdTipoCollab, TotaleDocumento, TipoDocumento, "
+        "NumDocumento, date(DataDocumento), date(DataInizioComp), date(DataFineComp), KMovCon, IdOperatore, Iva, "
+        "IdTributo, IdCausalePag, IdCodiceInps, IdAttivitaInps, IdTributoMin, PercSoggIrpef, AliquotaIrpef, "
+        "ImponibileSogg, IdQuadro, IdTributoInps, PercSoggInps, AliquotaInps, ImponibileInps, ImportoInps, "
+        "ImportoInpsA, IdSede, ImportoRda, NettoDaPagare FROM MovRitenute"));
+    ASSERT_TRUE(m.next());
+    QStringList v;
+    for (int i = 0; i < 32; ++i)
+        v << m.value(i).toString();
+    const int kSupplier = Valore(QStringLiteral("SELECT KMovCon FROM MovContabili WHERE IdContoTp = 'FO'")).toInt();
+    EXPECT_EQ(v, (QStringList{"2025", "5", "2025-03-17", "F001", "A1", "1220", "1", "P-7", "2025-03-15", "2025-03-01",
+                              "2025-03-31", QString::number(kSupplier), "7", "220", "1040", "M", "GS", "12", "104",
+                              "100", "20", "1000", "LAU", "P10", "100", "24", "1234.5", "296.28", "197.53", "MI01",
+                              "200", "921.24"}));
+    EXPECT_FALSE(m.next());
+    EXPECT_EQ(Valore(QStringLiteral("SELECT ProgrRitenute FROM ProtRitenute WHERE Anno = 2025")).toInt(), 5);
+    // The band of a fee of 1234,5 is asked with the amount as 1234.50.
+    auto *banda = dynamic_cast<TXQuery *>(Servizi.RdaModulo->DataSet(QStringLiteral("qAliquotaInps")));
+    ASSERT_NE(banda, nullptr);
+    EXPECT_EQ(banda->SQL().last(), QStringLiteral("WHERE IdCodiceInps = N'GS' AND Anno = 2025 AND ImportoDa <=1234.50 AND "
+                                                  "ImportoA >=1234.50"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT ImpRitenute || '/' || ImponibileInps || '/' || ImportoInps FROM "
+                                    "ProgrPercepente WHERE IdConto = 'F001' AND Anno = 2025 AND IdTipoCollab = 'A1'"))
+                  .toString(),
+              QStringLiteral("200.0/1234.5/296.28"));
+}
+
+TEST_F(RitenuteAcqProva, CondizioniDelMovimentoRitenuta)
+{
+    struct Caso {
+        const char *Nome;
+        std::function<void()> Prepara;
+        bool Definitiva;
+    };
+    const std::vector<Caso> casi = {
+        {"modulo BRDA non attivo", [] { UtenteCorrente().Moduli = TStringList(); }, true},
+        {"impostazione spenta", [this] { Config(QStringLiteral("BRDA"), QStringLiteral("FlRitAutofatture=0")); }, true},
+        {"causale non del percipiente",
+         [this] { Esegui(QStringLiteral("UPDATE CausaliContab SET FlPercepente = 0 WHERE IdCausale = 'FA'")); }, true},
+        {"fornitore non percipiente", [this] { Esegui(QStringLiteral("UPDATE Fornitori SET FlPercepente = 0")); }, true},
+        {"senza tipo collaborazione",
+         [this] { Esegui(QStringLiteral("UPDATE FattureAutTeste SET IdTipoCollab = ''")); }, true},
+    };
+    int k = 970100;
+    for (const Caso &c : casi) {
+        ++k;
+        UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BRDA")});
+        Esegui(QStringLiteral("UPDATE CausaliContab SET FlPercepente = 1 WHERE IdCausale = 'FA'; UPDATE Fornitori SET "
+                              "FlPercepente = 1; DELETE FROM MovContabili; DELETE FROM MovContabiliT; DELETE FROM MovIva; "
+                              "DELETE FROM MovIvaT"));
+        Config(QStringLiteral("BRDA"), QStringLiteral("FlRitAutofatture=1"));
+        Autofattura(k);
+        c.Prepara();
+        EXPECT_EQ(Posta(k, c.Definitiva).toStdString(), "") << c.Nome;
+        EXPECT_EQ(Movimenti(), 0) << c.Nome;
+    }
+    // A simulation writes none: nothing is asked of the self-invoice module.
+    auto s = Stato();
+    s.FlDef = false;
+    s.Parametri.TipoDoc = 13;
+    Modulo->MovimentoRitenutaAcq(nullptr);
+    EXPECT_EQ(Movimenti(), 0);
+    // A supplier invoice is never a self-invoice.
+    Esegui(QStringLiteral("DELETE FROM MovContabili; DELETE FROM MovContabiliT; DELETE FROM MovIva; DELETE FROM MovIvaT"));
+    Fattura(970200, "FA", "F001", "TDC;1;;122;0;0|TII;1;;100;22;0|IVA;1;22;100;22;0|PNC;1;0501;100;0;0");
+    EXPECT_EQ(Genera(Prepara(970200)).toStdString(), "");
+    EXPECT_EQ(Movimenti(), 0);
+}
+
+TEST_F(RitenuteAcqProva, ErroriDelMovimentoRitenuta)
+{
+    // An unknown collaboration type, a year without withholding protocols, a missing VAT total.
+    Autofattura(970301, QStringLiteral("IdTipoCollab = 'X9'"));
+    EXPECT_EQ(Posta(970301).toStdString(), "Tipo collaborazione <X9> non trovato");
+    Autofattura(970302);
+    Esegui(QStringLiteral("DELETE FROM ProtRitenute"));
+    EXPECT_EQ(Posta(970302).toStdString(), "Protocolli ritenute non trovati per l'anno <2025>");
+    Esegui(QStringLiteral("INSERT INTO ProtRitenute (Anno, ProgrRitenute) VALUES (2025, 0); DELETE FROM FattureAutTot "
+                          "WHERE KFattAutT = 970302 AND TipoRecord = 'TII'"));
+    EXPECT_EQ(Posta(970302).toStdString(), "<abort>");
+    EXPECT_EQ(Annullato, QStringLiteral("Documento: 2025-AUT-970302 : Errore in lettura totale IVA"));
+    EXPECT_EQ(Movimenti(), 0);
+}
+
+TEST_F(RigheAcqProva, MovimentiTransitoriDellaContabilitaPerCassa)
+{
+    Esegui(QStringLiteral(
+        "INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BCSP', '01', "
+        "'FlTipoCont=2' || char(13) || char(10) || 'FlSemplificataCassa=1' || char(13) || char(10) || "
+        "'IdCostoSospeso=0301');"
+        "UPDATE CausaliContab SET FlMovTransitorio = 1, FlMovPartite = 1 WHERE IdCausale IN ('FA', 'NA');"
+        "INSERT INTO FattureForRighe (KFattForT, NumOrdine, IdIva, ImportoNN, ControvaloreNN, IdConto) "
+        "VALUES (780, 1, 'I50', 100, 100, '0501'), (781, 1, 'I50', 100, 100, '0501');"));
+    ConfigDitta->Clear();
+    const char *totali =
+        "TDC;1;;132;0;0|TII;1;;100;22;0|IVA;1;I50;100;22;0|PNC;1;0501;100;0;0|SPE;1;0503;10;0;0";
+    const auto transitori = [this] {
+        QStringList r;
+        QSqlQuery q = Db.Esegui(QStringLiteral("SELECT NumOrdine, IdContoTp, IdConto, Dare, Avere, TipoPartita, "
+                                               "Esercizio, Protocollo, KMovConT FROM CSMovimentiTransitori ORDER BY "
+                                               "KMovConT, NumOrdine"));
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3 %4 %5 %6/%7/%8 %9")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toString(), q.value(2).toString())
+                     .arg(q.value(3).toDouble(), 0, 'f', 2)
+                     .arg(q.value(4).toDouble(), 0, 'f', 2)
+                     .arg(q.value(5).toInt())
+                     .arg(q.value(6).toInt())
+                     .arg(q.value(7).toInt())
+                     .arg(q.value(8).toInt() == TestaMovimento() ? QStringLiteral("testa") : QStringLiteral("altra"));
+        return r;
+    };
+    Fattura(780, "FA", "F001", totali);
+    TDataSet *testa = Prepara(780);
+    ASSERT_EQ(Genera(testa).toStdString(), "") << Annullato.toStdString() << Mostrati().join(QLatin1Char('|')).toStdString();
+    const QString partita = Valore(QStringLiteral("SELECT FlTipoPartita || '/' || EsercizioPart || '/' || ProtocolloPart "
+                                                  "FROM MovContabili WHERE IdContoTp = 'FO'"))
+                                .toString();
+    // The suspended costs mirrored, then the costs and expenses, then the non-deductible VAT on its account.
+    EXPECT_EQ(transitori(), (QStringList{"1024 SC 0301 0.00 121.00 " + partita + " testa",
+                                         "2048 SC 0501 100.00 0.00 " + partita + " testa",
+                                         "3072 SC 0503 10.00 0.00 " + partita + " testa",
+                                         "4096 SC 0204 11.00 0.00 " + partita + " testa"}));
+
+    // The two internal errors: no suspended-cost row for the entry, the entry head missing.
+    auto s = Stato();
+    const int prot = s.ProtCont;
+    s.Parametri.TTeste = testa;
+    testa->Locate(QStringLiteral("KFattForT"), 780, {});
+    s.ProtCont = 99;
+    EXPECT_FALSE(Modulo->GeneraMovimentiTransitori(s.Parametri, QString(), 0, 0));
+    EXPECT_EQ(Mostrati().last(), QStringLiteral("Errore in <MovimentiTRansitori>: \n<ERRORE INTERNO> Costi sospesi presenti "
+                                                "nella fattura <780> ma non nel relativo movimento contabile <2025-99>"));
+    EXPECT_EQ(s.Risultato[s.Risultato.Count() - 1],
+              QStringLiteral("Fattura: 2025-FA-780 : Costi sospesi presenti nella fattura <780> ma non nel relativo "
+                             "movimento contabile <2025-99>"));
+    s.ProtCont = prot;
+    s.FKMovConTRighe = 424242;
+    EXPECT_FALSE(Modulo->GeneraMovimentiTransitori(s.Parametri, QString(), 0, 0));
+    EXPECT_EQ(Mostrati().last(),
+              QStringLiteral("Errore in <MovimentiTRansitori>: \n<ERRORE INTERNO>: Testa movimento contabile <424242> non trovata!"));
+    EXPECT_EQ(transitori().size(), 4);
+
+    // An advance leaves no transit row.
+    const auto svuota = [this] {
+        Esegui(QStringLiteral("DELETE FROM CSMovimentiTransitori; DELETE FROM MovContabili; DELETE FROM MovContabiliT; "
+                              "DELETE FROM MovIva; DELETE FROM MovIvaT"));
+    };
+    svuota();
+    Fattura(781, "FA", "F001", totali, "EUR", 1, "Acconto = 20");
+    ASSERT_EQ(Genera(Prepara(781)).toStdString(), "") << Annullato.toStdString();
+    EXPECT_TRUE(transitori().isEmpty());
+
+    // A credit note puts its costs on the other side.
+    svuota();
+    Fattura(782, "NA", "F001", totali);
+    Esegui(QStringLiteral("INSERT INTO FattureForRighe (KFattForT, NumOrdine, IdIva, ImportoNN, ControvaloreNN, IdConto) "
+                          "VALUES (782, 1, 'I50', 100, 100, '0501')"));
+    ASSERT_EQ(Genera(Prepara(782)).toStdString(), "") << Annullato.toStdString();
+    const QStringList nota = transitori();
+    ASSERT_EQ(nota.size(), 4);
+    EXPECT_TRUE(nota[1].startsWith(QStringLiteral("2048 SC 0501 0.00 100.00"))) << nota[1].toStdString();
+    EXPECT_TRUE(nota[3].startsWith(QStringLiteral("4096 SC 0204 0.00 11.00"))) << nota[3].toStdString();
 }

@@ -180,22 +180,25 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
                                                       "Nuovo = 0 AND TipoRecord <> 'PRV' AND NOT (Tabella = 'FattureCliTot' "
                                                       "AND KDoc = 982005 AND TipoRecord IN ('SCD', 'SCN')) AND NOT "
                                                       "(Tabella = 'FattureForTot' AND KDoc BETWEEN 961000 AND 961999) AND NOT "
-                                                      "(Tabella = 'FattureAutTot' AND KDoc BETWEEN 988000 AND 988099)")),
+                                                      "(Tabella = 'FattureAutTot' AND KDoc BETWEEN 988000 AND 988099) AND NOT "
+                                                      "(KDoc BETWEEN 988101 AND 988299)")),
                   0);
         EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE KDoc = 982005")), 0);
         EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE TipoRecord = 'PRV'")), 0);
         EXPECT_EQ(db.ValoreSQL(righeRiallineate).toString(), QStringLiteral("319.60 160.94 187.39 4.50 3.60"));
         EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(DISTINCT KDoc) FROM ScrittureDemoTotali WHERE Nuovo = 1 "
-                                                      "AND NOT (Tabella = 'FattureForTot' AND KDoc >= 960000)")),
+                                                      "AND NOT (Tabella = 'FattureForTot' AND KDoc >= 960000) AND NOT "
+                                                      "(KDoc BETWEEN 988101 AND 988299)")),
                   0);
-        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(DISTINCT KDoc) FROM ScrittureDemoTotali WHERE Nuovo = 1")), 4);
+        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(DISTINCT KDoc) FROM ScrittureDemoTotali WHERE Nuovo = 1 AND "
+                                                      "NOT (KDoc BETWEEN 988101 AND 988299)")), 4);
         for (const auto &[t, k] : TabelleTotaliDemo)
             EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT * FROM Prima%1 EXCEPT SELECT * FROM "
                                                           "main.%1) V WHERE V.%2 NOT BETWEEN 961000 AND 961999 AND V.%2 NOT "
-                                                          "BETWEEN 988000 AND 988099) + (SELECT COUNT(*) FROM (SELECT * FROM "
+                                                          "BETWEEN 988000 AND 988099 AND V.%2 NOT BETWEEN 988101 AND 988299) + (SELECT COUNT(*) FROM (SELECT * FROM "
                                                           "main.%1 EXCEPT SELECT * FROM Prima%1) N WHERE EXISTS (SELECT 1 FROM "
                                                           "Prima%1 P WHERE P.%2 = N.%2) AND N.%2 NOT BETWEEN 961000 AND 961999 "
-                                                          "AND N.%2 NOT BETWEEN 988000 AND 988099)")
+                                                          "AND N.%2 NOT BETWEEN 988000 AND 988099 AND N.%2 NOT BETWEEN 988101 AND 988299)")
                                                .arg(QLatin1String(t), QLatin1String(k))),
                       0)
                 << t;

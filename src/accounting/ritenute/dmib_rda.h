@@ -45,7 +45,7 @@ public:
     TXDatabase *Database() const;
     void SetDatabase(TXDatabase *db);
     // Any dataset of the module by name (the lookups the forms use); null when it has none.
-    TDataSet *DataSet(const QString &nome);
+    TDataSet *DataSet(const QString &nome) override;
 
     // --- the statements, line by line
     static QStringList SQLProgrEnasarco();

@@ -7,6 +7,7 @@
 #include "context/dmi_base.h"
 #include "context/moduli.h"
 #include "context/routine_numeriche.h"
+#include "context/testo_scadenzario.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/dataset.h"
@@ -38,7 +39,7 @@ const struct {
     const char *SenzaQuery = "Query di appoggio dei totali non disponibile";
 } TestiScadenzario;
 
-constexpr int RateScadenzario = 81;
+constexpr int RateScadenzario = RigheTestoScadenzario;
 constexpr int RateTesta = 12;
 
 QString NumeroRataTesto(int nn)
@@ -112,15 +113,9 @@ void TDMICalcoloTotaliDocs::CreaScadenzario(TDataSet *Testa)
     TStringList testo;
     for (int nn = 1; nn <= RateScadenzario; ++nn) {
         const int k = nn - 1;
-        const QString n = NumeroRataTesto(nn);
         const bool usata = k < d.MaxRate;
-        testo.Add(QStringLiteral("Scadenza") + n + QLatin1Char('=') +
-                  (usata ? DataTesto(d.VRate[k].Scadenza) : QString()));
-        testo.Add(QStringLiteral("Rata") + n + QLatin1Char('=') +
-                  (usata ? NumeroTesto(d.VRate[k].Importo) : QStringLiteral("0")));
-        testo.Add(QStringLiteral("IdTipoMov") + n + QLatin1Char('=') + (usata ? VTTipi[k] : QString()));
-        testo.Add(QStringLiteral("Pagato") + n + QLatin1Char('=') +
-                  (usata ? NumeroTesto(d.VRate[k].Acconto) : QStringLiteral("0")));
+        AggiungiRataScadenzario(testo, nn, usata, usata ? d.VRate[k].Scadenza : 0, usata ? d.VRate[k].Importo : 0,
+                                usata ? VTTipi[k] : QString(), usata ? d.VRate[k].Acconto : 0);
     }
     InModificaScad(Testa);
     Testa->FieldByName(QStringLiteral("Scadenzario"))->SetAsString(testo.Text());

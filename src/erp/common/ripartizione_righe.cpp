@@ -9,6 +9,8 @@
 #include "data/sql_testo.h"
 #include "ui/forms/messaggi.h"
 
+#include <QSet>
+
 QString OrdineRipartizione(const std::vector<TCriterioRipartizione> &criteri)
 {
     QStringList parti;
@@ -39,6 +41,11 @@ void RipartisciQuantitaCandidati(TDataSet *candidati, double QtaEva, const TRipa
     TField *campoRigo = candidati->FieldByName(r.CampoRigo);
     TField *campoTesta = candidati->FieldByName(r.CampoTesta);
     TField *campoQta = candidati->FieldByName(QStringLiteral("QtaDaSpedire"));
+    // The heads already held, looked up by hash: a selection may hold thousands of orders.
+    QSet<QString> tenute;
+    if (ElencoTeste)
+        for (int i = 0; i < ElencoTeste->Count(); ++i)
+            tenute.insert((*ElencoTeste)[i]);
     for (candidati->First(); !candidati->Eof() && ConfrontaValori(dec, residuo, 0) > 0; candidati->Next()) {
         // NULL counts as nothing open: such a line would only be marked used up with 0 taken.
         const double aperta = campoQta->IsNull() ? 0.0 : Arrotonda(dec, campoQta->AsFloat());
@@ -46,10 +53,11 @@ void RipartisciQuantitaCandidati(TDataSet *candidati, double QtaEva, const TRipa
             continue;
         if (ElencoTeste) {
             const QString testa = campoTesta->AsString();
-            if (ElencoTeste->IndexOf(testa) < 0) {
+            if (!tenute.contains(testa)) {
                 if (!r.PrenotaTesta || !r.PrenotaTesta(candidati))
                     continue;
                 ElencoTeste->Add(testa);
+                tenute.insert(testa);
             }
         }
         double presa;

@@ -134,8 +134,16 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetAcq()
         {.Nome = "qPartite", .Genere = AcqQY},
         {.Nome = "XSQLCancellaCSMovimenti", .Genere = AcqQY},
         {.Nome = "qCheckDatiIvaModificati", .Genere = AcqQY},
-        {.Nome = "XSQLLeggiRigheOrdiniRAEE", .Genere = AcqSQ},
-        {.Nome = "XSQLLeggiRigheOrdiniCONAI", .Genere = AcqSQ},
+        {.Nome = "XSQLLeggiRigheOrdiniRAEE",
+         .Genere = AcqSQ,
+         .Sql = "SELECT SUM( R.ControvaloreNN )\nFROM RAEDatiDoc D\n"
+                "INNER JOIN OrdiniForRighe R ON ( R.KOrdiniForR = D.KRigoRAE )\n"
+                "WHERE D.FlTipoDocumento = 12\n AND D.KRigoDoc = :KRigo"},
+        {.Nome = "XSQLLeggiRigheOrdiniCONAI",
+         .Genere = AcqSQ,
+         .Sql = "SELECT SUM( R.ControvaloreNN )\nFROM CPConaiDatiDoc D\n"
+                "INNER JOIN OrdiniForRighe R ON ( R.KOrdiniForR = D.KRigoCONAI AND R.TipoRigo <> :TRConaiSa )\n"
+                "WHERE D.FlTipoDocumento = 12\n AND D.KRigoDoc = :KRigo"},
         {.Nome = "XSQLTesteOrdini",
          .Genere = AcqSQ,
          .Sql = "SELECT T.IdCausale, T.KLettera\nFROM OrdiniForTeste T\nWHERE T.KOrdiniForT = :KOrdineT"},

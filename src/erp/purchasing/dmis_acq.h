@@ -20,6 +20,7 @@ class TXClientDataSet;
 class TXDatabase;
 class TXlkTable;
 class TXQuery;
+struct TXParam_TotaliDocs;
 
 // What a posting run is asked: the bounds of the selection and the datasets of the document kind.
 // The head table, totals table and key name reach SQL only from the fixed triple of TipoDoc, never
@@ -113,7 +114,32 @@ public:
 
     // The accruals and deferrals of a posted row (dmis_acq_ratei.cpp); failures raise as above.
     void GeneraRateiRisconti(TDataSet *Rigo, const QString &IdCausale);
+    // The withholding movement of a payee's self-invoice and the transit movements of simplified
+    // cash accounting (dmis_acq_transitori.cpp). MovimentoRitenutaAcq raises as the rows do.
+    virtual bool GeneraMovimentiTransitori(const TParamContabilizzaAcq &Parametri, const QString &ContoIvaInd,
+                                           double IndVAT, double IndVATDiv);
+    void MovimentoRitenutaAcq(TDataSet *Testa);
     // ---- end of the posting run ----
+
+    // ---- Supplier-order values and the allocation to open order lines (dmis_acq_ordini.cpp) ----
+    // The value of the order lines the document rows fulfil: false with Valore -1 after a warning.
+    virtual bool CalcolaTotaleValoreOrdiniFor(TDataSet *DsDocR, TDataSet *DsOrdR, int TipoEvasione, double &Valore);
+    // The received quantity on the open lines of the selected orders (t_SelOrdForBT/BR through
+    // qOrdiniTmp); tOrdiniTmpT and tOrdiniTmpR are part of the suite's call and are not read.
+    virtual bool CheckOrdiniForBC(const QString &IdProdotto, double QtaEva, TStringList &ElencoRigheOrdini,
+                                  TDataSet *tOrdiniTmpT, TDataSet *tOrdiniTmpR, TXQuery *qOrdiniTmp,
+                                  int FlTipoDocumento, TStringList *ElencoTeste);
+    // The same value restricted to orders under the intent letter, with expenses, contributions and
+    // VAT; 0 after an information message on failure.
+    virtual double CalcolaTotaleValoreOrdiniIntentoFor(int AKLettera, TDataSet *ADsDocR, TDataSet *ADsOrdR,
+                                                       int ATipoEvasione);
+
+    // ---- VAT checks, protocol realignment, competence dates, schedule text (dmis_acq_iva.cpp) ----
+    virtual bool CheckDatiIvaModificati(int AFlTipoDocumento, TDataSet *ADsTestaDoc, TDataSet *ADsRigheLocale);
+    virtual void AggiornaProtocolliIva(const QString &NomeTabella, TXQuery *qProtIva);
+    virtual TDateTime CalcolaDataCompetenzaAcquisti(TDataSet *ATesta, int AFlFatturaCEE);
+    virtual TDateTime DataCompetenzaDoc(int ATipoData, TDateTime ADataDoc, TDataSet *ATabella);
+    virtual void FatturaAcq_SalvaScadenzario(TDataSet *ATTotali, const TXParam_TotaliDocs &AParam);
 
 private:
     TXDatabase *FDatabase = nullptr;

@@ -1068,6 +1068,7 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
                          !TestAccontoCassa(Testa);
 
     RigoFornitoreAcq();
+    MovimentoRitenutaAcq(Testa);
     if (FlDef && TipoRegistro != 0) {
         RegistroIvaAcq(false);
         if (FlFatturaCEE != 0)
@@ -1081,6 +1082,8 @@ void TDMISAcq::GeneraRigheContabili(TDataSet *Testa, int &KMovconSplit, double &
     if (TipoRegistro != 0 && FSplitPayment)
         RigheSplitPaymentAcq(KMovconSplit, SplitBase, SplitDiv);
     RigheAccontoAbbuonoAcq();
+    if (IsContabilitaSemplificataCassa() && !GeneraMovimentiTransitori(_Parametri, FContoIvaInd, FIvaInd, FIvaIndDiv))
+        throw EXError(QStringLiteral("Errore in creazione movimenti transitori!"));
     FTotaliRighe->Close();
     FTestaRighe = nullptr;
 }

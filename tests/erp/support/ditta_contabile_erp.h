@@ -9,6 +9,7 @@
 #include "accounting/analitica/dmib_can.h"
 #include "accounting/generale/dmib_cge.h"
 #include "accounting/partite/dmib_pcf.h"
+#include "accounting/ritenute/dmib_rda.h"
 #include "context/record_ditta.h"
 #include "context/servizi_contabilita.h"
 #include "context/tipi_documento.h"
@@ -223,7 +224,9 @@ public:
     std::unique_ptr<TDMIBCge> CgeModulo;
     std::unique_ptr<TDMIBPCF> PcfModulo;
     std::unique_ptr<TDMIBCan> CanModulo;
+    std::unique_ptr<TDMIBrda> RdaModulo;
     IDMIBPos *Pos() override { return nullptr; }
+    IDMIBrda *Rda() override { return RdaModulo.get(); }
     IDMIBIdm *Idm() override { return nullptr; }
     IDMIEBAS *EBAS() override { return nullptr; }
     IDMIBPCF *PCF() override { return PcfModulo.get(); }
@@ -265,11 +268,14 @@ struct DittaContabileErp : ::testing::Test {
         Servizi.PcfModulo->SetDatabase(&Db);
         Servizi.CanModulo = std::make_unique<TDMIBCan>();
         Servizi.CanModulo->SetDatabase(&Db);
+        Servizi.RdaModulo = std::make_unique<TDMIBrda>();
+        Servizi.RdaModulo->SetDatabase(&Db);
         InstallaServiziContabilita(&Servizi);
     }
     ~DittaContabileErp() override
     {
         InstallaServiziContabilita(nullptr);
+        Servizi.RdaModulo.reset();
         Servizi.CanModulo.reset();
         Servizi.PcfModulo.reset();
         Servizi.CgeModulo.reset();
@@ -285,4 +291,20 @@ struct DittaContabileErp : ::testing::Test {
             Db.ExecuteDirect(s);
     }
     QVariant Valore(const QString &sql) { return Db.ValoreSQL(sql); }
+    // The options of a configuration (name=value lines), read again by the company's settings.
+    void Config(const QString &modulo, const QString &opzioni)
+    {
+        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '01'").arg(modulo));
+        Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '01', '%2')")
+                   .arg(modulo, QString(opzioni).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+        if (ConfigDitta)
+            ConfigDitta->Clear();
+    }
+    QStringList Mostrati() const
+    {
+        QStringList r;
+        for (const auto &m : Ui.MessaggiPersonalizzati)
+            r << m.testo;
+        return r;
+    }
 };

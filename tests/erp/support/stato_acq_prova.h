@@ -42,6 +42,7 @@ struct TStatoAcqProva {
         bool &FSplitPayment;
         bool &FIvaMesePrecedente;
         QString &FErrorePartite;
+        int &FKMovConTRighe;
     };
     static TStato Di(TDMISAcq &m)
     {
@@ -52,6 +53,6 @@ struct TStatoAcqProva {
                 m.FlPartite,      m.FlCommesse,    m.FlFatturaCEE,    m.NumRegistroCEE, m.IdFornitore,
                 m.IdFornitoreTp,  m.DecValore,     m.PrimoRecord,     m.SezioneCont,    m.SezioneIVA,
                 m.KMovconBase,    m.ProtocolloPart, m.Contatore,      m.Risultato,
-                m.FSplitPayment,  m.FIvaMesePrecedente, m.FErrorePartite};
+                m.FSplitPayment,  m.FIvaMesePrecedente, m.FErrorePartite, m.FKMovConTRighe};
     }
 };
