@@ -2607,7 +2607,8 @@ CREATE TABLE PAParcelleTeste (
     Rata10        DOUBLE PRECISION NOT NULL DEFAULT 0,
     Rata11        DOUBLE PRECISION NOT NULL DEFAULT 0,
     Rata12        DOUBLE PRECISION NOT NULL DEFAULT 0,
-    Scadenzario     TEXT
+    Scadenzario     TEXT,
+    FlStato         SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE PAParcelleRighe (
     KParcellaT  INTEGER NOT NULL,
