@@ -89,7 +89,7 @@ CREATE INDEX IF NOT EXISTS IxBenchOrdiniForRigheT ON OrdiniForRighe (KOrdiniForT
     qAppo.SetDatabase(&ditta.Db);
     rif.SetDatabase(&ditta.Db);
     TXSQLDataSet agg;
-    agg.SetDBConnection(&ditta.Db);
+    agg.SetSQLConnection(&ditta.Db);
     int trRAE = 0, trConai = 0, trConaiSA = 0;
     TipiRigoTasseAcq(trRAE, trConai, trConaiSA);
     const QString testo = TestoStatiRigheAcq(MembroOrdiniFor(), 1, trRAE, trConai, trConaiSA);
