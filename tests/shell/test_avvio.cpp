@@ -125,11 +125,11 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMISDba"), QStringLiteral("DMISOrc"),
                                                QStringLiteral("DMISAcq"), QStringLiteral("DMISCom"), QStringLiteral("DMISPkg"),
                                                QStringLiteral("DMISOfc"), QStringLiteral("DMISAft"), QStringLiteral("DMISVed"),
-                                               QStringLiteral("DMIEBAS"),
-                                               QStringLiteral("DMISClv"), QStringLiteral("DMISLpr"), QStringLiteral("DMISFvb"),
+                                               QStringLiteral("DMIEBAS"), QStringLiteral("DMISRaf"),
+                                               QStringLiteral("DMISClv"), QStringLiteral("DMISLpr"), QStringLiteral("DMISPar"), QStringLiteral("DMISFvb"),
                                                QStringLiteral("DMISCon"), QStringLiteral("DMISPrb"), QStringLiteral("DMISCla"),
                                                QStringLiteral("DMIMBas")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 12);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 10);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);

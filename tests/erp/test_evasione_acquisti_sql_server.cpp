@@ -1,0 +1,116 @@
+// The purchasing fulfilment's statements as SQL Server receives them, through the tests' TDS
+// stand-in: the order head's line states and its lines carried nowhere, the request's detail
+// statement and the search of what is still requested.
+#include "context/config/config_ditta.h"
+#include "context/dmi_base.h"
+#include "data/client_dataset.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/query.h"
+#include "data/utente_corrente.h"
+#include "data/xdataset.h"
+#include "ditta_sql_server_finta.h"
+#include "erp/purchasing/dmis_raf.h"
+#include "erp/purchasing/evasione_acquisti.h"
+#include "server_tds_finto.h"
+#include "ui_scriptata.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TServerTDSFinto::TColonna ColTAcqE(const char *nome) { return {QLatin1String(nome), TServerTDSFinto::tcTesto}; }
+TServerTDSFinto::TColonna ColIAcqE(const char *nome) { return {QLatin1String(nome), TServerTDSFinto::tcIntero}; }
+
+struct EvasioneAcquistiSQLServer : ::testing::Test {
+    UiScriptata Ui;
+    TServerTDSFinto Server;
+    TXDatabase Db;
+    std::unique_ptr<TXKP7Config> Config;
+    std::unique_ptr<TDMISRaf> Raf;
+    TXCustomClientDataSet Testa;
+
+    EvasioneAcquistiSQLServer()
+    {
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("DittaAcquistiTDS"));
+        Server.Risultato(QStringLiteral("FROM Configurazioni"),
+                         {{ColTAcqE("Modulo"), ColTAcqE("NumConfig"), ColTAcqE("Opzioni")},
+                          {{QStringLiteral("BBAS"), QStringLiteral("08"), QStringLiteral("TipoRigoRAE=40")},
+                           {QStringLiteral("SRAF"), QStringLiteral("01"), QStringLiteral("FlGesAccettato=1")}}});
+        Config = std::make_unique<TXKP7Config>(&Db);
+        ConfigDitta = Config.get();
+        Raf.reset(CreaDataModule<TDMISRaf>(nullptr));
+        Raf->SetDatabase(&Db);
+        for (const char *c : {"KOrdiniForT", "FlStato"})
+            Testa.FieldDefs.Add(QLatin1String(c), ftInteger);
+        Testa.CreateDataSet();
+        Testa.Append();
+        Testa.FieldByName(QStringLiteral("KOrdiniForT"))->SetAsInteger(4101);
+        Testa.FieldByName(QStringLiteral("FlStato"))->SetAsInteger(0);
+        Testa.Post();
+    }
+    ~EvasioneAcquistiSQLServer() override
+    {
+        Raf.reset();
+        if (ConfigDitta == Config.get())
+            ConfigDitta = nullptr;
+        Config.reset();
+        UtenteCorrente() = TUtenteCorrente();
+    }
+};
+
+TEST_F(EvasioneAcquistiSQLServer, TestaOrdine)
+{
+    Server.Risultato(QStringLiteral("FROM OrdiniForRighe R INNER JOIN"), {{ColIAcqE("FLStato")}, {{2}, {2}}});
+    TXQuery qAppo;
+    qAppo.SetDatabase(&Db);
+    TXSQLDataSet agg;
+    agg.SetSQLConnection(&Db);
+    EXPECT_TRUE(AggiornaStatoTestaEvasaAcq(MembroOrdiniFor(), 4101, &Testa, false, &qAppo, &agg, &Db));
+    EXPECT_EQ(Testa.FieldByName(QStringLiteral("FlStato"))->AsInteger(), 2);
+    EXPECT_EQ(Server.TestiUniformi(QStringLiteral("SELECT R.FLStato")),
+              QStringList{QStringLiteral("SELECT R.FLStato FROM OrdiniForRighe R INNER JOIN TipiRigoCfg C ON (R.TipoRigo = "
+                                         "C.TipoRigo AND C.FlTipoDocumento = 12 AND C.IdCausale = '') WHERE kOrdiniForT = "
+                                         "4101 AND R.TipoRigo <> 40 AND R.TipoRigo <> 36 AND R.TipoRigo <> 37 AND ( "
+                                         "C.FlEsportaOrd = 1 OR C.FlEsportaBol = 1 OR C.FlEsportaFat = 1 )")});
+    const auto agg2 = Server.RichiesteUniformi(QStringLiteral("UPDATE R"));
+    ASSERT_EQ(agg2.size(), 1);
+    EXPECT_TRUE(agg2[0].Testo.contains(QStringLiteral("FROM OrdiniForRighe R")));
+    EXPECT_TRUE(agg2[0].Testo.contains(QStringLiteral("C.FlEsportaOrd = 0 AND C.FlEsportaBol = 0 AND C.FlEsportaFat = 0")));
+    EXPECT_EQ(agg2[0].Parametri, (QVariantList{2, 4101, 40, 36, 37}));
+    EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty());
+}
+
+TEST_F(EvasioneAcquistiSQLServer, RichiestaDettagliECerca)
+{
+    TXQuery ordine;
+    ordine.SetDatabase(&Db);
+    Server.Risultato(QStringLiteral("AS KOffertaR"),
+                     {{ColIAcqE("KOrdiniForT"), ColIAcqE("KOrdiniForR"), ColIAcqE("KRDARifR"), ColIAcqE("KOffertaR")},
+                      {{1, 11, 51, 41}}});
+    ordine.SetSQL(QStringLiteral("SELECT 1 AS KOrdiniForT, 11 AS KOrdiniForR, 51 AS KRDARifR, 41 AS KOffertaR"));
+    ordine.Open();
+    TXCustomClientDataSet righe, det;
+    EXPECT_TRUE(Raf->AggiornaDettaglioRigoRichiesta(0, 12, &righe, &ordine, &det));
+    EXPECT_EQ(Server.TestiUniformi(QStringLiteral("UPDATE DettQtaDoc")),
+              QStringList{QStringLiteral("UPDATE DettQtaDoc SET QuantitaSpe = Quantita, QuantitaSal = 0 WHERE "
+                                         "FlTipoDocumento = 15 AND KRigoDoc = 51")});
+
+    Server.Risultato(QStringLiteral("FROM RDARighe R"),
+                     {{{QStringLiteral("Somma"), TServerTDSFinto::tcDecimale}}, {{QStringLiteral("14.50")}}});
+    TXParamMisureArt misure;
+    misure.InitMisureArt();
+    EXPECT_EQ(Raf->CercaRDAdaEva(QString(), QStringLiteral("VITE-M8"), QString(), QString(), EncodeDate(2026, 3, 1), 0, 2,
+                                 misure),
+              14.5);
+    const QStringList testi = Server.TestiUniformi(QStringLiteral("FROM RDARighe R"));
+    ASSERT_EQ(testi.size(), 1);
+    EXPECT_TRUE(testi[0].startsWith(QStringLiteral("SELECT SUM( R.QuantitaOrd - R.QuantitaSpe - R.QuantitaAnn - "
+                                                   "R.QuantitaSal ) FROM RDARighe R WHERE R.IdProdotto = N'VITE-M8' AND "
+                                                   "R.RifCommProd = N'' AND R.DataConsegna >= ")))
+        << testi[0].toStdString();
+    EXPECT_TRUE(testi[0].endsWith(QStringLiteral(" AND ( R.FlIter = 3 OR R.FlIter = 4 ) GROUP BY R.IdProdotto, "
+                                                 "R.RifCommProd ORDER BY R.IdProdotto, R.RifCommProd")))
+        << testi[0].toStdString();
+}
+} // namespace
