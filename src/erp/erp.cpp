@@ -4,6 +4,7 @@
 #include "erp/production/dmis_prb.h"
 #include "erp/purchasing/dmis_acq.h"
 #include "erp/purchasing/dmis_aft.h"
+#include "erp/purchasing/dmis_orf.h"
 #include "erp/retail/dmis_ved.h"
 #include "erp/salesforce/dmis_fvb.h"
 #include "ui/forms/registri_classi.h"
@@ -12,6 +13,7 @@ void RegistraModuliErp()
 {
     RegistraClasseDataModule(QStringLiteral("TDMISAcq"), TDMISAcq::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISAft"), TDMISAft::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISOrf"), TDMISOrf::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISVed"), TDMISVed::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISFvb"), TDMISFvb::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISPrb"), TDMISPrb::staticMetaObject, false, false);
