@@ -1060,6 +1060,7 @@ CREATE TABLE OfferteForTeste (
     SpeseTrasporto  FLOAT NOT NULL DEFAULT 0,
     SpeseImballo    FLOAT NOT NULL DEFAULT 0,
     IdListino       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlStato       SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OfferteForTeste_Conto ON OfferteForTeste (IdFornitoreTp, IdFornitore, Anno);
@@ -1072,6 +1073,7 @@ CREATE TABLE RDATeste (
     DataDocumento DATETIME,
     IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlStato       SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 
@@ -1552,6 +1554,11 @@ CREATE TABLE OrdiniForRighe (
     -- Packaging weight per unit and packaging kind the contribution rows are computed from.
     PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- Fulfilled gross values of the order line.
+    ControvaloreL   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ImportoSpedito  DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ImportoSpeditoL DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvSpeditoL DOUBLE PRECISION NOT NULL DEFAULT 0,
     -- 0 while the row does not count as ordered quantity (its order waits for an approval).
     FlOrdinato         SMALLINT NOT NULL DEFAULT 1,
     PRIMARY KEY (KOrdiniForT, NumOrdine)
@@ -1621,6 +1628,12 @@ CREATE TABLE OfferteForRighe (
     Sconto4            FLOAT NOT NULL DEFAULT 0,
     Sconto5            FLOAT NOT NULL DEFAULT 0,
     FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    -- Fulfilment of the quotation line by supplier orders.
+    QuantitaSal   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ImportoSpedito DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvaloreNN DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvSpedito DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlDefinito    SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOfferteForT, NumOrdine)
 );
 
@@ -1649,6 +1662,20 @@ CREATE TABLE RDARighe (
     IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
     Quantita      FLOAT NOT NULL DEFAULT 0,
+    -- Fulfilment and purchasing process of the request line.
+    TipoRigo      SMALLINT NOT NULL DEFAULT 1,
+    QuantitaOrd   FLOAT NOT NULL DEFAULT 0,
+    QuantitaSpe   FLOAT NOT NULL DEFAULT 0,
+    QuantitaSal   FLOAT NOT NULL DEFAULT 0,
+    QuantitaAnn   FLOAT NOT NULL DEFAULT 0,
+    QuantitaRic   FLOAT NOT NULL DEFAULT 0,
+    FlStato       SMALLINT NOT NULL DEFAULT 0,
+    FlIter        SMALLINT NOT NULL DEFAULT 0,
+    DataAccettazione DATETIME,
+    DataConsegna  DATETIME,
+    IdUtenteAcq   INTEGER NOT NULL DEFAULT 0,
+    IdProgetto    VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    RifCommProd   VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KRDAT, NumOrdine)
 );
 CREATE TABLE RifOrdCliFor (
@@ -2612,6 +2639,16 @@ CREATE TABLE PAParcelleRighe (
     Sconto5     DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdIva       VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
     ImportoNN   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- Fulfilment of the fee-note line by the documents it is carried into.
+    KParcellaR  INTEGER,
+    TipoRigo    SMALLINT NOT NULL DEFAULT 1,
+    QuantitaSpe DOUBLE PRECISION NOT NULL DEFAULT 0,
+    QuantitaSal DOUBLE PRECISION NOT NULL DEFAULT 0,
+    QuantitaAnn DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlStato     SMALLINT NOT NULL DEFAULT 0,
+    ImportoSpedito DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvaloreNN DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvSpedito DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KParcellaT, NumRiga)
 );
 CREATE TABLE PAParcelleTot (
@@ -3311,4 +3348,55 @@ CREATE TABLE FVTMPIncassiDoc (
     ImportoAssegno FLOAT,
     Note           TEXT,
     PRIMARY KEY (IdDispositivo, KIncassoDoc)
+);
+
+-- The history of a purchase request line and its event types.
+CREATE TABLE RDACronologia (
+    KCronologia        INTEGER NOT NULL PRIMARY KEY,
+    KRDAR              INTEGER NOT NULL DEFAULT 0,
+    KRDAT              INTEGER NOT NULL DEFAULT 0,
+    DataOperazione     DATETIME,
+    OraOperazione      FLOAT NOT NULL DEFAULT 0,
+    IdUtenteOperazione INTEGER NOT NULL DEFAULT 0,
+    FlTipoMovCrono     SMALLINT NOT NULL DEFAULT 0,
+    DsOperazione       VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    NoteOperazione     TEXT
+);
+
+CREATE TABLE RDATipiCronologia (
+    FlTipoMovCrono   SMALLINT NOT NULL PRIMARY KEY,
+    DsTipoMovCrono   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    NoteTipoMovCrono TEXT
+);
+
+-- The purchasing office's users to whom request lines are assigned.
+CREATE TABLE RDAUtentiAcq (
+    IdUtente INTEGER NOT NULL PRIMARY KEY,
+    DsUtente VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
+-- The measures of a document line, matched by the search of requested quantities.
+CREATE TABLE MisureDocumenti (
+    FlTipoDocumento SMALLINT NOT NULL,
+    KTestaDoc       INTEGER NOT NULL,
+    KRigoDoc        INTEGER NOT NULL,
+    FlUmPSpecifico  SMALLINT NOT NULL DEFAULT 0,
+    PesoSpecifico   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlUmMisure      SMALLINT NOT NULL DEFAULT 0,
+    Larghezza       DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Lunghezza       DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Altezza         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Diametro        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Spessore        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ChiaveEsagonale DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PRIMARY KEY (FlTipoDocumento, KTestaDoc, KRigoDoc)
+);
+
+-- The production orders a request line (or one of its details) is for.
+CREATE TABLE RDADettComPrd (
+    KRDAR       INTEGER NOT NULL,
+    KDettQta    INTEGER NOT NULL DEFAULT 0,
+    RifCommProd VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita    DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PRIMARY KEY (KRDAR, KDettQta, RifCommProd)
 );

@@ -5,6 +5,8 @@
 #include "erp/purchasing/dmis_acq.h"
 #include "erp/purchasing/dmis_aft.h"
 #include "erp/purchasing/dmis_orf.h"
+#include "erp/purchasing/dmis_par.h"
+#include "erp/purchasing/dmis_raf.h"
 #include "erp/retail/dmis_ved.h"
 #include "erp/salesforce/dmis_fvb.h"
 #include "ui/forms/registri_classi.h"
@@ -14,6 +16,8 @@ void RegistraModuliErp()
     RegistraClasseDataModule(QStringLiteral("TDMISAcq"), TDMISAcq::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISAft"), TDMISAft::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISOrf"), TDMISOrf::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISRaf"), TDMISRaf::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISPar"), TDMISPar::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISVed"), TDMISVed::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISFvb"), TDMISFvb::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISPrb"), TDMISPrb::staticMetaObject, false, false);

@@ -125,11 +125,11 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMISDba"), QStringLiteral("DMISOrc"), QStringLiteral("DMISOrf"),
                                                QStringLiteral("DMISAcq"), QStringLiteral("DMISCom"), QStringLiteral("DMISPkg"),
                                                QStringLiteral("DMISOfc"), QStringLiteral("DMISAft"), QStringLiteral("DMISVed"),
-                                               QStringLiteral("DMIEBAS"),
-                                               QStringLiteral("DMISClv"), QStringLiteral("DMISFvb"),
+                                               QStringLiteral("DMIEBAS"), QStringLiteral("DMISRaf"),
+                                               QStringLiteral("DMISClv"), QStringLiteral("DMISPar"), QStringLiteral("DMISFvb"),
                                                QStringLiteral("DMISCon"), QStringLiteral("DMISPrb"),
                                                QStringLiteral("DMIMBas")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 14);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 12);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
