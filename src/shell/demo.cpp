@@ -1096,6 +1096,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/contabilizzazione_acquisti.sql"),
                             QStringLiteral("demo/incassi_forza_vendite.sql"),
                             QStringLiteral("demo/contabilizzazione_vendite.sql"),
+                            QStringLiteral("demo/approvazione_ordini.sql"),
                             QStringLiteral("demo/piano_conti_registri.sql"),
                         },
                         &tempi.DocumentiAzienda,
