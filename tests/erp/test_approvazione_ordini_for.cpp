@@ -136,6 +136,31 @@ TEST_F(ApprovazioneOrdini, ErroreDiSalvataggioArrivaAlChiamante)
     EXPECT_EQ(Db.ValoreSQL(QStringLiteral("SELECT FlSospeso FROM OrdiniForTeste WHERE KOrdiniForT = 12")).toInt(), 1);
 }
 
+// The order's own fulfilment members run the shared engines with the module's datasets: every
+// counted line fulfilled closes the head and takes the lines carried into no document with it.
+TEST_F(ApprovazioneOrdini, TestaEvasaConRigheNonEsportate)
+{
+    Esegui(QStringLiteral(R"SQL(
+DELETE FROM TipiRigoCfg WHERE FlTipoDocumento = 12;
+INSERT INTO TipiRigoCfg (FlTipoDocumento, IdCausale, TipoRigo, FlClasseRigo, FlEsportaOrd, FlEsportaBol, FlEsportaFat) VALUES
+    (12, '', 1, 0, 0, 1, 1), (12, '', 101, 2, 0, 0, 0);
+INSERT INTO OrdiniForTeste (KOrdiniForT, IdCausale, Anno, Serie, Numero, IdFornitore, FlStato) VALUES
+    (20, 'OF', 2026, 1, 20, 'F001', 0);
+INSERT INTO OrdiniForRighe (KOrdiniForT, NumOrdine, TipoRigo, IdProdotto, QuantitaOrd, QuantitaSpe, FlStato) VALUES
+    (20, 1024, 1, 'A1', 5, 5, 2), (20, 2048, 101, '', 0, 0, 0), (20, 3072, 1, 'A2', 2, 2, 2);
+)SQL"));
+    TXClientTable *t = Modulo->Datasets().TabellaClient(QStringLiteral("tOrdiniForTeste"));
+    EXPECT_TRUE(Modulo->AggiornaStatoTestaOrdineFor(20, t, false));
+    EXPECT_EQ(Db.ValoreSQL(QStringLiteral("SELECT FlStato FROM OrdiniForTeste WHERE KOrdiniForT = 20")).toInt(), 2);
+    EXPECT_EQ(Db.ValoreSQL(QStringLiteral("SELECT FlStato FROM OrdiniForRighe WHERE KOrdiniForT = 20 AND NumOrdine = 2048")).toInt(), 2);
+
+    // A line open again reopens the head partly and the description line with it.
+    Esegui(QStringLiteral("UPDATE OrdiniForRighe SET FlStato = 0 WHERE KOrdiniForT = 20 AND NumOrdine = 3072"));
+    EXPECT_TRUE(Modulo->AggiornaStatoTestaOrdineFor(20, t, false));
+    EXPECT_EQ(Db.ValoreSQL(QStringLiteral("SELECT FlStato FROM OrdiniForTeste WHERE KOrdiniForT = 20")).toInt(), 1);
+    EXPECT_EQ(Db.ValoreSQL(QStringLiteral("SELECT FlStato FROM OrdiniForRighe WHERE KOrdiniForT = 20 AND NumOrdine = 2048")).toInt(), 0);
+}
+
 // The staff statements and the ordered-flag update as SQL Server receives them.
 struct ApprovazioneOrdiniSQLServer : ::testing::Test {
     UiScriptata Ui;

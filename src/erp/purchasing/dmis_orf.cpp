@@ -9,7 +9,9 @@
 #include "data/formati.h"
 #include "data/lookup_table.h"
 #include "data/utente_corrente.h"
+#include "data/query.h"
 #include "data/xdataset.h"
+#include "erp/purchasing/evasione_acquisti.h"
 
 #include <QPointer>
 
@@ -53,7 +55,7 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetOrf()
          .Tabella = "DettQtaDoc",
          .Chiave = "KDettQta",
          .FiltroVuoto = "FlTipoDocumento = -1"},
-        // Written by the head-state rule of the fulfilment family at each use.
+        // Written by the fulfilment's head rule at each use.
         {.Nome = "qAppo", .Genere = OrfQY},
         {.Nome = "XSQLAggRigheNoEsp", .Genere = OrfSQ},
         {.Nome = "XSQLCheckUtente",
@@ -95,6 +97,25 @@ TDMISOrf *DMISOrf()
 TXDatabase *TDMISOrf::Database() const
 {
     return DatabaseModulo(FDatabase);
+}
+
+bool TDMISOrf::AggiornaRigoOrdineFor(int TipoOp, int TipoDoc, int TipoEvasione, TDataSet *DsDocR, TDataSet *DsOrdR,
+                                     double QtaOld, double QtaSaldoOld)
+{
+    return AggiornaRigoEvasoAcq(MembroOrdiniFor(), TipoOp, TipoDoc, TipoEvasione, DsDocR, DsOrdR, QtaOld, QtaSaldoOld);
+}
+
+bool TDMISOrf::AggiornaStatoTestaOrdineFor(int KOrdT, TDataSet *DsOrdT, bool FlDocOrigine)
+{
+    return AggiornaStatoTestaEvasaAcq(MembroOrdiniFor(), KOrdT, DsOrdT, FlDocOrigine, Datasets().Query(QStringLiteral("qAppo")),
+                                      Datasets().SQL(QStringLiteral("XSQLAggRigheNoEsp")), Database());
+}
+
+bool TDMISOrf::AggiornaDettaglioRigoOrdineFor(int TipoOp, int TipoDoc, TDataSet *DsOrdR, TDataSet *DsDocR,
+                                              TDataSet *DsTDet)
+{
+    return AggiornaDettaglioEvasoAcq(MembroOrdiniFor(), TipoOp, TipoDoc, DsOrdR, DsDocR, DsTDet,
+                                     Datasets().TabellaClient(QStringLiteral("TRSDettQtaDoc")), Database());
 }
 
 bool TDMISOrf::TestNessunUtenteComm()

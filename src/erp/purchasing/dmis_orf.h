@@ -29,6 +29,13 @@ class TDMISOrf : public TXDataModule
     TDataSet *DataSetModulo(const QString &nome) { return FDataSet->DataSet(nome); }
     TDatasetModulo &Datasets() { return *FDataSet; }
 
+    // The fulfilment of order lines, heads and quantity details by the documents that carry them.
+    virtual bool AggiornaRigoOrdineFor(int TipoOp, int TipoDoc, int TipoEvasione, TDataSet *DsDocR, TDataSet *DsOrdR,
+                                       double QtaOld, double QtaSaldoOld);
+    virtual bool AggiornaStatoTestaOrdineFor(int KOrdT, TDataSet *DsOrdT, bool FlDocOrigine);
+    virtual bool AggiornaDettaglioRigoOrdineFor(int TipoOp, int TipoDoc, TDataSet *DsOrdR, TDataSet *DsDocR,
+                                                TDataSet *DsTDet);
+
     // True when no purchasing-staff row is in use: nobody's orders wait for an approval.
     virtual bool TestNessunUtenteComm();
     // Not 0 when AIdUtente may approve an order entered by AIdUtenteOrd (0 or themselves: their own
