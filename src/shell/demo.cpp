@@ -1062,6 +1062,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/forza_vendite.sql"),
                             QStringLiteral("demo/forza_vendite_documenti.sql"),
                             QStringLiteral("demo/moda.sql"),
+                            QStringLiteral("demo/approvazione_ordini.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
@@ -1096,7 +1097,6 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/contabilizzazione_acquisti.sql"),
                             QStringLiteral("demo/incassi_forza_vendite.sql"),
                             QStringLiteral("demo/contabilizzazione_vendite.sql"),
-                            QStringLiteral("demo/approvazione_ordini.sql"),
                             QStringLiteral("demo/piano_conti_registri.sql"),
                         },
                         &tempi.DocumentiAzienda,
