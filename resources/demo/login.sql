@@ -7,6 +7,8 @@ SCOM;Progetti
 XCOM;CRM
 WLRA;CRM Lirra
 SOFF;Offerte
+SRAF;Richieste di acquisto
+SORF;Ordini fornitori
 SOFC;Offerte clienti
 SLIS;Listini
 SCLV;Causali conto lavoro
@@ -22,6 +24,8 @@ VALUES ('DEMO', 'Lirra Dimostrativa S.r.l.', '', 'DataBase=Aziende/DEMO.db', 5, 
 90;XCOM
 90;WLRA
 90;SOFF
+90;SRAF
+90;SORF
 90;SOFC
 90;SLIS
 90;SCLV

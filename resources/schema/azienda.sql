@@ -1028,6 +1028,11 @@ CREATE TABLE OrdiniForTeste (
     SpeseVarie      FLOAT NOT NULL DEFAULT 0,
     SpeseArt15      FLOAT NOT NULL DEFAULT 0,
     IdClienteFatt   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- Who entered the order and its approval: suspended until a purchasing user approves it.
+    IdOperatore       INTEGER NOT NULL DEFAULT 0,
+    FlSospeso         SMALLINT NOT NULL DEFAULT 0,
+    IdOpeApprovazione INTEGER NOT NULL DEFAULT 0,
+    DataApprovazione  DATETIME,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniForTeste_Conto ON OrdiniForTeste (IdFornitoreTp, IdFornitore, Anno);
@@ -1556,7 +1561,18 @@ CREATE TABLE OrdiniForRighe (
     ImportoSpedito  DOUBLE PRECISION NOT NULL DEFAULT 0,
     ImportoSpeditoL DOUBLE PRECISION NOT NULL DEFAULT 0,
     ControvSpeditoL DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- 0 while the row does not count as ordered quantity (its order waits for an approval).
+    FlOrdinato         SMALLINT NOT NULL DEFAULT 1,
     PRIMARY KEY (KOrdiniForT, NumOrdine)
+);
+-- The purchasing staff: whom each user answers to, whether they may approve orders and the total
+-- above which their own orders need an approval (0: none). Only rows with FlUtilizzo 0 count.
+CREATE TABLE OrdiniForAddetti (
+    IdUtente       INTEGER NOT NULL PRIMARY KEY,
+    IdResponsabile INTEGER NOT NULL DEFAULT 0,
+    FlApprovazione SMALLINT NOT NULL DEFAULT 0,
+    ImportoMin     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0
 );
 -- Cancellations of order rows: FlTipoDocumento 2 customer orders, 12 supplier orders; KOrdineR the
 -- row cancelled.

@@ -4,6 +4,7 @@
 #include "erp/production/dmis_prb.h"
 #include "erp/purchasing/dmis_acq.h"
 #include "erp/purchasing/dmis_aft.h"
+#include "erp/purchasing/dmis_orf.h"
 #include "erp/purchasing/dmis_par.h"
 #include "erp/purchasing/dmis_raf.h"
 #include "erp/retail/dmis_ved.h"
@@ -17,6 +18,7 @@ void RegistraModuliErp()
 {
     RegistraClasseDataModule(QStringLiteral("TDMISAcq"), TDMISAcq::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISAft"), TDMISAft::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISOrf"), TDMISOrf::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISRaf"), TDMISRaf::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISPar"), TDMISPar::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISVed"), TDMISVed::staticMetaObject, false, false);

@@ -1065,6 +1065,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/forza_vendite_documenti.sql"),
                             QStringLiteral("demo/incassi_forza_vendite_dispositivo.sql"),
                             QStringLiteral("demo/moda.sql"),
+                            QStringLiteral("demo/approvazione_ordini.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
