@@ -124,12 +124,12 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMISBas"), QStringLiteral("DMISVen"),
                                                QStringLiteral("DMISDba"), QStringLiteral("DMISOrc"),
                                                QStringLiteral("DMISAcq"), QStringLiteral("DMISCom"), QStringLiteral("DMISPkg"),
-                                               QStringLiteral("DMISOfc"), QStringLiteral("DMISAft"), QStringLiteral("DMISVed"),
+                                               QStringLiteral("DMISOfc"), QStringLiteral("DMISPRL"), QStringLiteral("DMISAft"), QStringLiteral("DMISVed"),
                                                QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv"), QStringLiteral("DMISFvb"),
                                                QStringLiteral("DMISCon"), QStringLiteral("DMISPrb"),
                                                QStringLiteral("DMIMBas")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 15);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 14);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
