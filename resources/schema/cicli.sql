@@ -475,3 +475,23 @@ CREATE TABLE PRDLogOperazioni (
     Evento      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     Testo       TEXT
 );
+
+-- Protocolli delle previsioni di produzione: l'ultimo numero dato per anno e serie.
+CREATE TABLE ProtPrevProd (
+    Anno        SMALLINT NOT NULL,
+    Serie       SMALLINT NOT NULL,
+    Progressivo INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (Anno, Serie)
+);
+
+-- Users and operators enabled on the production units.
+CREATE TABLE PRDUnitaProdUtenti (
+    IdUtente    SMALLINT NOT NULL,
+    IdUnitaProd VARCHAR(5) COLLATE NOCASE NOT NULL,
+    PRIMARY KEY (IdUtente, IdUnitaProd)
+);
+CREATE TABLE PRDUnitaProdOperatori (
+    IdOperatore SMALLINT NOT NULL,
+    IdUnitaProd VARCHAR(5) COLLATE NOCASE NOT NULL,
+    PRIMARY KEY (IdOperatore, IdUnitaProd)
+);

@@ -124,12 +124,12 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMISBas"), QStringLiteral("DMISVen"), QStringLiteral("DMISLis"),
                                                QStringLiteral("DMISDba"), QStringLiteral("DMISOrc"), QStringLiteral("DMISOrf"),
                                                QStringLiteral("DMISAcq"), QStringLiteral("DMISCom"), QStringLiteral("DMISPkg"),
-                                               QStringLiteral("DMISOfc"), QStringLiteral("DMISAft"), QStringLiteral("DMISVed"),
+                                               QStringLiteral("DMISOfc"), QStringLiteral("DMISPRL"), QStringLiteral("DMISAft"), QStringLiteral("DMISVed"),
                                                QStringLiteral("DMIEBAS"), QStringLiteral("DMISRaf"),
                                                QStringLiteral("DMISClv"), QStringLiteral("DMISLpr"), QStringLiteral("DMISPar"), QStringLiteral("DMISFvb"),
                                                QStringLiteral("DMISCon"), QStringLiteral("DMISPrb"), QStringLiteral("DMISCla"),
                                                QStringLiteral("DMIMBas")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 9);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 8);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);

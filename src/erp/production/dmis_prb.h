@@ -183,6 +183,24 @@ public:
     // The state to show for the field's record: a launched one with job events shows as in progress.
     virtual int AssegnaValoreCampoStato(bool FlConsideraEventi, bool FlODL, TField *ACampoStato);
 
+    // --- users and operators of production units
+    // Whether the user is enabled on the unit.
+    virtual bool TestUtenteXUnitaProd(int IdUtente, const QString &IdUnitaprod);
+    // The unit to propose to the user: the default one, or with several units the user's own.
+    virtual QString ProponiUnitaProdXUtente(int IdUtente);
+    // Whether the operator is enabled on the unit.
+    virtual bool TestOperatoreXUnitaProd(int IdOperatore, const QString &IdUnitaprod);
+
+    // --- barcodes of work orders: 13 digits, the number in characters 3 to 12
+    // The number of a 13-digit barcode; any other text trimmed.
+    virtual QString ControllaNumeroBarcode(const QString &NumDoc);
+    // As ControllaNumeroBarcode, but "-1" for a text with anything but digits.
+    virtual QString ControllaNumeroBarcodeODL(const QString &NumDoc);
+    // As ControllaNumeroBarcodeODL; with the scheduling module, a barcode whose second digit is 1
+    // names a scheduled activity: KODLSK its key and the result its work order's key (the trimmed
+    // barcode when no scheduled activity has that key). KODLSK is 0 otherwise.
+    virtual QString ControllaNumeroBarcodeODLSK(const QString &NumDoc, int &KODLSK);
+
 private:
     // Runs a text built by an operation through one of the module's statements.
     void EseguiTestoPrb(const char *statement, const QString &sql);
