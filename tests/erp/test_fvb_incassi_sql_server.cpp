@@ -413,6 +413,8 @@ TEST_F(IncassiAftSQLServer, ScrittureDellaContabilizzazionePerRiga)
                 "UPDATE Scadenze SET FlScadVista = 0 WHERE TipoScadenza = 1 AND KScadenze IN ( 7001, 7002 ) "
                 "AND DataMovimento = '03/15/2025'")}))
         << scritture.join(QLatin1Char('\n')).toStdString();
+}
+
 // The collections import on the server: the staged payments read with the device as a bound value,
 // each staging row deleted by its key and the device as an N-literal, the payment document of two
 // payments deleted once; payments applied to nothing go to the report.
