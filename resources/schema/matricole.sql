@@ -116,7 +116,8 @@ CREATE TABLE PRDRichieste (
     FattConvProd   FLOAT NOT NULL DEFAULT 1,
     IdLottoRientro VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
     IdAlternativa  INTEGER NOT NULL DEFAULT 0,
-    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    LivPriorita SMALLINT
 );
 
 -- Picking rows, fulfilled when a delivery note, an invoice or a packing list row takes them.

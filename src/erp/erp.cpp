@@ -2,6 +2,7 @@
 
 #include "erp/apparel/dmis_mbas.h"
 #include "erp/production/dmis_prb.h"
+#include "erp/production/dmis_prp.h"
 #include "erp/purchasing/dmis_acq.h"
 #include "erp/purchasing/dmis_aft.h"
 #include "erp/retail/dmis_ved.h"
@@ -15,5 +16,6 @@ void RegistraModuliErp()
     RegistraClasseDataModule(QStringLiteral("TDMISVed"), TDMISVed::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISFvb"), TDMISFvb::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISPrb"), TDMISPrb::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISPrp"), TDMISPrp::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIMBas"), TDMIMBas::staticMetaObject, false, false);
 }

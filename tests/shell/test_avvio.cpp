@@ -127,7 +127,7 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMISOfc"), QStringLiteral("DMISAft"), QStringLiteral("DMISVed"),
                                                QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv"), QStringLiteral("DMISFvb"),
-                                               QStringLiteral("DMISCon"), QStringLiteral("DMISPrb"),
+                                               QStringLiteral("DMISCon"), QStringLiteral("DMISPrb"), QStringLiteral("DMISPrp"),
                                                QStringLiteral("DMIMBas")}));
     EXPECT_EQ(ModuliDatiSaltati().size(), 15);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
