@@ -188,3 +188,47 @@ INSERT INTO PRDEventiJob (KEvento, KODL, KODLSK) VALUES (1, 12, 2);
     EXPECT_FALSE(Db.ValoreSQL(QStringLiteral("SELECT DataFineSk FROM PRDODLFasi WHERE KODL = 12")).isNull());
     EXPECT_FALSE(Db.InTransaction());
 }
+
+// From the caller's rows: the current row's order from its sequence on, in states below 3 and
+// without job events; the rows stay filtered for the caller; rows without a sequence are refused.
+TEST_F(Prp, AnnullaDalDataset)
+{
+    Esegui(QStringLiteral("UPDATE PRDODLFasi SET DataFineSk = '2026-04-01 00:00:00' WHERE KODL IN (11, 12)"));
+    Esegui(QStringLiteral("INSERT INTO PRDEventiJob (KEvento, KODL, KODLSK) VALUES (1, 14, 4)"));
+    TXCustomClientDataSet righe;
+    for (const char *c : {"KODP", "_NumSequenza", "KODL", "KODLSK", "FlStato", "FlVincolata", "FlSchedulato"})
+        righe.FieldDefs.Add(QLatin1String(c), ftInteger);
+    righe.CreateDataSet();
+    const int valori[][5] = {{1, 10, 11, 1, 1}, {1, 20, 12, 2, 1}, {1, 30, 13, 3, 3}, {1, 30, 14, 4, 1}, {2, 30, 21, 5, 1}};
+    for (const auto &v : valori) {
+        righe.Append();
+        int i = 0;
+        for (const char *c : {"KODP", "_NumSequenza", "KODL", "KODLSK", "FlStato"})
+            righe.FieldByName(QLatin1String(c))->SetAsInteger(v[i++]);
+        righe.FieldByName(QStringLiteral("FlVincolata"))->SetAsInteger(1);
+        righe.FieldByName(QStringLiteral("FlSchedulato"))->SetAsInteger(1);
+        righe.Post();
+    }
+    righe.First();
+    righe.Next();
+    Modulo->AnnullaSchedulazione(&righe, 0, 0);
+    EXPECT_TRUE(Mostrati().isEmpty()) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(righe.Filtered());
+    EXPECT_EQ(righe.Filter(), QStringLiteral("( KODP = 1 ) AND ( FlStato < 3 ) AND ( _NumSequenza >= 20 )"));
+    righe.SetFiltered(false);
+    QStringList stato;
+    for (righe.First(); !righe.Eof(); righe.Next())
+        stato << QStringLiteral("%1:%2%3")
+                     .arg(righe.FieldByName(QStringLiteral("KODL"))->AsInteger())
+                     .arg(righe.FieldByName(QStringLiteral("FlVincolata"))->AsInteger())
+                     .arg(righe.FieldByName(QStringLiteral("FlSchedulato"))->AsInteger());
+    EXPECT_EQ(stato.join(QLatin1Char(' ')), QStringLiteral("11:11 12:00 13:11 14:11 21:11"));
+    EXPECT_TRUE(Db.ValoreSQL(QStringLiteral("SELECT DataFineSk FROM PRDODLFasi WHERE KODL = 12")).isNull());
+    EXPECT_FALSE(Db.ValoreSQL(QStringLiteral("SELECT DataFineSk FROM PRDODLFasi WHERE KODL = 11")).isNull());
+
+    TXCustomClientDataSet senza;
+    senza.FieldDefs.Add(QStringLiteral("KODP"), ftInteger);
+    senza.CreateDataSet();
+    Modulo->AnnullaSchedulazione(&senza, 0, 0);
+    EXPECT_EQ(Mostrati().size(), 1);
+}
