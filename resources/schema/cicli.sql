@@ -171,7 +171,9 @@ CREATE TABLE PRDODP (
     FlOrdineAperto SMALLINT NOT NULL DEFAULT 0,
     KSchedaTecT    INTEGER NOT NULL DEFAULT 0,
     IdLottoRientro VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
-    DataRichiesta  DATETIME
+    DataRichiesta  DATETIME,
+    DataInizioSk DATETIME,
+    DataFineSk  DATETIME
 );
 CREATE TABLE PRDODLFasi (
     KODL        INTEGER NOT NULL PRIMARY KEY,
@@ -193,7 +195,12 @@ CREATE TABLE PRDODLFasi (
     TempoSetup  FLOAT NOT NULL DEFAULT 0,
     DataLancio  DATETIME,
     FlFaseEsterna SMALLINT NOT NULL DEFAULT 0,
-    KODLRagg    INTEGER NOT NULL DEFAULT 0
+    KODLRagg    INTEGER NOT NULL DEFAULT 0,
+    -- The scheduler's dates: planned start, scheduled start and end, components' commitment date.
+    DataInizio  DATETIME,
+    DataInizioSk DATETIME,
+    DataFineSk  DATETIME,
+    DataImpegnoCompSK DATETIME
 );
 CREATE TABLE PRDODLComponenti (
     KODLC                 INTEGER NOT NULL PRIMARY KEY,
@@ -449,7 +456,16 @@ CREATE TABLE PRDODLFasiSK (
     FlSchedulato  SMALLINT NOT NULL DEFAULT 0,
     FlVincolata   SMALLINT NOT NULL DEFAULT 0,
     FlModManuale  SMALLINT NOT NULL DEFAULT 0,
-    QuantitaRie   FLOAT NOT NULL DEFAULT 0
+    QuantitaRie   FLOAT NOT NULL DEFAULT 0,
+    -- What the realignment copies from the work order and the priority it takes from the requests.
+    NumSequenza   INTEGER NOT NULL DEFAULT 0,
+    Quantita      FLOAT NOT NULL DEFAULT 0,
+    QuantitaODL   FLOAT NOT NULL DEFAULT 0,
+    TempoSetup    FLOAT NOT NULL DEFAULT 0,
+    TempoLavorazione FLOAT NOT NULL DEFAULT 0,
+    IdRisorsa     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataVincolata DATETIME,
+    LivPriorita   SMALLINT NOT NULL DEFAULT 5
 );
 CREATE INDEX PRDODLFasiSK_ODL ON PRDODLFasiSK (KODL);
 CREATE TABLE PRDODLComponentiD (

@@ -118,7 +118,8 @@ CREATE TABLE PRDRichieste (
     IdAlternativa  INTEGER NOT NULL DEFAULT 0,
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     -- The customer-order row the request comes from (0 for none).
-    KOrdiniCliR    INTEGER NOT NULL DEFAULT 0
+    KOrdiniCliR    INTEGER NOT NULL DEFAULT 0,
+    LivPriorita    SMALLINT
 );
 
 -- Picking-list heads: the causal tells whether the list reserves stock.

@@ -3,6 +3,7 @@
 #include "erp/apparel/dmis_mbas.h"
 #include "erp/production/dmis_prb.h"
 #include "erp/production/dmis_prl.h"
+#include "erp/production/dmis_prp.h"
 #include "erp/purchasing/dmis_acq.h"
 #include "erp/purchasing/dmis_aft.h"
 #include "erp/purchasing/dmis_orf.h"
@@ -26,6 +27,7 @@ void RegistraModuliErp()
     RegistraClasseDataModule(QStringLiteral("TDMISFvb"), TDMISFvb::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISPrb"), TDMISPrb::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISPRL"), TDMISPRL::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISPrp"), TDMISPrp::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIMBas"), TDMIMBas::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISLis"), TDMISLis::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISLpr"), TDMISLpr::staticMetaObject, false, false);
