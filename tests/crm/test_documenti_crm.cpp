@@ -37,7 +37,7 @@ INSERT INTO BolleForTeste (KBolleForT, IdCausale, Anno, Serie, Numero, DataDocum
 INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore) VALUES (7, 'FA', 2025, 1, 26, '2025-01-07 00:00:00', 'FO', '');
 INSERT INTO OrdiniForTeste (KOrdiniForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore) VALUES (7, 'OF', 2025, 1, 27, '2025-01-08 00:00:00', 'FO', '');
 INSERT INTO OfferteForTeste (KOfferteForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore) VALUES (7, 'QF', 2025, 1, 28, '2025-01-09 00:00:00', 'FO', '');
-INSERT INTO RDATeste VALUES (7, 'RA', 2025, 1, 29, NULL, 'FO', '');
+INSERT INTO RDATeste (KRDAT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore) VALUES (7, 'RA', 2025, 1, 29, NULL, 'FO', '');
 )";
 
 struct DocumentiCRM : ::testing::Test {

@@ -171,9 +171,11 @@ TEST(DemoIncassiForzaVendite, DueGiorniDiIncassiEAutofattureDaContabilizzare)
     const QStringList aperte = chiaviAperte();
     for (const char *k : {"900001", "900002", "988001", "988002", "988003"})
         EXPECT_TRUE(aperte.contains(QLatin1String(k))) << k;
-    // In date order: the three of the last days after the two of saldi.sql.
-    EXPECT_EQ(aperte.mid(aperte.indexOf(QStringLiteral("988001"))),
-              (QStringList{"988001", "988002", "988003"}));
+    // In date order: the three of the last days after the two of saldi.sql (the payee's self-invoice
+    // 988101 of the purchase-order rows falls among them).
+    QStringList ultime = aperte.mid(aperte.indexOf(QStringLiteral("988001")));
+    ultime.removeAll(QStringLiteral("988101"));
+    EXPECT_EQ(ultime, (QStringList{"988001", "988002", "988003"}));
     tot->Open();
     QStringList totali;
     for (tot->First(); !tot->Eof(); tot->Next())

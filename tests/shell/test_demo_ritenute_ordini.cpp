@@ -63,6 +63,11 @@ TEST(DemoRitenuteOrdini, AutofatturaDelPercipienteEOrdiniAperti)
     p.LkTabellaTesta = aft->Datasets().Lookup(QStringLiteral("lkFattureAutTeste"));
     p.LkTabellaCausali = aft->Datasets().Lookup(QStringLiteral("lkCausaliFattAut"));
     p.cdsTotIvaInd = aft->Datasets().DatasetClient(QStringLiteral("cdsTotIvaInd"));
+    // The year's protocol goes on from the movements the demo already holds for that year.
+    const QString primo = QString::number(
+        db.ValoreSQL(QStringLiteral("SELECT IFNULL(MAX(P.ProgrRitenute), 0) + 1 FROM ProtRitenute P, FattureAutTeste F "
+                                    "WHERE F.KFattAutT = 988101 AND P.Anno = F.Anno"))
+            .toInt());
     TStringList risultato;
     int esercizio = 0, da = 0, a = 0, num = 0;
     QString ultimo;
@@ -89,7 +94,7 @@ TEST(DemoRitenuteOrdini, AutofatturaDelPercipienteEOrdiniAperti)
     QStringList v;
     for (int i = 0; i < 18; ++i)
         v << m.value(i).toString();
-    EXPECT_EQ(v, (QStringList{"1", "1", "OCC", "1830", "330", "300", "1500", "1500", "360", "240.01", "1040", "LAU",
+    EXPECT_EQ(v, (QStringList{primo, primo, "OCC", "1830", "330", "300", "1500", "1500", "360", "240.01", "1040", "LAU",
                               "CXX", "FI01", "01", "1", "1", "1"}));
     EXPECT_FALSE(m.next());
     EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT ImpRitenute FROM ProgrPercepente WHERE IdConto = '00988101'")).toDouble(),
