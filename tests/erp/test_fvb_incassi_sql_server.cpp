@@ -229,6 +229,9 @@ QStringList ScrittureIncassiSS(IncassiAftSQLServer &t, const QString &opzioni,
            2}}});
     server.Risultato(QStringLiteral("KMovCon <> 0 OR"), {{ColIIncSS("KScadenze")}, {}});
     server.Risultato(QStringLiteral("SELECT DataMovimento"), {{ColOIncSS("DataMovimento")}, {{giorno}}});
+    // The date of every key, read once for the run.
+    server.Risultato(QStringLiteral("SELECT KScadenze, DataMovimento"),
+                     {{ColIIncSS("KScadenze"), ColOIncSS("DataMovimento")}, {{7001, giorno}, {7002, giorno}}});
     server.Risultato(QStringLiteral("SELECT IdConto, FlScadVista"), gruppi);
     server.Risultato(QStringLiteral("SELECT NumDocumento, DataDocumento, Esercizio"),
                      {{ColTIncSS("NumDocumento"), ColOIncSS("DataDocumento"), ColIIncSS("Esercizio"),

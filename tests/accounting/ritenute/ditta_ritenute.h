@@ -49,8 +49,8 @@ CREATE TABLE MovContabili (KMovCon INTEGER PRIMARY KEY, Esercizio INTEGER NOT NU
   Protocollo INTEGER NOT NULL DEFAULT 0, IdContoTp VARCHAR(2) NOT NULL DEFAULT '', IdConto VARCHAR(8) NOT NULL DEFAULT '',
   Dare FLOAT NOT NULL DEFAULT 0, Avere FLOAT NOT NULL DEFAULT 0, NumDocumento VARCHAR(20) NOT NULL DEFAULT '',
   DataDocumento DATETIME, FlOrigine SMALLINT NOT NULL DEFAULT 0);
-INSERT INTO CodiciInps VALUES ('ENA', 'Enasarco', 1), ('INPS', 'Gestione separata', 0);
-INSERT INTO TipiCollab VALUES ('AGE', 'Agente', 'ENA'), ('AG2', 'Agente plurimandatario', 'ENA'),
+INSERT INTO CodiciInps (IdCodiceInps, DsCodiceInps, FlTipoEnte) VALUES ('ENA', 'Enasarco', 1), ('INPS', 'Gestione separata', 0);
+INSERT INTO TipiCollab (IdTipoCollab, DsTipoCollab, IdCodiceInps) VALUES ('AGE', 'Agente', 'ENA'), ('AG2', 'Agente plurimandatario', 'ENA'),
   ('PRO', 'Professionista', ''), ('CO', 'Collaboratore', 'XXX');
 )";
 

@@ -195,7 +195,7 @@ INSERT INTO AliquoteInps (IdCodiceInps, Anno, ImportoDa, ImportoA, Minimale, Per
   ('ENA', 2024, 0, 50000, 100, 4), ('ENA', 2024, 50000.01, 999999, 0, 4),
   ('INPS', 2024, 0, 999999, 100, 12), ('P0', 2024, 0, 999999, 100, 0), ('P5', 2024, 0, 999999, 100, 5),
   ('P13', 2024, 0, 999999, 100, 13), ('PM1', 2024, 0, 999999, 100, -1);
-INSERT INTO CodiciInps VALUES ('P0', '', 0), ('P5', '', 0), ('P13', '', 0), ('PM1', '', 0);
+INSERT INTO CodiciInps (IdCodiceInps, DsCodiceInps, FlTipoEnte) VALUES ('P0', '', 0), ('P5', '', 0), ('P13', '', 0), ('PM1', '', 0);
 INSERT INTO MovRitenute (KMovRit, IdContoTp, IdConto, IdCodiceInps, ImportoInpsA, ImportoInpsC, DataFineComp,
   FlTipoMovimento) VALUES
   (1, 'FO', 'AG', 'ENA', 10, 10, '2024-02-15 00:00:00', 0),
