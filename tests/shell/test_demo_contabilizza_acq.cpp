@@ -73,6 +73,12 @@ TEST(DemoContabilizzaAcq, OgniFatturaNonContabilizzataDellaDemo)
     std::unique_ptr<TDMISAcq> modulo(CreaDataModule<TDMISAcq>(nullptr));
     modulo->SetDatabase(&db);
 
+    // The register is written in date order and the runs go by number: an invoice of the three years'
+    // documents that the making dated among the cases' last eight days (which day it falls on follows the
+    // calendar) would be refused after them for its date alone. It is taken to the day before the cases.
+    db.Esegui(QStringLiteral("UPDATE FattureForTeste SET DataDocumento = datetime(date('now', 'localtime', '-9 days')) "
+                             "WHERE FlContab = 0 AND Numero < 9000 AND "
+                             "DataDocumento > datetime(date('now', 'localtime', '-9 days'))"));
     // What the demo's counters stand at, and which invoices wait.
     std::map<int, int> protocolli, registrazioni;
     for (const QString &r : RigheDemoAcq(db, QStringLiteral("SELECT Esercizio || ' ' || Progressivo FROM ProtContabili")))
