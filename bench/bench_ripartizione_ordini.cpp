@@ -39,7 +39,8 @@ struct TSelezioneBench {
                                      "TIMESTAMP, DataConsegna TIMESTAMP);\n"
                                      "CREATE TABLE t_SelOrdForBR (KOrdiniForT INTEGER, KOrdiniForR INTEGER, IdProdotto "
                                      "VARCHAR(22), FlStato SMALLINT, QtaDaSpedire FLOAT);"));
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
+        // Both selections are open at once: each needs a connection name of its own.
+        Db.SetDatabaseName(QStringLiteral("Selezione%1").arg(righe));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
         Db.Open();
