@@ -44,7 +44,8 @@ struct DittaBenchRiallinea {
         const QString file = Dir.filePath(QStringLiteral("riallinea.db"));
         CreaDatabaseSQLite(file, LeggiPrp("/schema/azienda.sql") + QLatin1Char('\n') +
                                      LeggiPrp("/schema/magazzino.sql") + QLatin1Char('\n') +
-                                     LeggiPrp("/schema/cicli.sql") +
+                                     LeggiPrp("/schema/cicli.sql") + QLatin1Char('\n') +
+                                     LeggiPrp("/schema/matricole.sql") +
                                      QStringLiteral(R"(
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
 INSERT INTO PRDODP (KODP, IdUnitaProd, FlStato) SELECT i, 'UP1', CASE WHEN i % 10 = 0 THEN -1 ELSE i % 4 END FROM n;
