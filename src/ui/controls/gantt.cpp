@@ -295,14 +295,18 @@ void TGanttControl::Applica()
 {
     if (!FBarra)
         return;
+    // Every row-pane paint lays every bar out: only what changed costs anything.
     const QRect g(FBarra->Left, FBarra->Top, std::max(FBarra->Width, 0), std::max(FBarra->Height, 0));
     if (geometry() != g)
         setGeometry(g);
     if (toolTip() != FBarra->Hint)
         setToolTip(FBarra->Hint);
+    if (FTesto != FBarra->Text) {
+        FTesto = FBarra->Text;
+        update();
+    }
     if (isVisibleTo(parentWidget()) != FBarra->Visible)
         setVisible(FBarra->Visible);
-    update();
 }
 
 void DisegnaBarraGantt(QPainter &p, const TGanttBarra &b, int finishedPercent, bool showStatus, const QFont &font,
@@ -966,7 +970,7 @@ void TGantt::Disegna(int quale, QPainter &p, const QRect &area)
         switch (quale) {
         case TitoloColonne: DisegnaTitoloColonne(p); break;
         case TitoloDate: DisegnaTitoloDate(p); break;
-        case Sinistra: DisegnaSinistra(p); break;
+        case Sinistra: DisegnaSinistra(p, area); break;
         default: DisegnaClient(p, area); break;
         }
         ++FDisegni[size_t(quale)];
@@ -1036,13 +1040,14 @@ void TGantt::DisegnaTitoloDate(QPainter &p)
     Linea(p, 0, h - 1, larghezza, h - 1);
 }
 
-void TGantt::DisegnaSinistra(QPainter &p)
+void TGantt::DisegnaSinistra(QPainter &p, const QRect &area)
 {
     if (FUpdating)
         return;
     const int rh = RowHeight();
     const int larghezza = std::max(FPaintBoxLeft->width(), Columns()->MaxWidth());
-    p.fillRect(QRect(0, 0, larghezza, FPaintBoxLeft->height()), FColors->LeftBackground());
+    const QRect zona = area.isValid() ? area : QRect(0, 0, larghezza, FPaintBoxLeft->height());
+    p.fillRect(zona, FColors->LeftBackground());
     QFont font = FFonts->Left();
     FGroupImages.Clear();
     int r = 0;
@@ -1059,6 +1064,8 @@ void TGantt::DisegnaSinistra(QPainter &p)
         const auto misura = Misura(fm);
         row->FRowIndex = r;
         row->LayoutItems();
+        // Rows outside the area to repaint get their index, bars and button, not their texts.
+        const bool fuori = rh > 0 && (rh * (r + 1) < zona.top() || rh * r > zona.bottom() + 1);
         int x = 0;
         for (int j = 0; j < Columns()->Count(); ++j) {
             const TGanttColumn &c = Columns()->Column(j);
@@ -1068,16 +1075,19 @@ void TGantt::DisegnaSinistra(QPainter &p)
             if (j == 0 && gruppo) {
                 const QImage &img = gruppo->Expanded() ? FImages.CollapseButton() : FImages.ExpandButton();
                 const int top = (rh - img.height()) / 2 + rh * r;
-                p.drawImage(5, top, img);
+                if (!fuori)
+                    p.drawImage(5, top, img);
                 FGroupImages.Add(QRect(5, top, img.width(), img.height()), rh * r, gruppo);
                 indent = img.width() + 5;
             } else if (j == 0 && riga && riga->Group()) {
                 indent = 18;
             }
-            const QString t = EllipsisText(UnaRiga(row->ColumnValues(j)), c.Width - indent, c.Alignment, misura);
-            const int y = (rh - fm.height()) / 2 + rh * r;
-            p.setPen(FFonts->LeftColor);
-            p.drawText(TextLeft(x + indent, t, c.Alignment, c.Width, misura), y + fm.ascent(), t);
+            if (!fuori) {
+                const QString t = EllipsisText(UnaRiga(row->ColumnValues(j)), c.Width - indent, c.Alignment, misura);
+                const int y = (rh - fm.height()) / 2 + rh * r;
+                p.setPen(FFonts->LeftColor);
+                p.drawText(TextLeft(x + indent, t, c.Alignment, c.Width, misura), y + fm.ascent(), t);
+            }
             x += c.Width;
         }
         p.setPen(FColors->BorderGrid());

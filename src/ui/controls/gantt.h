@@ -183,6 +183,7 @@ private:
     TGanttScrollBox *FScrollBox;
     TGantt *FGantt;
     bool FTrascinamento = false;
+    QString FTesto;
     QPoint FCursoreIniziale;   // parent coordinates at the press
 };
 
@@ -259,7 +260,7 @@ public:
     enum Pannello { TitoloColonne = 0, TitoloDate = 1, Sinistra = 2, Client = 3 };
     void DisegnaTitoloColonne(QPainter &p);
     void DisegnaTitoloDate(QPainter &p);
-    void DisegnaSinistra(QPainter &p);
+    void DisegnaSinistra(QPainter &p, const QRect &area = QRect());
     void DisegnaClient(QPainter &p, const QRect &area = QRect());
     // How many times each pane drew (a silenced paint does not count).
     int Disegni(Pannello p) const { return FDisegni[size_t(p)]; }

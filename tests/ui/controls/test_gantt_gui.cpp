@@ -680,3 +680,126 @@ TEST(GanttGui, ValoriNonValidi)
     EXPECT_EQ(f.C(it)->width(), 70);
     f.g.grab();
 }
+
+// A week of a turning and a milling department as a planner sees it: one group open, one closed,
+// weekends closed, a stopped morning, group bars, a selected phase with the phases linked to it,
+// status squares and completion lines; then a phase in the middle of a drag. With
+// KP7_IMMAGINE_GANTT set, both are photographed (the name, and the name with "_trascinamento").
+TEST(GanttGui, GraficoDiProduzione)
+{
+    TGantt g;
+    g.OnItemMoved = [](TGanttRowItem *, TDateTime, int, TGanttRow *, bool &) {};
+    g.SetFromDate(EncodeDate(2026, 12, 14));
+    g.SetToDate(EncodeDate(2026, 12, 27));
+    g.SetDateFormat(QStringLiteral("ddd dd/mm"));
+    g.SetDateCellWidth(90);
+    g.SetRowHeight(34);
+    g.ShowStatus = true;
+    g.SetShowGroupBars(true);
+    g.SetExtraDate(EncodeDate(2026, 12, 22));
+    g.Colors()->SetLeftTitle(QColor(214, 224, 236));
+    g.Colors()->SetRightTitle(QColor(214, 224, 236));
+    g.Colors()->SetRightExtraBackground(QColor(250, 246, 226));
+    g.Colors()->SetClosedPeriod(QColor(232, 150, 150));
+    g.Colors()->SetStoppedPeriod(QColor(200, 200, 200));
+    g.Colors()->SetItemsBackground(QColor(196, 222, 248));
+    g.Colors()->SetItemsFinished(QColor(0, 90, 40));
+    g.Colors()->SetGroupsBackground(QColor(120, 132, 150));
+    g.Colors()->SetItemsSelectedBorder(QColor(230, 120, 0));
+    g.Colors()->SetItemsLinkedBorder(QColor(60, 150, 230));
+    g.Columns()->Add().Caption = QStringLiteral("Centro di lavoro");
+    g.Columns()->SetWidth(0, 170);
+    g.Columns()->Add().Caption = QStringLiteral("Ore");
+    g.Columns()->SetWidth(1, 50);
+    g.Columns()->SetAlignment(1, TGanttAllineamento::Destra);
+
+    struct Fase {
+        int riga, g0, v0, g1, v1, fatto;
+        const char *testo;
+        QColor stato;
+    };
+    const QColor verde(60, 180, 75), giallo(240, 200, 40), rosso(220, 60, 50);
+    const Fase fasi[] = {
+        {0, 0, 0, 1, 500, 100, "OdL 2601/10", verde},   {0, 1, 500, 3, 700, 60, "OdL 2604/10", giallo},
+        {0, 7, 200, 9, 0, 0, "OdL 2611/10", Qt::white}, {1, 0, 300, 2, 400, 80, "OdL 2602/20", giallo},
+        {1, 3, 0, 4, 900, 0, "OdL 2605/20", rosso},     {1, 8, 0, 10, 500, 0, "OdL 2612/20", Qt::white},
+        {2, 1, 0, 2, 300, 40, "OdL 2603/10", giallo},   {2, 4, 100, 8, 600, 0, "OdL 2607/10", Qt::white},
+        {3, 0, 500, 3, 200, 30, "OdL 2602/30", verde},  {4, 2, 0, 4, 500, 0, "OdL 2608/40", Qt::white},
+        {5, 1, 0, 2, 800, 100, "Collaudo 2601", verde}, {5, 9, 0, 10, 400, 0, "Collaudo 2604", Qt::white},
+    };
+    g.BeginUpdate();
+    std::vector<TGanttRow *> righe;
+    TGanttGroup *tornitura = g.Rows()->AddGroup();
+    tornitura->SetColumnValues(0, QStringLiteral("Reparto tornitura"));
+    for (const char *m : {"Tornio CNC Mazak", "Tornio CNC Okuma", "Tornio plurimandrino"})
+        righe.push_back(tornitura->AddRow()), righe.back()->SetColumnValues(0, QString::fromUtf8(m));
+    TGanttGroup *fresatura = g.Rows()->AddGroup();
+    fresatura->SetColumnValues(0, QStringLiteral("Reparto fresatura"));
+    for (const char *m : {"Centro di lavoro DMG", "Fresatrice verticale"})
+        righe.push_back(fresatura->AddRow()), righe.back()->SetColumnValues(0, QString::fromUtf8(m));
+    righe.push_back(g.Rows()->AddRow());
+    righe.back()->SetColumnValues(0, QStringLiteral("Collaudo finale"));
+    for (size_t r = 0; r < righe.size(); ++r) {
+        righe[r]->SetColumnValues(1, QString::number(40 - int(r) * 4));
+        for (int d = 0; d < righe[r]->Calendar()->Count(); ++d)
+            if (d % 7 >= 5)
+                righe[r]->Calendar()->Date(d)->SetClosedValue(1000);
+            else
+                righe[r]->Calendar()->Date(d)->SetClosedValue(250);   // the evening after the shift
+    }
+    righe[0]->Calendar()->Date(4)->SetStoppedValue(500);   // a stopped morning for maintenance
+    righe[2]->Calendar()->Date(3)->SetStoppedValue(600);
+    righe[2]->Calendar()->Date(7)->SetStoppedValue(1000);
+    std::vector<TGanttRowItem *> items;
+    for (const Fase &f : fasi) {
+        TGanttRowItem *it = righe[size_t(f.riga)]->Items()->Add();
+        it->SetStartDate(g.FromDate() + f.g0);
+        it->SetStartValue(f.v0);
+        it->SetEndDate(g.FromDate() + f.g1);
+        it->SetEndValue(f.v1);
+        it->SetCaption(QString::fromUtf8(f.testo));
+        it->SetHint(QString::fromUtf8(f.testo));
+        it->SetFinishedPercent(f.fatto);
+        it->SetStatusColor(f.stato);
+        it->SetMoveType(mtGroup);
+        items.push_back(it);
+    }
+    g.EndUpdate();
+    fresatura->Collapse();
+    g.OnItemSelectionChange = [&](TGanttRowItem *it, std::vector<TGanttRowItem *> &l) {
+        if (it == items[3])
+            l = {items[0], items[6]};   // the same order's other phases
+    };
+    g.resize(1100, 330);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QApplication::processEvents();
+    Clicca(g.Controllo(items[3]), {30, 8});
+    QApplication::processEvents();
+    EXPECT_EQ(g.SelectedItem(), items[3]->Barra());
+    EXPECT_EQ(g.LinkedItems().size(), 2u);
+    EXPECT_FALSE(g.Controllo(items[8])->isVisible());   // its department is collapsed
+    EXPECT_TRUE(g.Controllo(items[10])->isVisible());
+
+    const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_GANTT");
+    if (!immagine.isEmpty()) {
+        QTest::qWait(200);
+        EXPECT_TRUE(g.grab().save(immagine, "PNG")) << immagine.toStdString();
+    }
+    // A phase dragged one row down and a day on, not yet dropped.
+    TGanttControl *c = g.Controllo(items[7]);
+    const QPoint da = c->pos();
+    Trascinamento t(c, {20, 10});
+    t.Muovi({95, -34});
+    QApplication::processEvents();
+    EXPECT_EQ(c->pos(), QPoint(da.x() + 95, 2 * 34 + 4));
+    if (!immagine.isEmpty()) {
+        QTest::qWait(200);
+        QString nome = immagine;
+        nome.insert(nome.lastIndexOf(QLatin1Char('.')), QStringLiteral("_trascinamento"));
+        EXPECT_TRUE(g.grab().save(nome, "PNG")) << nome.toStdString();
+    }
+    t.Rilascia({95, -34});
+    QApplication::processEvents();
+    EXPECT_EQ(c->pos(), da);   // nobody accepted it
+}
