@@ -215,8 +215,11 @@ TEST_F(SchedulazioneDemo, IlGanttDellaSede)
             else if (caption == QStringLiteral("989101 TOR"))
                 vincolata = r->Items()->Item(0);
         }
-    // The manual activity not yet scheduled and the free one have no bar.
-    EXPECT_EQ(senzaBarra, (QStringList{QStringLiteral("ODP N. 2 30 Montaggio"), QStringLiteral("ODP N. 2 40 Collaudo")}));
+    // The manual activity not yet scheduled and the free one have no bar, nor the work orders settled
+    // before the period.
+    EXPECT_EQ(senzaBarra, (QStringList{QStringLiteral("ODP N. 2 30 Montaggio"), QStringLiteral("ODP N. 2 40 Collaudo"),
+                                       QStringLiteral("ODP N. 5 10 Tornitura"), QStringLiteral("ODP N. 6 10 Tornitura"),
+                                       QStringLiteral("ODP N. 6 20 Montaggio"), QStringLiteral("ODP N. 6 30 Collaudo")}));
     ASSERT_TRUE(tornitura && vincolata);
     EXPECT_EQ(tornitura->Hint(), QStringLiteral("ODL N. 989107 - ODP N. 4 - Fase TOR Tornitura"));
     EXPECT_EQ(tornitura->StartDate(), DataDaQDate(lunedi));

@@ -64,7 +64,7 @@ TEST_F(GanttDemoGui, IlGanttDellaSedeConSelezioneETrascinamento)
     const QDate oggi = QDate::currentDate();
     const QDate lunedi = oggi.addDays((8 - oggi.dayOfWeek()) % 7 - 7);
     TGantt g;
-    g.resize(1500, 560);
+    g.resize(1980, 560);
     gantt_demo::Costruisci(g, *Connessioni->Azienda, *Prp, QStringLiteral("UP1"), QStringLiteral("STD"),
                            DataDaQDate(lunedi.addDays(-7)), DataDaQDate(lunedi.addDays(13)));
     g.SetShowGroupBars(true);

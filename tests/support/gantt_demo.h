@@ -87,7 +87,7 @@ inline void Costruisci(TGantt &g, TXDatabase &db, TDMISPrp &modulo, const QStrin
                                             {3, cfg.ClSfondoInCor}, {4, cfg.ClSfondoEvaso}};
     QSqlQuery q = db.Esegui(
         QStringLiteral("SELECT S.KODLSK, S.KODL, S.KODP, O.NumeroODP, O.IdProdotto, F.NumSequenza, F.IdFase, F.Descrizione, "
-                       "S.IdRisorsa, F.FlStato, F.FlFaseEsterna, S.FlVincolata, F.Quantita, F.QuantitaRie, F.DataInizioSk, "
+                       "F.IdRisorsa, F.FlStato, F.FlFaseEsterna, S.FlVincolata, F.Quantita, F.QuantitaRie, F.DataInizioSk, "
                        "F.DataFineSk FROM PRDODLFasiSK S INNER JOIN PRDODLFasi F ON F.KODL = S.KODL INNER JOIN PRDODP O "
                        "ON O.KODP = S.KODP WHERE O.IdUnitaProd = %1 AND O.FlStato >= 0 ORDER BY O.KODP, F.NumSequenza, "
                        "S.KODL")
@@ -107,7 +107,8 @@ inline void Costruisci(TGantt &g, TXDatabase &db, TDMISPrp &modulo, const QStrin
         riga->SetColumnValues(1, campo("IdRisorsa").toString());
         Calendario(riga->Calendar(), calendario);
         const QDateTime inizio = Momento(campo("DataInizioSk")), fine = Momento(campo("DataFineSk"));
-        if (!inizio.isValid() || !fine.isValid())
+        // Only what the period shows is loaded: a bar wholly outside it has no place on the chart.
+        if (!inizio.isValid() || !fine.isValid() || DataDaQDate(fine.date()) < da || DataDaQDate(inizio.date()) > a)
             continue;
         TGanttRowItem *it = riga->Items()->Add();
         it->SetStartDate(DataDaQDate(inizio.date()));
