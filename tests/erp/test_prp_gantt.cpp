@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QScrollBar>
 
 namespace
 {
@@ -113,7 +114,7 @@ TEST_F(PrpGantt, LaRigaLettaColoriInterruttoriEModelli)
 }
 
 // The chart takes the 26 settings; the same settings again repaint nothing, since every setter
-// ignores an equal value (the row height among them).
+// ignores an equal value (the row height among them, whose scroll step stays).
 TEST_F(PrpGantt, IlGraficoPrendeLeImpostazioni)
 {
     RigaCompleta(QStringLiteral("UP1"));
@@ -166,6 +167,14 @@ TEST_F(PrpGantt, IlGraficoPrendeLeImpostazioni)
     Modulo->AssegnaConfigGantt(&c, &g);
     EXPECT_EQ(g.RidisegniPannelli(), ridisegni);
 
+    // A row height equal to the chart's leaves the row pane's scroll step where it was (40 until a
+    // row height is set); another one makes it the step.
+    Esegui(QStringLiteral("UPDATE PRPGanttCfg SET AltezzaRiga = 32"));
+    TGantt uguale;
+    Modulo->AssegnaConfigGantt(std::make_unique<TXPRPConfiguraGantt>(QStringLiteral("UP1"), &Db).get(), &uguale);
+    EXPECT_EQ(uguale.FScrollBoxLeft->verticalScrollBar()->singleStep(), 40);
+    EXPECT_EQ(g.FScrollBoxLeft->verticalScrollBar()->singleStep(), 24);
+
     // A font size of 0 leaves the platform's size; a system colour is the palette's.
     Esegui(QStringLiteral("UPDATE PRPGanttCfg SET DimTestoSx = 0, ClSfondoDx = 20"));
     const TXPRPConfiguraGantt zero(QStringLiteral("UP1"), &Db);
@@ -174,4 +183,29 @@ TEST_F(PrpGantt, IlGraficoPrendeLeImpostazioni)
     Modulo->AssegnaConfigGantt(&zero, &h);
     EXPECT_EQ(h.Fonts()->Left().pointSize(), dimensione);
     EXPECT_EQ(h.Colors()->RightBackground(), QApplication::palette().color(QPalette::Dark));
+}
+
+// A row of NULLs gives a chart of zero sizes, black colours and no date pattern: it still lays out
+// and paints its bars.
+TEST_F(PrpGantt, UnaRigaVuotaNonRompeIlGrafico)
+{
+    Esegui(QStringLiteral("INSERT INTO PRPGanttCfg (IdUnitaProd) VALUES ('UP1')"));
+    Esegui(QStringLiteral("UPDATE PRPGanttCfg SET DimColonna = NULL, AltezzaRiga = NULL, AltezzaTitolo = NULL, "
+                          "FormatoDate = NULL, DimBordoElem = -3, ClSfondoDx = -1"));
+    const TXPRPConfiguraGantt c(QStringLiteral("UP1"), &Db);
+    ASSERT_TRUE(c.CFGValida);
+    TGantt g;
+    g.SetFromDate(EncodeDate(2026, 12, 14));
+    g.SetToDate(EncodeDate(2026, 12, 18));
+    TGanttRowItem *it = g.Rows()->AddRow()->Items()->Add();
+    it->SetStartDate(EncodeDate(2026, 12, 15));
+    it->SetEndDate(EncodeDate(2026, 12, 16));
+    it->SetEndValue(500);
+    Modulo->AssegnaConfigGantt(&c, &g);
+    EXPECT_EQ(g.DateCellWidth(), 0);
+    EXPECT_EQ(g.RowHeight(), 0);
+    EXPECT_TRUE(g.DateFormat().isEmpty());
+    g.resize(600, 300);
+    g.show();
+    EXPECT_FALSE(g.grab().isNull());
 }
