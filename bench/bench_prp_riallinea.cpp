@@ -105,13 +105,11 @@ void BM_Schedulazione_RiallineaAttivita(benchmark::State &st)
     for (auto _ : st) {
         bool fatto = true;
         tempi.Misura(
-            st, [&] { fatto = ditta.Riallinea(ditta.Tutte); }, [&] { fatto = ditta.Riallinea(ditta.Prime) && fatto; });
+            st, [&] { fatto = ditta.Riallinea(ditta.Tutte); },
+            [&] { fatto = ditta.Riallinea(ditta.Prime) && fatto; });
         if (!fatto)
             st.SkipWithError("riallineamento non riuscito");
     }
     tempi.Pubblica(st, FasiBench);
 }
-BENCHMARK(BM_Schedulazione_RiallineaAttivita)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+BENCHMARK(BM_Schedulazione_RiallineaAttivita)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

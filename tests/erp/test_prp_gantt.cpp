@@ -31,18 +31,26 @@ struct PrpGantt : DittaErp {
     void RigaCompleta(const QString &unita)
     {
         Esegui(QStringLiteral(
-                   "INSERT INTO PRPGanttCfg (IdUnitaProd, ClBordoColonna, ClPerChiusura, ClPerPausa, ClSfondoGruppo, "
-                   "ClSfondoSx, ClSfondoDx, ClSfondoExtraDx, ClTitoloSx, ClTitoloDx, ClSfondoElem, ClBordoEstElem, "
-                   "ClBordoSelElem, ClBordoUnSelElem, DimBordoElem, DimColonna, FormatoDate, AltezzaRiga, AltezzaTitolo, "
+                   "INSERT INTO PRPGanttCfg (IdUnitaProd, ClBordoColonna, ClPerChiusura, ClPerPausa, "
+                   "ClSfondoGruppo, "
+                   "ClSfondoSx, ClSfondoDx, ClSfondoExtraDx, ClTitoloSx, ClTitoloDx, ClSfondoElem, "
+                   "ClBordoEstElem, "
+                   "ClBordoSelElem, ClBordoUnSelElem, DimBordoElem, DimColonna, FormatoDate, AltezzaRiga, "
+                   "AltezzaTitolo, "
                    "FlMostraGGChiusura, DimTestoSx, ClTestoSx, DimTestoElem, ClTestoElem, DimTestoTitoloSx, "
-                   "ClTestoTitoloSx, DimTestoTitoloDx, ClTestoTitoloDx, ClBarraCompl, ClBordoEviden, FlMostraStatoODL) "
-                   "VALUES (%1, 1, 9, 8, 19, 18, 15, 16, 4, 6, 11, 0, 13, 7, 2, 90, 'ddd dd/mm', 24, 40, 0, 9, 4, 8, "
+                   "ClTestoTitoloSx, DimTestoTitoloDx, ClTestoTitoloDx, ClBarraCompl, ClBordoEviden, "
+                   "FlMostraStatoODL) "
+                   "VALUES (%1, 1, 9, 8, 19, 18, 15, 16, 4, 6, 11, 0, 13, 7, 2, 90, 'ddd dd/mm', 24, 40, 0, "
+                   "9, 4, 8, "
                    "12, 10, 15, 11, 14, 2, 17, 1)")
                    .arg(QuotedStr(unita)));
     }
 };
 
-QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
+QColor Rgb(int r, int g, int b)
+{
+    return QColor(r, g, b);
+}
 } // namespace
 
 // Without a row every default stays and the chart is left as it was.
@@ -55,8 +63,8 @@ TEST_F(PrpGantt, SenzaRigaValgonoIPredefinitiEIlGrafficoNonCambia)
     EXPECT_EQ(c.HintGanttR, QStringLiteral("ODL N. [KODL] - ODP N.  [KODP] - Fase  [IdFase]"));
     EXPECT_EQ(c.CaptionGanttO, QStringLiteral("[KODL]"));
     EXPECT_EQ(c.HintGanttO, QStringLiteral("Risorsa [IdRisorsa]- Fase  [IdFase] [DsFase]"));
-    EXPECT_EQ((std::vector<int>{c.ClSfondoSimula, c.ClSfondoProv, c.ClSfondoPian, c.ClSfondoLanc, c.ClSfondoInCor,
-                                c.ClSfondoEvaso, c.ClSfondoEsterna}),
+    EXPECT_EQ((std::vector<int>{c.ClSfondoSimula, c.ClSfondoProv, c.ClSfondoPian, c.ClSfondoLanc,
+                                c.ClSfondoInCor, c.ClSfondoEvaso, c.ClSfondoEsterna}),
               (std::vector<int>{13882323, 65535, 65280, 128, 255, 32768, 16711680}));
     EXPECT_EQ((std::vector<int>{c.DimODP, c.DimRisorsa, c.DimDesRisorsa}), (std::vector<int>{150, 120, 350}));
     EXPECT_TRUE(c.FlMostraBarraCompl);
@@ -81,20 +89,23 @@ TEST_F(PrpGantt, SenzaRigaValgonoIPredefinitiEIlGrafficoNonCambia)
 // linked-bar border; NULL columns read as nothing.
 TEST_F(PrpGantt, LaRigaLettaColoriInterruttoriEModelli)
 {
-    Esegui(QStringLiteral(
-        "INSERT INTO PRPGanttCfg (IdUnitaProd, ClPerChiusura, ClPerPausa, ClSfondoGruppo, ClSfondoDx, ClBordoEviden, "
-        "FlMostraGGChiusura, FlMostraBarraCompl, FlMostraStatoODL, CaptionGanttR, HintGanttR, CaptionGanttO, HintGanttO, "
-        "FormatoDate, DimColonna, ClSfondoLanc, ClBordoColonna, DimODP) VALUES ('UP1', 9, 255, 25, 20, 17, 1, 0, 2, '   ', "
-        "' Fase [IdFase] ', NULL, '[KODL]/[NumSequenza]', 'ddd dd/mm', 90, -1, NULL, NULL)"));
+    Esegui(
+        QStringLiteral("INSERT INTO PRPGanttCfg (IdUnitaProd, ClPerChiusura, ClPerPausa, ClSfondoGruppo, "
+                       "ClSfondoDx, ClBordoEviden, "
+                       "FlMostraGGChiusura, FlMostraBarraCompl, FlMostraStatoODL, CaptionGanttR, HintGanttR, "
+                       "CaptionGanttO, HintGanttO, "
+                       "FormatoDate, DimColonna, ClSfondoLanc, ClBordoColonna, DimODP) VALUES ('UP1', 9, "
+                       "255, 25, 20, 17, 1, 0, 2, '   ', "
+                       "' Fase [IdFase] ', NULL, '[KODL]/[NumSequenza]', 'ddd dd/mm', 90, -1, NULL, NULL)"));
     const TXPRPConfiguraGantt c(QStringLiteral("UP1"), &Db);
     ASSERT_TRUE(c.CFGValida);
-    EXPECT_EQ(c.ClPerChiusura, 0x0000FF);  // entry 9, red
+    EXPECT_EQ(c.ClPerChiusura, 0x0000FF); // entry 9, red
     EXPECT_EQ(c.ClPerPausa, 255);
     EXPECT_EQ(c.ClSfondoGruppo, 25);
     EXPECT_EQ(c.ClSfondoDx, static_cast<int>(clAppWorkSpace));
     EXPECT_EQ(c.ClBordoEvidElem, static_cast<int>(TabellaColori[17].Colore));
     EXPECT_EQ(c.ClSfondoLanc, -1);
-    EXPECT_EQ(c.ClBordoColonna, 0);  // NULL: entry 0, black
+    EXPECT_EQ(c.ClBordoColonna, 0); // NULL: entry 0, black
     EXPECT_EQ(c.DimODP, 0);
     EXPECT_TRUE(c.FlMostraGGChiusura);
     EXPECT_FALSE(c.FlMostraBarraCompl);
@@ -171,7 +182,8 @@ TEST_F(PrpGantt, IlGraficoPrendeLeImpostazioni)
     // row height is set); another one makes it the step.
     Esegui(QStringLiteral("UPDATE PRPGanttCfg SET AltezzaRiga = 32"));
     TGantt uguale;
-    Modulo->AssegnaConfigGantt(std::make_unique<TXPRPConfiguraGantt>(QStringLiteral("UP1"), &Db).get(), &uguale);
+    Modulo->AssegnaConfigGantt(std::make_unique<TXPRPConfiguraGantt>(QStringLiteral("UP1"), &Db).get(),
+                               &uguale);
     EXPECT_EQ(uguale.FScrollBoxLeft->verticalScrollBar()->singleStep(), 40);
     EXPECT_EQ(g.FScrollBoxLeft->verticalScrollBar()->singleStep(), 24);
 
@@ -190,8 +202,9 @@ TEST_F(PrpGantt, IlGraficoPrendeLeImpostazioni)
 TEST_F(PrpGantt, UnaRigaVuotaNonRompeIlGrafico)
 {
     Esegui(QStringLiteral("INSERT INTO PRPGanttCfg (IdUnitaProd) VALUES ('UP1')"));
-    Esegui(QStringLiteral("UPDATE PRPGanttCfg SET DimColonna = NULL, AltezzaRiga = NULL, AltezzaTitolo = NULL, "
-                          "FormatoDate = NULL, DimBordoElem = -3, ClSfondoDx = -1"));
+    Esegui(
+        QStringLiteral("UPDATE PRPGanttCfg SET DimColonna = NULL, AltezzaRiga = NULL, AltezzaTitolo = NULL, "
+                       "FormatoDate = NULL, DimBordoElem = -3, ClSfondoDx = -1"));
     const TXPRPConfiguraGantt c(QStringLiteral("UP1"), &Db);
     ASSERT_TRUE(c.CFGValida);
     TGantt g;

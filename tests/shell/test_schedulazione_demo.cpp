@@ -30,8 +30,7 @@ QDate LunediDemo()
 
 // Each suite on its own copy of the demo; the realignment and the chart run inside a transaction
 // undone afterwards, the cancellation (which commits its own) on a copy of its own.
-template <class Suite>
-class SuDemo : public ProvaSuDemo<Suite>
+template <class Suite> class SuDemo : public ProvaSuDemo<Suite>
 {
   protected:
     virtual bool DentroTransazione() const { return true; }
@@ -93,9 +92,9 @@ class AnnullamentoDemo : public SuDemo<AnnullamentoDemo>
 // bound and manual activities stay as they were, and every activity follows its work order.
 TEST_F(SchedulazioneDemo, RiallineaLeAttivitaDegliOrdiniDiLavoro)
 {
-    const QString fisse = QStringLiteral(
-        "SELECT KODLSK, KODL, FlSchedulato, FlVincolata, FlModManuale, QuantitaODL FROM PRDODLFasiSK WHERE FlSchedulato = 1 "
-        "OR FlVincolata = 1 OR FlModManuale = 1 ORDER BY KODL");
+    const QString fisse = QStringLiteral("SELECT KODLSK, KODL, FlSchedulato, FlVincolata, FlModManuale, "
+                                         "QuantitaODL FROM PRDODLFasiSK WHERE FlSchedulato = 1 "
+                                         "OR FlVincolata = 1 OR FlModManuale = 1 ORDER BY KODL");
     QStringList prima = Righe(fisse);
     prima.removeAll(QStringLiteral("992003/989118/1/0/0/10"));
     ASSERT_EQ(prima.size(), 14);
@@ -109,13 +108,17 @@ TEST_F(SchedulazioneDemo, RiallineaLeAttivitaDegliOrdiniDiLavoro)
     QStringList attese;
     for (int k = 989101; k <= 989117; ++k)
         attese << QString::number(k);
-    EXPECT_EQ(Righe(QStringLiteral("SELECT KODL FROM PRDODLFasiSK WHERE KODL > 989000 ORDER BY KODL")), attese);
-    EXPECT_EQ(Righe(QStringLiteral("SELECT QuantitaODL, TempoLavorazione, LivPriorita, KODLSK <> 992002, "
-                                   "DataVincolata = ( SELECT DataODP FROM PRDODP WHERE KODP = 989001 ) FROM PRDODLFasiSK "
-                                   "WHERE KODL = 989104")),
+    EXPECT_EQ(Righe(QStringLiteral("SELECT KODL FROM PRDODLFasiSK WHERE KODL > 989000 ORDER BY KODL")),
+              attese);
+    EXPECT_EQ(Righe(QStringLiteral(
+                  "SELECT QuantitaODL, TempoLavorazione, LivPriorita, KODLSK <> 992002, "
+                  "DataVincolata = ( SELECT DataODP FROM PRDODP WHERE KODP = 989001 ) FROM PRDODLFasiSK "
+                  "WHERE KODL = 989104")),
               QStringList{QStringLiteral("4/6000/5/1/1")});
-    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM PRDODLFasiSK S INNER JOIN PRDODLFasi F ON F.KODL = S.KODL "
-                                    "WHERE S.FlStato <> F.FlStato OR S.KODP <> F.KODP")).toInt(),
+    EXPECT_EQ(Valore(QStringLiteral(
+                         "SELECT COUNT(*) FROM PRDODLFasiSK S INNER JOIN PRDODLFasi F ON F.KODL = S.KODL "
+                         "WHERE S.FlStato <> F.FlStato OR S.KODP <> F.KODP"))
+                  .toInt(),
               0);
 }
 
@@ -127,26 +130,33 @@ TEST_F(AnnullamentoDemo, AnnullaLaSchedulazioneDiUnaAttivita)
     EXPECT_TRUE(Modulo->CheckAttivitaSchedulata(989003, 0));
     EXPECT_FALSE(Modulo->CheckAttivitaModificata(989003, 0));
     EXPECT_TRUE(Modulo->CheckAttivitaModificata(989001, 0));
-    const QString impegni = QStringLiteral("SELECT KMovImpegno, DataConsegna FROM MovImpegno WHERE FlTipoDoc = 33 AND "
-                                           "KTestaDoc = 989003 ORDER BY KMovImpegno");
+    const QString impegni =
+        QStringLiteral("SELECT KMovImpegno, DataConsegna FROM MovImpegno WHERE FlTipoDoc = 33 AND "
+                       "KTestaDoc = 989003 ORDER BY KMovImpegno");
     const QStringList impegniPrima = Righe(impegni);
     ASSERT_FALSE(impegniPrima.isEmpty());
-    const QString montaggio = Valore(QStringLiteral("SELECT DataInizioSk FROM PRDODLFasi WHERE KODL = 989108")).toString();
+    const QString montaggio =
+        Valore(QStringLiteral("SELECT DataInizioSk FROM PRDODLFasi WHERE KODL = 989108")).toString();
     ASSERT_FALSE(montaggio.isEmpty());
 
     Modulo->AnnullaSchedulazione(nullptr, 989108, 20);
-    EXPECT_EQ(Valore(QStringLiteral("SELECT FlSchedulato FROM PRDODLFasiSK WHERE KODLSK = 989405")).toInt(), 1);
-    EXPECT_EQ(Valore(QStringLiteral("SELECT DataInizioSk FROM PRDODLFasi WHERE KODL = 989108")).toString(), montaggio);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT FlSchedulato FROM PRDODLFasiSK WHERE KODLSK = 989405")).toInt(),
+              1);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT DataInizioSk FROM PRDODLFasi WHERE KODL = 989108")).toString(),
+              montaggio);
     EXPECT_FALSE(Valore(QStringLiteral("SELECT DataFineSk FROM PRDODP WHERE KODP = 989003")).isNull());
 
     Modulo->AnnullaSchedulazione(nullptr, 989107, 10);
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
     EXPECT_EQ(Righe(QStringLiteral("SELECT FlSchedulato, FlVincolata FROM PRDODLFasiSK WHERE KODL = 989107")),
               QStringList{QStringLiteral("0/0")});
-    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM PRDODLFasi WHERE KODL = 989107 AND DataInizioSk IS NULL AND "
-                                    "DataFineSk IS NULL AND DataImpegnoCompSK IS NULL")).toInt(),
+    EXPECT_EQ(Valore(QStringLiteral(
+                         "SELECT COUNT(*) FROM PRDODLFasi WHERE KODL = 989107 AND DataInizioSk IS NULL AND "
+                         "DataFineSk IS NULL AND DataImpegnoCompSK IS NULL"))
+                  .toInt(),
               1);
-    EXPECT_EQ(Valore(QStringLiteral("SELECT DataInizioSk FROM PRDODP WHERE KODP = 989003")).toString(), montaggio);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT DataInizioSk FROM PRDODP WHERE KODP = 989003")).toString(),
+              montaggio);
     EXPECT_TRUE(Valore(QStringLiteral("SELECT DataFineSk FROM PRDODP WHERE KODP = 989003")).isNull());
     EXPECT_EQ(Righe(impegni), impegniPrima);
     EXPECT_TRUE(Modulo->CheckAttivitaSchedulata(0, 989108));
@@ -184,8 +194,8 @@ TEST_F(SchedulazioneDemo, IlGanttDellaSede)
             gruppi << gr->ColumnValues(0) + QLatin1Char(':') + QString::number(gr->Rows().size());
         else
             ++righe;
-    EXPECT_EQ(gruppi, (QStringList{QStringLiteral("ODP N. 2:3"), QStringLiteral("ODP N. 4:3"), QStringLiteral("ODP N. 5:4"),
-                                   QStringLiteral("ODP N. 6:3")}));
+    EXPECT_EQ(gruppi, (QStringList{QStringLiteral("ODP N. 2:3"), QStringLiteral("ODP N. 4:3"),
+                                   QStringLiteral("ODP N. 5:4"), QStringLiteral("ODP N. 6:3")}));
     EXPECT_EQ(righe, 13);
     EXPECT_EQ(g.Rows()->VisibleCount(), 17);
 
@@ -217,19 +227,21 @@ TEST_F(SchedulazioneDemo, IlGanttDellaSede)
         }
     // The manual activity not yet scheduled and the free one have no bar, nor the work orders settled
     // before the period.
-    EXPECT_EQ(senzaBarra, (QStringList{QStringLiteral("ODP N. 2 30 Montaggio"), QStringLiteral("ODP N. 2 40 Collaudo"),
-                                       QStringLiteral("ODP N. 5 10 Tornitura"), QStringLiteral("ODP N. 6 10 Tornitura"),
-                                       QStringLiteral("ODP N. 6 20 Montaggio"), QStringLiteral("ODP N. 6 30 Collaudo")}));
+    EXPECT_EQ(senzaBarra,
+              (QStringList{QStringLiteral("ODP N. 2 30 Montaggio"), QStringLiteral("ODP N. 2 40 Collaudo"),
+                           QStringLiteral("ODP N. 5 10 Tornitura"), QStringLiteral("ODP N. 6 10 Tornitura"),
+                           QStringLiteral("ODP N. 6 20 Montaggio"), QStringLiteral("ODP N. 6 30 Collaudo")}));
     ASSERT_TRUE(tornitura && vincolata);
     EXPECT_EQ(tornitura->Hint(), QStringLiteral("ODL N. 989107 - ODP N. 4 - Fase TOR Tornitura"));
     EXPECT_EQ(tornitura->StartDate(), DataDaQDate(lunedi));
     EXPECT_EQ(tornitura->StartValue(), 510);
     EXPECT_EQ(tornitura->EndDate(), DataDaQDate(lunedi.addDays(1)));
     EXPECT_EQ(tornitura->EndValue(), 720);
-    const TGanttLimiti l = g.CalcItemBounds(tornitura->Row()->Calendar(), 510, tornitura->StartDate(), tornitura->EndDate(), 720);
+    const TGanttLimiti l = g.CalcItemBounds(tornitura->Row()->Calendar(), 510, tornitura->StartDate(),
+                                            tornitura->EndDate(), 720);
     EXPECT_EQ(l.Left, 80 * 7 + 1 + 510 * 80 / 1440);
     EXPECT_EQ(l.Left + l.Width, 80 * 8 + 1 + 720 * 80 / 1440);
-    EXPECT_EQ(tornitura->Color(), QColor(153, 204, 255));  // launched
+    EXPECT_EQ(tornitura->Color(), QColor(153, 204, 255)); // launched
     EXPECT_EQ(tornitura->MoveType(), mtRow);
     EXPECT_EQ(vincolata->MoveType(), mtNone);
     EXPECT_EQ(vincolata->StatusColor(), QColor(255, 0, 0));

@@ -21,7 +21,10 @@
 namespace
 {
 
-QPoint InFinestra(QWidget *w, QPoint p) { return w->mapTo(w->window(), p); }
+QPoint InFinestra(QWidget *w, QPoint p)
+{
+    return w->mapTo(w->window(), p);
+}
 
 class GanttDemoGui : public ProvaSuDemo<GanttDemoGui>
 {
@@ -84,7 +87,8 @@ TEST_F(GanttDemoGui, IlGanttDellaSedeConSelezioneETrascinamento)
 
     TGanttGroup *completato = nullptr;
     for (int i = 0; i < g.Rows()->Count(); ++i)
-        if (auto *gr = dynamic_cast<TGanttGroup *>(g.Rows()->Row(i)); gr && gr->ColumnValues(0) == QStringLiteral("ODP N. 6"))
+        if (auto *gr = dynamic_cast<TGanttGroup *>(g.Rows()->Row(i));
+            gr && gr->ColumnValues(0) == QStringLiteral("ODP N. 6"))
             completato = gr;
     ASSERT_TRUE(completato);
     completato->Collapse();
@@ -116,9 +120,11 @@ TEST_F(GanttDemoGui, IlGanttDellaSedeConSelezioneETrascinamento)
     EXPECT_TRUE(m->InTrascinamento());
     EXPECT_GT(m->geometry().left(), inizio);
     Fotografa(g, "KP7_IMMAGINE_GANTT_TRASCINAMENTO");
-    QTest::mouseRelease(m->window()->windowHandle(), Qt::LeftButton, {}, InFinestra(pane, da + QPoint(120, 0)));
+    QTest::mouseRelease(m->window()->windowHandle(), Qt::LeftButton, {},
+                        InFinestra(pane, da + QPoint(120, 0)));
     QApplication::processEvents();
-    EXPECT_GT(montaggio->StartDate() * 1440 + montaggio->StartValue(), DataDaQDate(lunedi.addDays(2)) * 1440 + 510);
+    EXPECT_GT(montaggio->StartDate() * 1440 + montaggio->StartValue(),
+              DataDaQDate(lunedi.addDays(2)) * 1440 + 510);
 }
 
 } // namespace

@@ -56,8 +56,8 @@ inline void Calendario(TGanttCalendar *cal, TXCalendarioProduzione &calendario)
 }
 
 // Fills the chart with the unit's activities from `da` to `a` on the calendar `idCalendario`.
-inline void Costruisci(TGantt &g, TXDatabase &db, TDMISPrp &modulo, const QString &unita, const QString &idCalendario,
-                       TDateTime da, TDateTime a)
+inline void Costruisci(TGantt &g, TXDatabase &db, TDMISPrp &modulo, const QString &unita,
+                       const QString &idCalendario, TDateTime da, TDateTime a)
 {
     const TXPRPConfiguraGantt cfg(unita, &db);
     modulo.AssegnaConfigGantt(&cfg, &g);
@@ -67,7 +67,8 @@ inline void Costruisci(TGantt &g, TXDatabase &db, TDMISPrp &modulo, const QStrin
         consenti = riga == it->Row();
         if (!consenti)
             return;
-        const qint64 durata = qint64(it->EndDate() - it->StartDate()) * MinutiGiorno + it->EndValue() - it->StartValue();
+        const qint64 durata =
+            qint64(it->EndDate() - it->StartDate()) * MinutiGiorno + it->EndValue() - it->StartValue();
         const qint64 fine = qint64(giorno) * MinutiGiorno + valore + durata;
         it->SetStartDate(giorno);
         it->SetStartValue(valore);
@@ -83,15 +84,22 @@ inline void Costruisci(TGantt &g, TXDatabase &db, TDMISPrp &modulo, const QStrin
     g.Columns()->SetWidth(1, cfg.DimRisorsa);
     g.SetFromDate(da);
     g.SetToDate(a);
-    const std::map<int, int> coloreStato = {{0, cfg.ClSfondoProv},  {1, cfg.ClSfondoPian},  {2, cfg.ClSfondoLanc},
-                                            {3, cfg.ClSfondoInCor}, {4, cfg.ClSfondoEvaso}};
+    const std::map<int, int> coloreStato = {{0, cfg.ClSfondoProv},
+                                            {1, cfg.ClSfondoPian},
+                                            {2, cfg.ClSfondoLanc},
+                                            {3, cfg.ClSfondoInCor},
+                                            {4, cfg.ClSfondoEvaso}};
     QSqlQuery q = db.Esegui(
-        QStringLiteral("SELECT S.KODLSK, S.KODL, S.KODP, O.NumeroODP, O.IdProdotto, F.NumSequenza, F.IdFase, F.Descrizione, "
-                       "F.IdRisorsa, F.FlStato, F.FlFaseEsterna, S.FlVincolata, F.Quantita, F.QuantitaRie, F.DataInizioSk, "
-                       "F.DataFineSk FROM PRDODLFasiSK S INNER JOIN PRDODLFasi F ON F.KODL = S.KODL INNER JOIN PRDODP O "
-                       "ON O.KODP = S.KODP WHERE O.IdUnitaProd = %1 AND O.FlStato >= 0 ORDER BY O.KODP, F.NumSequenza, "
-                       "S.KODL")
-            .arg(QStringLiteral("'") + QString(unita).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'')));
+        QStringLiteral(
+            "SELECT S.KODLSK, S.KODL, S.KODP, O.NumeroODP, O.IdProdotto, F.NumSequenza, F.IdFase, "
+            "F.Descrizione, "
+            "F.IdRisorsa, F.FlStato, F.FlFaseEsterna, S.FlVincolata, F.Quantita, F.QuantitaRie, "
+            "F.DataInizioSk, "
+            "F.DataFineSk FROM PRDODLFasiSK S INNER JOIN PRDODLFasi F ON F.KODL = S.KODL INNER JOIN PRDODP O "
+            "ON O.KODP = S.KODP WHERE O.IdUnitaProd = %1 AND O.FlStato >= 0 ORDER BY O.KODP, F.NumSequenza, "
+            "S.KODL")
+            .arg(QStringLiteral("'") + QString(unita).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                 QLatin1Char('\'')));
     TGanttGroup *gruppo = nullptr;
     int kodp = 0;
     while (q.next()) {
@@ -103,12 +111,15 @@ inline void Costruisci(TGantt &g, TXDatabase &db, TDMISPrp &modulo, const QStrin
             gruppo->SetColumnValues(1, campo("IdProdotto").toString());
         }
         TGanttRow *riga = gruppo->AddRow();
-        riga->SetColumnValues(0, QStringLiteral("%1 %2").arg(campo("NumSequenza").toInt()).arg(campo("Descrizione").toString()));
+        riga->SetColumnValues(
+            0,
+            QStringLiteral("%1 %2").arg(campo("NumSequenza").toInt()).arg(campo("Descrizione").toString()));
         riga->SetColumnValues(1, campo("IdRisorsa").toString());
         Calendario(riga->Calendar(), calendario);
         const QDateTime inizio = Momento(campo("DataInizioSk")), fine = Momento(campo("DataFineSk"));
         // Only what the period shows is loaded: a bar wholly outside it has no place on the chart.
-        if (!inizio.isValid() || !fine.isValid() || DataDaQDate(fine.date()) < da || DataDaQDate(inizio.date()) > a)
+        if (!inizio.isValid() || !fine.isValid() || DataDaQDate(fine.date()) < da ||
+            DataDaQDate(inizio.date()) > a)
             continue;
         TGanttRowItem *it = riga->Items()->Add();
         it->SetStartDate(DataDaQDate(inizio.date()));
@@ -121,8 +132,8 @@ inline void Costruisci(TGantt &g, TXDatabase &db, TDMISPrp &modulo, const QStrin
         // marks an activity bound to its slot.
         const int stato = campo("FlStato").toInt();
         const int colore = campo("FlFaseEsterna").toInt() == 1 ? cfg.ClSfondoEsterna
-                           : coloreStato.count(stato)           ? coloreStato.at(stato)
-                                                                : cfg.ClSfondoSimula;
+                           : coloreStato.count(stato)          ? coloreStato.at(stato)
+                                                               : cfg.ClSfondoSimula;
         it->SetColor(ColoreDaWindows(colore));
         it->SetStatusColor(campo("FlVincolata").toInt() == 1 ? QColor(255, 0, 0) : QColor(255, 255, 255));
         const double quantita = campo("Quantita").toDouble();

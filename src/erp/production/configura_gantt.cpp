@@ -23,10 +23,22 @@ struct TImpostazioneGantt {
 using C = TXPRPConfiguraGantt;
 using G = TGenereImpostazione;
 
-TImpostazioneGantt Colore(const char *c, int C::*m) { return {c, G::Colore, m}; }
-TImpostazioneGantt Intero(const char *c, int C::*m) { return {c, G::Intero, m}; }
-TImpostazioneGantt Interruttore(const char *c, bool C::*m) { return {c, G::Interruttore, nullptr, m}; }
-TImpostazioneGantt Testo(const char *c, QString C::*m, G g = G::Testo) { return {c, g, nullptr, nullptr, m}; }
+TImpostazioneGantt Colore(const char *c, int C::*m)
+{
+    return {c, G::Colore, m};
+}
+TImpostazioneGantt Intero(const char *c, int C::*m)
+{
+    return {c, G::Intero, m};
+}
+TImpostazioneGantt Interruttore(const char *c, bool C::*m)
+{
+    return {c, G::Interruttore, nullptr, m};
+}
+TImpostazioneGantt Testo(const char *c, QString C::*m, G g = G::Testo)
+{
+    return {c, g, nullptr, nullptr, m};
+}
 
 // The row's columns in the order they are read; ClBordoEviden fills ClBordoEvidElem.
 const std::vector<TImpostazioneGantt> &Impostazioni()
@@ -93,7 +105,8 @@ TXPRPConfiguraGantt::TXPRPConfiguraGantt(const QString &IdUnitaProd, TXDatabase 
 {
     TXSQLDataSet ds;
     ds.SetSQLConnection(DatabaseModulo(database));
-    ds.SetCommandText(QStringLiteral("SELECT * FROM PRPGanttCfg WHERE IdUnitaProd = ") + QuotedStrN(IdUnitaProd));
+    ds.SetCommandText(QStringLiteral("SELECT * FROM PRPGanttCfg WHERE IdUnitaProd = ") +
+                      QuotedStrN(IdUnitaProd));
     ds.Open();
     CFGValida = !ds.Eof();
     if (!CFGValida)
@@ -101,18 +114,10 @@ TXPRPConfiguraGantt::TXPRPConfiguraGantt(const QString &IdUnitaProd, TXDatabase 
     for (const TImpostazioneGantt &i : Impostazioni()) {
         const TField *f = ds.FieldByName(QLatin1String(i.Colonna));
         switch (i.Genere) {
-        case G::Colore:
-            this->*i.Intero = ColoreGanttMemorizzato(f->AsInteger());
-            break;
-        case G::Intero:
-            this->*i.Intero = f->AsInteger();
-            break;
-        case G::Interruttore:
-            this->*i.Interruttore = !f->IsNull() && f->AsInteger() == 1;
-            break;
-        case G::Testo:
-            this->*i.Testo = f->AsString();
-            break;
+        case G::Colore: this->*i.Intero = ColoreGanttMemorizzato(f->AsInteger()); break;
+        case G::Intero: this->*i.Intero = f->AsInteger(); break;
+        case G::Interruttore: this->*i.Interruttore = !f->IsNull() && f->AsInteger() == 1; break;
+        case G::Testo: this->*i.Testo = f->AsString(); break;
         case G::Modello: {
             // A blank template keeps the default; one with text is kept as stored, blanks and all.
             const QString t = f->AsString();

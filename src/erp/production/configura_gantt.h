@@ -8,8 +8,9 @@
 
 class TXDatabase;
 
-class TXPRPConfiguraGantt {
-public:
+class TXPRPConfiguraGantt
+{
+  public:
     // Reads the unit's row on the given connection, else the company's; a database error (a
     // missing table or column) reaches the caller.
     explicit TXPRPConfiguraGantt(const QString &IdUnitaProd, TXDatabase *database = nullptr);
