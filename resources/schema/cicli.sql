@@ -149,6 +149,58 @@ CREATE TABLE PRDUnitaProd (
     IdCalendario       VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
+-- How each production unit's Gantt chart looks (one row per unit; a unit without one keeps the
+-- chart's own look). Colours are Windows colour integers, 0 to 24 the user's named colours; sizes in
+-- pixels, the DimTesto ones in points; the templates name columns in square brackets.
+CREATE TABLE PRPGanttCfg (
+    IdUnitaProd        VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    ClBordoColonna     INTEGER DEFAULT 0,
+    ClPerChiusura      INTEGER DEFAULT 0,
+    ClPerPausa         INTEGER DEFAULT 0,
+    ClSfondoGruppo     INTEGER DEFAULT 0,
+    ClSfondoSx         INTEGER DEFAULT 0,
+    ClSfondoDx         INTEGER DEFAULT 0,
+    ClSfondoExtraDx    INTEGER DEFAULT 0,
+    ClTitoloSx         INTEGER DEFAULT 0,
+    ClTitoloDx         INTEGER DEFAULT 0,
+    ClSfondoElem       INTEGER DEFAULT 0,
+    ClBordoEstElem     INTEGER DEFAULT 0,
+    ClBordoSelElem     INTEGER DEFAULT 0,
+    ClBordoUnSelElem   INTEGER DEFAULT 0,
+    DimBordoElem       INTEGER DEFAULT 0,
+    DimColonna         INTEGER DEFAULT 0,
+    FormatoDate        VARCHAR(30) DEFAULT '',
+    AltezzaRiga        INTEGER DEFAULT 0,
+    AltezzaTitolo      INTEGER DEFAULT 0,
+    FlMostraGGChiusura SMALLINT DEFAULT 0,
+    DimTestoSx         INTEGER DEFAULT 0,
+    ClTestoSx          INTEGER DEFAULT 0,
+    DimTestoElem       INTEGER DEFAULT 0,
+    ClTestoElem        INTEGER DEFAULT 0,
+    DimTestoTitoloSx   INTEGER DEFAULT 0,
+    ClTestoTitoloSx    INTEGER DEFAULT 0,
+    DimTestoTitoloDx   INTEGER DEFAULT 0,
+    ClTestoTitoloDx    INTEGER DEFAULT 0,
+    DimODP             INTEGER DEFAULT 150,
+    DimRisorsa         INTEGER DEFAULT 120,
+    DimDesRisorsa      INTEGER DEFAULT 350,
+    ClSfondoSimula     INTEGER DEFAULT 13882323,
+    ClSfondoProv       INTEGER DEFAULT 65535,
+    ClSfondoPian       INTEGER DEFAULT 65280,
+    ClSfondoLanc       INTEGER DEFAULT 128,
+    ClSfondoInCor      INTEGER DEFAULT 255,
+    ClSfondoEvaso      INTEGER DEFAULT 32768,
+    ClSfondoEsterna    INTEGER DEFAULT 16711680,
+    ClBarraCompl       INTEGER DEFAULT 0,
+    FlMostraBarraCompl SMALLINT DEFAULT 1,
+    ClBordoEviden      INTEGER DEFAULT 0,
+    FlMostraStatoODL   SMALLINT DEFAULT 1,
+    CaptionGanttR      VARCHAR(255) DEFAULT '',
+    HintGanttR         VARCHAR(255) DEFAULT '',
+    CaptionGanttO      VARCHAR(255) DEFAULT '',
+    HintGanttO         VARCHAR(255) DEFAULT ''
+);
+
 -- Production orders, the phases of each (a phase line is a work-order line, KODL) and their
 -- components.
 CREATE TABLE PRDODP (

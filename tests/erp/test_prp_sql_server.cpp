@@ -1,6 +1,7 @@
 // The scheduling module's statements as SQL Server receives them, through the tests' TDS
 // stand-in: the realignment's chunks, the two checks' batches, the cancellation's updates and the
-// procedure call.
+// procedure call; a production unit's Gantt settings as they are asked for.
+#include "erp/production/configura_gantt.h"
 #include "erp/production/dmis_prb.h"
 #include "erp/production/dmis_prp.h"
 
@@ -120,4 +121,55 @@ TEST_F(PrpSQLServer, Annullamento)
                                           "DataInizioSk, MAX(ISNULL( DataFineSk, '21001231' ) ) AS DataFineSk FROM PRDODLFasi "
                                           "WHERE KODP = 3 GROUP BY KODP ) OL ON OL.KODP = OP.KODP")}));
     EXPECT_EQ(Testi(QStringLiteral("spPRDAggiornaImpegniSK")), QStringList{QStringLiteral("EXEC spPRDAggiornaImpegniSK 3")});
+}
+
+// A unit's Gantt settings as SQL Server is asked for them: the code as a Unicode literal, its quote
+// doubled; the row's colours, switches and templates read as on the embedded company.
+TEST_F(PrpSQLServer, ImpostazioniGantt)
+{
+    using C = TServerTDSFinto;
+    const QStringList interi{
+        QStringLiteral("ClBordoColonna"),   QStringLiteral("ClPerChiusura"),    QStringLiteral("ClPerPausa"),
+        QStringLiteral("ClSfondoGruppo"),   QStringLiteral("ClSfondoSx"),       QStringLiteral("ClSfondoDx"),
+        QStringLiteral("ClSfondoExtraDx"),  QStringLiteral("ClTitoloSx"),       QStringLiteral("ClTitoloDx"),
+        QStringLiteral("ClSfondoElem"),     QStringLiteral("ClBordoEstElem"),   QStringLiteral("ClBordoSelElem"),
+        QStringLiteral("ClBordoUnSelElem"), QStringLiteral("DimBordoElem"),     QStringLiteral("DimColonna"),
+        QStringLiteral("AltezzaRiga"),      QStringLiteral("AltezzaTitolo"),    QStringLiteral("FlMostraGGChiusura"),
+        QStringLiteral("DimTestoSx"),       QStringLiteral("ClTestoSx"),        QStringLiteral("DimTestoElem"),
+        QStringLiteral("ClTestoElem"),      QStringLiteral("DimTestoTitoloSx"), QStringLiteral("ClTestoTitoloSx"),
+        QStringLiteral("DimTestoTitoloDx"), QStringLiteral("ClTestoTitoloDx"),  QStringLiteral("DimODP"),
+        QStringLiteral("DimRisorsa"),       QStringLiteral("DimDesRisorsa"),    QStringLiteral("ClSfondoSimula"),
+        QStringLiteral("ClSfondoProv"),     QStringLiteral("ClSfondoPian"),     QStringLiteral("ClSfondoLanc"),
+        QStringLiteral("ClSfondoInCor"),    QStringLiteral("ClSfondoEvaso"),    QStringLiteral("ClSfondoEsterna"),
+        QStringLiteral("ClBarraCompl"),     QStringLiteral("FlMostraBarraCompl"), QStringLiteral("ClBordoEviden"),
+        QStringLiteral("FlMostraStatoODL")};
+    const QStringList testi{QStringLiteral("IdUnitaProd"),   QStringLiteral("FormatoDate"), QStringLiteral("CaptionGanttR"),
+                            QStringLiteral("HintGanttR"),    QStringLiteral("CaptionGanttO"), QStringLiteral("HintGanttO")};
+    C::TRisultato riga;
+    QVariantList valori;
+    for (const QString &n : interi) {
+        riga.Colonne << C::TColonna{n, C::tcIntero};
+        valori << (n == QStringLiteral("ClPerChiusura") ? 9 : n == QStringLiteral("ClBordoEviden") ? 300
+                   : n == QStringLiteral("FlMostraStatoODL")                                      ? 2
+                                                                                                   : 1);
+    }
+    for (const QString &n : testi) {
+        riga.Colonne << C::TColonna{n, C::tcTesto, 60};
+        valori << (n == QStringLiteral("CaptionGanttR") ? QStringLiteral("  ") : QStringLiteral("[KODP]"));
+    }
+    riga.Righe << valori;
+    Server.Risultato(QStringLiteral("FROM PRPGanttCfg"), riga);
+
+    const TXPRPConfiguraGantt c(QStringLiteral("U'1"), &Db);
+    EXPECT_EQ(Testi(QStringLiteral("PRPGanttCfg")),
+              QStringList{QStringLiteral("SELECT * FROM PRPGanttCfg WHERE IdUnitaProd = N'U''1'")});
+    EXPECT_TRUE(c.CFGValida);
+    EXPECT_EQ(c.ClPerChiusura, 0x0000FF);
+    EXPECT_EQ(c.ClBordoEvidElem, 300);
+    EXPECT_EQ(c.ClBordoColonna, 0x000080);  // entry 1
+    EXPECT_TRUE(c.FlMostraGGChiusura);
+    EXPECT_FALSE(c.FlMostraStatoODL);
+    EXPECT_EQ(c.CaptionGanttR, QStringLiteral("[KODL]"));
+    EXPECT_EQ(c.HintGanttO, QStringLiteral("[KODP]"));
+    EXPECT_EQ(c.FormatoDate, QStringLiteral("[KODP]"));
 }

@@ -14,6 +14,8 @@
 //                                           at 12,12 and the fingertip at 12,1)
 //   genera_immagini anteprima <folder>   -> <folder>/XRPT_<NAME>.png (24 x 24, the report preview's tool
 //                                           bar without the new look)
+//   genera_immagini gantt <folder>       -> <folder>/GANTT_EXPAND_BUTTON.png, GANTT_COLLAPSE_BUTTON.png
+//                                           (9 x 9, the Gantt chart's group buttons)
 
 #include <QBuffer>
 #include <QDir>
@@ -895,12 +897,40 @@ int BitmapAnteprima(const QString &cartella)
             return 1;
     return Disegna(Esporta, 24, Disattivo).save(cartella + QStringLiteral("/XRPT_EXPORT_DISABLED.png")) ? 0 : 1;
 }
+
+// A grey square outline with a plus or a minus, transparent around it; drawn pixel by pixel so the
+// 9 x 9 picture stays sharp.
+int BottoniGantt(const QString &cartella)
+{
+    if (!QDir().mkpath(cartella))
+        return 1;
+    const QRgb grigio = qRgb(127, 127, 127);
+    for (bool espandi : {true, false}) {
+        QImage img(9, 9, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        for (int i = 0; i < 9; ++i) {
+            img.setPixel(i, 0, grigio);
+            img.setPixel(i, 8, grigio);
+            img.setPixel(0, i, grigio);
+            img.setPixel(8, i, grigio);
+        }
+        for (int i = 2; i <= 6; ++i) {
+            img.setPixel(i, 4, grigio);
+            if (espandi)
+                img.setPixel(4, i, grigio);
+        }
+        const QString nome = espandi ? QStringLiteral("GANTT_EXPAND_BUTTON") : QStringLiteral("GANTT_COLLAPSE_BUTTON");
+        if (!img.save(cartella + QLatin1Char('/') + nome + QStringLiteral(".png")))
+            return 1;
+    }
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "uso: genera_immagini pacchetti|glifi|menu|iconemenu|cursori|anteprima <cartella>\n");
+        std::fprintf(stderr, "uso: genera_immagini pacchetti|glifi|menu|iconemenu|cursori|anteprima|gantt <cartella>\n");
         return 2;
     }
     const QString modo = QString::fromLocal8Bit(argv[1]);
@@ -911,6 +941,7 @@ int main(int argc, char **argv)
                       : modo == QLatin1String("iconemenu") ? IconeMenu(cartella)
                       : modo == QLatin1String("cursori") ? Cursori(cartella)
                       : modo == QLatin1String("anteprima") ? BitmapAnteprima(cartella)
+                      : modo == QLatin1String("gantt") ? BottoniGantt(cartella)
                                                          : 2;
     if (esito != 0)
         std::fprintf(stderr, "genera_immagini: impossibile scrivere in %s\n", argv[2]);

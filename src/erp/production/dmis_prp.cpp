@@ -9,7 +9,10 @@
 #include "data/procedure_sqlite.h"
 #include "data/query.h"
 #include "data/xdataset.h"
+#include "erp/production/configura_gantt.h"
 #include "erp/production/dmis_prb.h"
+#include "ui/controls/gantt.h"
+#include "ui/controls/griglia_colonne.h"
 #include "ui/forms/messaggi.h"
 
 #include <QPointer>
@@ -223,6 +226,54 @@ bool TDMISPrp::CheckAttivitaSchedulata(int KODP, int KODL)
 bool TDMISPrp::CheckAttivitaModificata(int KODP, int KODL)
 {
     return Verifica("XSQLTestModificato", "FlModManuale", KODP, KODL);
+}
+
+// ---------------------------------------------------------------------------- chart settings
+
+namespace
+{
+// The stored fonts take the size only when it is one: the platform keeps its own for 0 or less.
+void FontGantt(QFont &font, QColor &colore, int dimensione, int valore)
+{
+    if (dimensione > 0)
+        font.setPointSize(dimensione);
+    colore = ColoreDaWindows(valore);
+}
+} // namespace
+
+void TDMISPrp::AssegnaConfigGantt(const TXPRPConfiguraGantt *ConfigGantt, TGantt *gGantt)
+{
+    if (!ConfigGantt || !gGantt || !ConfigGantt->CFGValida)
+        return;
+    const TXPRPConfiguraGantt &c = *ConfigGantt;
+    TGanttColors *colori = gGantt->Colors();
+    colori->SetBorderGrid(ColoreDaWindows(c.ClBordoColonna));
+    colori->SetLeftBackground(ColoreDaWindows(c.ClSfondoSx));
+    colori->SetRightBackground(ColoreDaWindows(c.ClSfondoDx));
+    colori->SetRightExtraBackground(ColoreDaWindows(c.ClSfondoExtraDx));
+    colori->SetClosedPeriod(ColoreDaWindows(c.ClPerChiusura));
+    colori->SetStoppedPeriod(ColoreDaWindows(c.ClPerPausa));
+    colori->SetGroupsBackground(ColoreDaWindows(c.ClSfondoGruppo));
+    colori->SetLeftTitle(ColoreDaWindows(c.ClTitoloSx));
+    colori->SetRightTitle(ColoreDaWindows(c.ClTitoloDx));
+    colori->SetItemsBackground(ColoreDaWindows(c.ClSfondoElem));
+    colori->SetItemsExternBorder(ColoreDaWindows(c.ClBordoEstElem));
+    colori->SetItemsSelectedBorder(ColoreDaWindows(c.ClBordoSelElem));
+    colori->SetItemsUnselectedBorder(ColoreDaWindows(c.ClBordoUnSelElem));
+    gGantt->SetItemsBorderWidth(c.DimBordoElem);
+    colori->SetItemsLinkedBorder(ColoreDaWindows(c.ClBordoEvidElem));
+    colori->SetItemsFinished(ColoreDaWindows(c.ClBarraCompl));
+    gGantt->SetDateCellWidth(c.DimColonna);
+    gGantt->SetDateFormat(c.FormatoDate);
+    gGantt->SetRowHeight(c.AltezzaRiga);
+    gGantt->SetTitleHeight(c.AltezzaTitolo);
+    gGantt->ShowClosedDate = c.FlMostraGGChiusura;
+    gGantt->ShowStatus = c.FlMostraStatoODL;
+    TGanttFonts *font = gGantt->Fonts();
+    FontGantt(font->LeftModificabile(), font->LeftColor, c.DimTestoSx, c.ClTestoSx);
+    FontGantt(font->ItemsModificabile(), font->ItemsColor, c.DimTestoElem, c.ClTestoElem);
+    FontGantt(font->LeftTitleModificabile(), font->LeftTitleColor, c.DimTestoTitoloSx, c.ClTestoTitoloSx);
+    FontGantt(font->RightTitleModificabile(), font->RightTitleColor, c.DimTestoTitoloDx, c.ClTestoTitoloDx);
 }
 
 // ---------------------------------------------------------------------------- cancellation

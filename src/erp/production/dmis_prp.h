@@ -13,7 +13,9 @@
 #include <vector>
 
 class TDataSet;
+class TGantt;
 class TXDatabase;
+class TXPRPConfiguraGantt;
 
 class TDMISPrp : public TXDataModule {
     Q_OBJECT
@@ -33,6 +35,9 @@ public:
     // Whether the unscheduled activities of the production order or work order include one
     // changed by hand.
     virtual bool CheckAttivitaModificata(int KODP, int KODL);
+    // Gives the chart a unit's settings (nothing without the unit's row): colours and sizes through
+    // the chart's setters, the two switches, then the stored fonts' size and colour.
+    virtual void AssegnaConfigGantt(const TXPRPConfiguraGantt *ConfigGantt, TGantt *gGantt);
     // Cancels the schedule of the activities of the work order KDOL from the sequence NumSeq on,
     // those without job events, and clears the dates they gave; failures are shown, not raised.
     virtual void AnnullaSchedulazione(TDataSet *dsDatiODL, int KDOL, int NumSeq);

@@ -1,14 +1,22 @@
 #pragma once
-// The Gantt chart control over its model (gantt_nucleo.h): the published properties, colours and
-// fonts. The panes and bar windows draw what the model places.
+// The Gantt chart control over its model (gantt_nucleo.h): headers, the row pane and the chart pane
+// side by side under a splitter, each pane in a scroll box that shares its vertical position with the
+// other, and one small window per bar on the chart pane. The panes draw what the model places.
 
 #include "ui/controls/gantt_nucleo.h"
 
 #include <QFont>
 #include <QFrame>
+#include <QImage>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <array>
 
 class QMenu;
+class QSplitter;
 class TGantt;
+class TGanttScrollBox;
 
 // Every setter acts only on a change; what it repaints or reapplies is the chart's.
 class TGanttColors {
@@ -41,7 +49,7 @@ private:
         FItemsUnselectedBorder, FItemsSelectedBorder, FItemsLinkedBorder, FGroupsBackground;
 };
 
-// The stored fonts; the panes copy them at every paint, bars take Items when it is assigned.
+// The stored fonts; the panes copy them at every paint, bars take Items when created or assigned.
 class TGanttFonts {
 public:
     explicit TGanttFonts(TGantt *gantt);
@@ -65,8 +73,128 @@ private:
     QFont FLeftTitle, FRightTitle, FLeft, FItems;
 };
 
+// The two group buttons, read from the program's resources on first use.
+class TGanttImages {
+public:
+    const QImage &ExpandButton();
+    const QImage &CollapseButton();
+
+private:
+    QImage FExpandButton, FCollapseButton;
+};
+
+struct TGanttGroupImage {
+    QRect FImageRect;   // where the button was drawn, row-pane coordinates
+    int FCellTop = 0;   // top of the group's row band
+    TGanttGroup *FGroup = nullptr;
+};
+
+// Refilled by every paint of the row pane; the row-pane clicks read it.
+class TGanttGroupImages {
+public:
+    void Add(const QRect &r, int cellTop, TGanttGroup *g) { FList.push_back({r, cellTop, g}); }
+    void Clear() { FList.clear(); }
+    int Count() const { return int(FList.size()); }
+    const TGanttGroupImage &GroupImages(int i) const { return FList[size_t(i)]; }
+
+private:
+    std::vector<TGanttGroupImage> FList;
+};
+
+// A paint box: draws through the chart's paint routine and reports its clicks.
+class TGanttPaintBox : public QWidget {
+public:
+    TGanttPaintBox(QWidget *parent, TGantt *gantt, int quale);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    TGantt *FGantt;
+    int FQuale;
+    bool FDopoDoppio = false;
+};
+
+class TGanttControl;
+
+// Runs the auto-scroll of one scroll box while a bar is dragged.
+class TGanttTimer : public QTimer {
+public:
+    explicit TGanttTimer(TGanttScrollBox *scrollBox);
+    void Enable();
+    void Disable();
+    // One step of the auto-scroll (what every 100 ms runs).
+    void Tick();
+
+private:
+    TGanttScrollBox *FScrollBox;
+    QMetaObject::Connection FCollegamento;
+};
+
+class TGanttScrollBox : public QScrollArea {
+public:
+    TGanttScrollBox(QWidget *parent, TGantt *gantt);
+    TGanttScrollBox *ScrollBox = nullptr;   // the other pane's, sharing the vertical position
+    QWidget *Title = nullptr;               // the header following the horizontal position
+    void EnableTimer() { FTimer->Enable(); }
+    void DisableTimer() { FTimer->Disable(); }
+    TGanttTimer *Timer() const { return FTimer; }
+    // The cursor as the drag's mouse events last carried it, global coordinates.
+    QPoint UltimaPosizione;
+    TGanttControl *Trascinata = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+
+private:
+    TGantt *FGantt;
+    TGanttTimer *FTimer;
+};
+
+// The window of one bar. Its state lives in the model's TGanttBarra; a released bar forgets it.
+class TGanttControl : public QWidget {
+public:
+    TGanttControl(TGanttBarra *barra, TGanttScrollBox *scrollBox, TGantt *gantt);
+    TGanttRowItem *RowItem() const { return FBarra ? FBarra->FRowItem : nullptr; }
+    TGanttBarra *Barra() const { return FBarra; }
+    void Rilascia() { FBarra = nullptr; }
+    // Places the window where the model put it.
+    void Applica();
+    std::function<void(TGanttControl *)> OnSelect, OnMoved, OnDblClick;
+    // The drag's step for a cursor position (global): clamped and snapped, then applied.
+    void Trascina(const QPoint &globale);
+    bool InTrascinamento() const { return FTrascinamento; }
+    QPoint FStartDragPoint;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+private:
+    TGanttBarra *FBarra;
+    TGanttScrollBox *FScrollBox;
+    TGantt *FGantt;
+    bool FTrascinamento = false;
+    QString FTesto;
+    QPoint FCursoreIniziale;   // parent coordinates at the press
+};
+
+// Draws one bar of a width and height (platform rectangles: right and bottom excluded).
+void DisegnaBarraGantt(QPainter &p, const TGanttBarra &b, int finishedPercent, bool showStatus, const QFont &font,
+                       const QColor &coloreTesto);
+
 using TGanttDataTitleEvent = std::function<void(TDateTime, QString &)>;
-using TGanttItemEvent = std::function<void(TGanttRowItem *)>;
+using TGanttNotifyItemEvent = std::function<void(TGanttRowItem *)>;
+using TGanttExtendNotifyItemEvent = std::function<void(TGanttRowItem *, std::vector<TGanttRowItem *> &)>;
+using TGanttControlAfterMovedEvent = std::function<void(TGanttRowItem *, TGanttRow *)>;
 
 class TGantt : public QFrame, public TGanttNucleo {
 public:
@@ -91,20 +219,61 @@ public:
     void SetItemsBorderWidth(int v);
     TGanttColors *Colors() const { return FColors.get(); }
     TGanttFonts *Fonts() const { return FFonts.get(); }
+    TGanttImages *Images() { return &FImages; }
+    const TGanttGroupImages &GroupImages() const { return FGroupImages; }
 
     std::function<void(TGantt *)> OnLeftSizeChanged;
-    TGanttItemEvent OnItemSelectionChange;
-    TGanttItemEvent OnItemDblClick;
-    TGanttItemEvent OnItemAfterMoved;
+    TGanttExtendNotifyItemEvent OnItemSelectionChange;
+    TGanttNotifyItemEvent OnItemDblClick;
+    TGanttControlAfterMovedEvent OnItemAfterMoved;
     TGanttDataTitleEvent OnDataTitle;
 
     // Gives every bar the six item colours of the palette.
     void ApplyItemColors();
+    void UpdateRowsHeight();
+    void FitLeftWidth();
 
+    // The bar window of a bar (none for a released one).
+    TGanttControl *Controllo(const TGanttRowItem *item) const;
+    void ItemSelected(TGanttControl *sender);
+    void ItemDblClick(TGanttControl *sender);
+    void ItemMoved(TGanttControl *sender);
+
+    // The inner controls, for the hosts and the tests that look at them.
+    QFrame *FContainerTitles = nullptr;
+    QFrame *FPaintBoxContainerLeft = nullptr;
+    TGanttPaintBox *FPaintBoxTitleLeft = nullptr;
+    QFrame *FPaintBoxContainerClient = nullptr;
+    TGanttPaintBox *FPaintBoxTitleClient = nullptr;
+    QFrame *FContainer = nullptr;
+    QFrame *FContainerLeft = nullptr;
+    TGanttScrollBox *FScrollBoxLeft = nullptr;
+    TGanttPaintBox *FPaintBoxLeft = nullptr;
+    QSplitter *FSplitter = nullptr;
+    QFrame *FContainerClient = nullptr;
+    TGanttScrollBox *FScrollBoxClient = nullptr;
+    QFrame *FScrollBoxContainerClient = nullptr;
+    TGanttPaintBox *FPaintBoxClient = nullptr;
+    int FVertScrollBarSize = 0;
+
+    // The four paints, on any painter (the panes call them on their own).
+    enum Pannello { TitoloColonne = 0, TitoloDate = 1, Sinistra = 2, Client = 3 };
+    void DisegnaTitoloColonne(QPainter &p);
+    void DisegnaTitoloDate(QPainter &p);
+    void DisegnaSinistra(QPainter &p, const QRect &area = QRect());
+    void DisegnaClient(QPainter &p, const QRect &area = QRect());
+    // How many times each pane drew (a silenced paint does not count).
+    int Disegni(Pannello p) const { return FDisegni[size_t(p)]; }
     // How many times the panes were laid out and repainted (what the model's changes asked for).
     int RidisegniPannelli() const { return FRidisegni; }
+    // The row-pane clicks (row-pane coordinates).
+    void ClickSinistra(const QPoint &p);
+    void DoppioClickSinistra(const QPoint &p);
+    void Disegna(int quale, QPainter &p, const QRect &area);
 
 protected:
+    void wheelEvent(QWheelEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
     void AggiornaAltezzeRighe() override;
     void RidisegnaTitoloDate() override;
     void RidisegnaClient() override;
@@ -112,13 +281,20 @@ protected:
     void RidisegnaTutto() override;
     void BloccaDisegno(bool blocca) override;
     void BarraCreata(TGanttBarra *b) override;
+    void BarraAggiornata(TGanttBarra *b) override;
+    void BarraRidisegna(TGanttBarra *b) override;
+    void BarraRilasciata(TGanttBarra *b) override;
 
 private:
     friend class TGanttColors;
     friend class TGanttFonts;
     void Ridisegna();
+    void AggiornaLarghezze();
+    void SplitterSpostato();
     std::unique_ptr<TGanttColors> FColors;
     std::unique_ptr<TGanttFonts> FFonts;
+    TGanttImages FImages;
+    TGanttGroupImages FGroupImages;
     int FTitleHeight = 32;
     int FLeftWidth = 250;
     int FMinLeftWidth = 180;
@@ -126,4 +302,5 @@ private:
     bool FShowGroupBars = false;
     int FItemsBorderWidth = 3;
     int FRidisegni = 0;
+    std::array<int, 4> FDisegni{};
 };
