@@ -366,7 +366,8 @@ QString CartellaPreparataValida()
 }
 
 // The database copied from the build's making under a name of its own, then renamed into place
-// (never over a file that appeared meanwhile); false when the program has none to copy.
+// (never over a file that appeared meanwhile); false when the program has none to copy or the copy
+// failed.
 bool CopiaDatabasePreparato(const QString &file)
 {
     const QString cartella = CartellaPreparataValida();
@@ -382,10 +383,8 @@ bool CopiaDatabasePreparato(const QString &file)
                                                         QFile::ReadOther) &&
                        QFile::rename(nuovo, file);
     QFile::remove(nuovo);
-    if (!fatto)
-        throw EXError(QStringLiteral("Impossibile copiare il database della demo in '") + file +
-                      QStringLiteral("'!"));
-    return true;
+    // One that cannot be copied (unreadable, a full disk) leaves the demo to be made as without it.
+    return fatto;
 }
 
 void SalvaDatabasePreparato(const QString &file)

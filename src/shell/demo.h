@@ -25,7 +25,8 @@ struct TAmbienteDemo {
 };
 
 // The demo under the given root (the user's data folder when empty). Missing folders and
-// databases are created from the embedded resources; a database that opens and answers with
+// databases are created from the embedded resources (the databases copied from the build's making
+// when it is of this version and of today, see ScriviDemoPreparata); a database that opens and answers with
 // another demo version is made again; a file that is no database at all (empty, foreign bytes) is
 // moved aside to "<name>.danneggiato-<yyyymmdd-hhmmss>" and made again, and the user told where
 // it went. A database that does not answer (unreadable, locked by another program, damaged), or
