@@ -70,10 +70,20 @@ void BM_Avvio_Demo(benchmark::State &st)
 }
 BENCHMARK(BM_Avvio_Demo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The demo made from nothing, as on the first start: folders, dictionary, scripts, both databases
-// with the accounts and the CRM's data.
-void BM_Demo_Creazione(benchmark::State &st)
+// The demo as on the first start: folders, dictionary, scripts, both databases with the accounts
+// and the CRM's data, and the files written beside them. `preparata`: from the build's making of
+// the same day, copied (made once beforehand, as the build does); otherwise made from the
+// resources, as when the program has no making of today.
+void MisuraCreazioneDemo(benchmark::State &st, bool preparata)
 {
+    QTemporaryDir build;
+    if (preparata) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, build.filePath(QStringLiteral("impostazioni")));
+        ScriviDemoPreparata(build.filePath(QStringLiteral("demo_preparata")));
+        ImpostaCartellaDemoPreparata(build.filePath(QStringLiteral("demo_preparata")));
+    } else {
+        ImpostaCartellaDemoPreparata(QString());
+    }
     double totale = 0;
     TTempiDemo passi;
     int giri = 0;
@@ -94,8 +104,10 @@ void BM_Demo_Creazione(benchmark::State &st)
         passi.Completamento += t.Completamento;
         ++giri;
     }
+    ImpostaCartellaDemoPreparata(QString());
     st.counters["creazione_ms"] = totale / giri;
-    // Where it goes: files, login database, the company's schema, its data, what follows them.
+    // Where it goes: files, login database, the company's schema (its copy, from the build's
+    // making), its data, what follows them.
     st.counters["risorse_ms"] = passi.Risorse / giri;
     st.counters["login_ms"] = passi.Login / giri;
     st.counters["schema_ms"] = passi.SchemaAzienda / giri;
@@ -104,5 +116,11 @@ void BM_Demo_Creazione(benchmark::State &st)
     st.counters["documenti_ms"] = passi.DocumentiAzienda / giri;
     st.counters["completamento_ms"] = passi.Completamento / giri;
 }
+
+void BM_Demo_Creazione(benchmark::State &st) { MisuraCreazioneDemo(st, true); }
 BENCHMARK(BM_Demo_Creazione)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the build's tool spends, and the first start of a program with no making of today.
+void BM_Demo_CreazioneDalleRisorse(benchmark::State &st) { MisuraCreazioneDemo(st, false); }
+BENCHMARK(BM_Demo_CreazioneDalleRisorse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

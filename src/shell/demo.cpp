@@ -26,6 +26,7 @@
 #include "ui/forms/navigazione_form.h"
 #include "ui/lookup/zoom_config.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -38,6 +39,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <cerrno>
 #include <fcntl.h>
@@ -331,6 +333,71 @@ void EseguiDatiSQLite(const QString &file, const QStringList &nomi)
                       QStringLiteral("': ") + errore);
 }
 
+// Where the build's making of the demo is read from (the first start) and written to (the build's
+// tool); empty when there is none.
+struct TDemoPreparata {
+    QString Lettura;
+    QString Scrittura;
+    bool LetturaImpostata = false;
+};
+TDemoPreparata &DemoPreparata()
+{
+    static TDemoPreparata d;
+    return d;
+}
+
+const char *const FileVersionePreparata = "versione.ini";
+
+// The folder of the build's making when it is of this demo version and of today. A making of
+// another day is another demo, not the same one with its dates moved: which documents, journal
+// entries, due dates and balances there are follows the day (from one day to the next a fifth of
+// the tables differ, some in their number of rows), and the year's and month's beginnings the
+// scripts count from do not move with a shift of days. That one is made again.
+QString CartellaPreparataValida()
+{
+    const TDemoPreparata &d = DemoPreparata();
+    QString cartella = d.LetturaImpostata
+                           ? d.Lettura
+                           : QCoreApplication::applicationDirPath() + QStringLiteral("/demo_preparata");
+    if (cartella.isEmpty() || !d.Scrittura.isEmpty())
+        return QString();
+    cartella = ConSeparatoreDemo(cartella);
+    return DemoPreparataDiOggi(cartella) ? cartella : QString();
+}
+
+// The database copied from the build's making under a name of its own, then renamed into place
+// (never over a file that appeared meanwhile); false when the program has none to copy or the copy
+// failed.
+bool CopiaDatabasePreparato(const QString &file)
+{
+    const QString cartella = CartellaPreparataValida();
+    if (cartella.isEmpty())
+        return false;
+    const QString origine = cartella + QFileInfo(file).fileName();
+    if (!QFileInfo(origine).isFile())
+        return false;
+    const QString nuovo = file + QStringLiteral(".%1.nuovo").arg(QCoreApplication::applicationPid());
+    QFile::remove(nuovo);
+    const bool fatto = QFile::copy(origine, nuovo) &&
+                       QFile::setPermissions(nuovo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                        QFile::ReadOther) &&
+                       QFile::rename(nuovo, file);
+    QFile::remove(nuovo);
+    // One that cannot be copied (unreadable, a full disk) leaves the demo to be made as without it.
+    return fatto;
+}
+
+void SalvaDatabasePreparato(const QString &file)
+{
+    const QString cartella = DemoPreparata().Scrittura;
+    if (cartella.isEmpty())
+        return;
+    const QString dest = ConSeparatoreDemo(cartella) + QFileInfo(file).fileName();
+    QFile::remove(dest);
+    if (!QFile::copy(file, dest))
+        throw EXError(QStringLiteral("Impossibile scrivere il file '") + dest + QStringLiteral("'!"));
+}
+
 // Creates the database when missing, of another demo version, or no database at all (moved
 // aside, and the user told where); true when it did. The data scripts `datiSQLite` (resource
 // names) follow the script, as SQLite runs them; `completa` then finishes what needs the database,
@@ -387,11 +454,14 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
         chiaveCache << QString::number(VersioneDemo) + QLatin1Char(':') + passi.join(QLatin1Char(';'));
     }
     const bool copiato = CopiaDatabaseDaCache(chiaveCache, file);
-    if (!copiato)
+    // The build's making, when the program has one of this version made today: what names the
+    // demo's folder and the files beside the databases are written as after a making.
+    const bool preparato = !copiato && CopiaDatabasePreparato(file);
+    if (!copiato && !preparato)
         CreaDatabaseSQLite(file, script);
     segna(tempoSchema);
     try {
-        if (!copiato && !datiSQLite.isEmpty()) {
+        if (!copiato && !preparato && !datiSQLite.isEmpty()) {
             EseguiDatiSQLite(file, datiSQLite);
             double tempoPassi = 0;
             if (documenti.Esegui) {
@@ -416,6 +486,8 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
                 *documenti.Tempo = tempoPassi;
             SalvaDatabaseInCache(chiaveCache, file);
         }
+        // What the build keeps: the data as they are before anything names the demo's folder.
+        SalvaDatabasePreparato(file);
         segna(tempoDati);
         if (completa)
             completa();
@@ -1113,6 +1185,62 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     if (QDir(a.Cartella + QStringLiteral("Posta")).exists())
         ImpostaPostaDemo(a.Cartella + QStringLiteral("Posta"));
     return a;
+}
+
+bool DemoPreparataDiOggi(const QString &cartella)
+{
+    const QString fileVersione = ConSeparatoreDemo(cartella) + QLatin1String(FileVersionePreparata);
+    if (!QFileInfo(fileVersione).isFile())
+        return false;
+    const TIniFile ini(fileVersione);
+    const QString sezione = QStringLiteral("Demo");
+    return ini.ReadString(sezione, QStringLiteral("Versione"), QString()) == QString::number(VersioneDemo) &&
+           QDate::fromString(ini.ReadString(sezione, QStringLiteral("Giorno"), QString()), Qt::ISODate) ==
+               QDate::currentDate();
+}
+
+void ImpostaCartellaDemoPreparata(const QString &cartella)
+{
+    DemoPreparata().Lettura = cartella;
+    DemoPreparata().LetturaImpostata = true;
+}
+
+void ScriviDemoPreparata(const QString &cartella)
+{
+    const QDate giorno = QDate::currentDate();
+    QTemporaryDir lavoro;
+    if (!lavoro.isValid())
+        throw EXError(QStringLiteral("Impossibile creare una cartella temporanea per la demo!"));
+    // Written beside the destination and moved into place whole: a build stopped halfway leaves
+    // no folder that looks made.
+    const QString dest = QDir(cartella).absolutePath();
+    const QString parziale = dest + QStringLiteral(".parziale");
+    QDir(parziale).removeRecursively();
+    CreaCartella(parziale);
+    DemoPreparata().Scrittura = parziale;
+    try {
+        PreparaAmbienteDemo(lavoro.path());
+    } catch (...) {
+        DemoPreparata().Scrittura.clear();
+        QDir(parziale).removeRecursively();
+        throw;
+    }
+    DemoPreparata().Scrittura.clear();
+    // A making that ran over midnight read two days: it is not one day's demo.
+    if (QDate::currentDate() != giorno) {
+        QDir(parziale).removeRecursively();
+        ScriviDemoPreparata(cartella);
+        return;
+    }
+    {
+        TIniFile ini(ConSeparatoreDemo(parziale) + QLatin1String(FileVersionePreparata));
+        ini.WriteString(QStringLiteral("Demo"), QStringLiteral("Versione"), QString::number(VersioneDemo));
+        ini.WriteString(QStringLiteral("Demo"), QStringLiteral("Giorno"), giorno.toString(Qt::ISODate));
+        ini.UpdateFile();
+    }
+    QDir(dest).removeRecursively();
+    if (!QDir().rename(parziale, dest))
+        throw EXError(QStringLiteral("Impossibile scrivere la cartella '") + dest + QStringLiteral("'!"));
 }
 
 TConnessioniDemo::TConnessioniDemo() = default;

@@ -25,7 +25,8 @@ struct TAmbienteDemo {
 };
 
 // The demo under the given root (the user's data folder when empty). Missing folders and
-// databases are created from the embedded resources; a database that opens and answers with
+// databases are created from the embedded resources (the databases copied from the build's making
+// when it is of this version and of today, see ScriviDemoPreparata); a database that opens and answers with
 // another demo version is made again; a file that is no database at all (empty, foreign bytes) is
 // moved aside to "<name>.danneggiato-<yyyymmdd-hhmmss>" and made again, and the user told where
 // it went. A database that does not answer (unreadable, locked by another program, damaged), or
@@ -45,6 +46,16 @@ struct TTempiDemo {
     double Completamento = 0;
 };
 const TTempiDemo &TempiUltimaPreparazioneDemo();
+
+// The demo's databases as the build makes them with this code (tools/prepara_demo), in `cartella`
+// with the version and the day they were made on. No password is in them: the users' rows are
+// written at the first start, as for a demo made then.
+void ScriviDemoPreparata(const QString &cartella);
+// Whether `cartella` holds them of this version, made today: the only ones the first start copies.
+bool DemoPreparataDiOggi(const QString &cartella);
+// Where the first start looks for them: "demo_preparata" beside the program unless set here
+// (empty: nowhere, the demo is made from the resources). Files of another version are not used.
+void ImpostaCartellaDemoPreparata(const QString &cartella);
 
 // The fiscal years the demo company is made on the given day with: from three years back (its documents
 // go back that far) to ten years ahead, each with its journal-entry counter. The journal of the
