@@ -1065,6 +1065,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/forza_vendite_documenti.sql"),
                             QStringLiteral("demo/incassi_forza_vendite_dispositivo.sql"),
                             QStringLiteral("demo/moda.sql"),
+                            QStringLiteral("demo/acquisti_evasione.sql"),
                             QStringLiteral("demo/approvazione_ordini.sql"),
                         },
                         [&a] {
@@ -1100,6 +1101,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/numerazione_documenti.sql"),
                             QStringLiteral("demo/contabilizzazione_acquisti.sql"),
                             QStringLiteral("demo/ritenute_ordini_acquisto.sql"),
+                            QStringLiteral("demo/acquisti_stati.sql"),
                             QStringLiteral("demo/incassi_forza_vendite.sql"),
                             QStringLiteral("demo/contabilizzazione_vendite.sql"),
                             QStringLiteral("demo/piano_conti_registri.sql"),
