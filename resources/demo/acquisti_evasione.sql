@@ -49,7 +49,7 @@ INSERT OR IGNORE INTO ProtDocumenti (FlTipoDocumento, Anno, Serie, DsSerie)
 SELECT 12, CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) - A.N, 3, 'Ordini da offerte'
 FROM (SELECT 0 AS N UNION ALL SELECT 1 UNION ALL SELECT 2) A;
 UPDATE Fornitori SET IdCausOrdine = 'OA' WHERE IdConto IN ('00000002', '00000003');
-UPDATE Fornitori SET IdCausOrdine = 'OQ' WHERE IdConto = '00000005';
+UPDATE Fornitori SET IdCausOrdine = 'OQ', FlRaggOrdini = 0 WHERE IdConto = '00000005';
 
 -- The requests, quotations and orders of the jobs' office, each numbered after the last of its year
 -- and series.
