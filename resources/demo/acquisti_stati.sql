@@ -1,5 +1,5 @@
--- The fulfilment state of the purchasing documents as their lines' quantities give it, once every
--- request, quotation, order and fee note of the demo is written: a line is open while something is
+-- The fulfilment state of the purchasing documents as their lines' quantities give it, once the
+-- requests, quotations, orders and fee notes are written (before their totals): a line is open while something is
 -- left after what was fulfilled, closed (and cancelled, for orders and fee notes), partly fulfilled
 -- once something was fulfilled, else fulfilled; its fulfilled values are the fulfilled share of its
 -- values, the whole values once fulfilled. Lines in state 3 were closed by the document maintenance
@@ -97,3 +97,9 @@ SET FlStato = (SELECT CASE WHEN COUNT(*) = 0 THEN 0 WHEN SUM(R.FlStato IN (0, 1,
                WHERE R.KParcellaT = PAParcelleTeste.KParcellaT
                  AND (C.FlClasseRigo <> 2 OR C.FlEsportaBol = 1 OR C.FlEsportaFat = 1 OR C.FlEsportaPak = 1)
                  AND R.FlStato IN (0, 1, 2, 3));
+
+-- The next quantity detail and history row take keys after these.
+UPDATE Contatori SET Contatore = MAX(Contatore, (SELECT MAX(KDettQta) FROM DettQtaDoc)) WHERE Tabella = 'DettQtaDoc';
+INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
+SELECT 'RDACronologia', MAX(IFNULL((SELECT Contatore FROM Contatori WHERE Tabella = 'RDACronologia'), 0),
+                            IFNULL(MAX(KCronologia), 0)) FROM RDACronologia;

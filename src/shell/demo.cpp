@@ -1067,6 +1067,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/moda.sql"),
                             QStringLiteral("demo/acquisti_evasione.sql"),
                             QStringLiteral("demo/approvazione_ordini.sql"),
+                            QStringLiteral("demo/acquisti_stati.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
@@ -1101,7 +1102,6 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/numerazione_documenti.sql"),
                             QStringLiteral("demo/contabilizzazione_acquisti.sql"),
                             QStringLiteral("demo/ritenute_ordini_acquisto.sql"),
-                            QStringLiteral("demo/acquisti_stati.sql"),
                             QStringLiteral("demo/incassi_forza_vendite.sql"),
                             QStringLiteral("demo/contabilizzazione_vendite.sql"),
                             QStringLiteral("demo/piano_conti_registri.sql"),
