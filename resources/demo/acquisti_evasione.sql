@@ -157,7 +157,7 @@ INSERT INTO OfferteForRighe (KOfferteForT, NumOrdine, KOfferteForR, TipoRigo, Id
 (991022, 2048, 991034, 2, '', 'Consegna in cantiere, scarico a cura del fornitore', 0, 0, 0, 0, 0, 0, 0, '',
  NULL, 0, 2, 0, 'FO', '00000002'),
 (991022, 3072, 991035, 1, 'CAV-0400', 'Cavo unipolare 4 mmq (matassa 100 m)', 5, 0, 61.9, 309.5, 309.5, 309.5, 309.5,
- '22', datetime(date('now', 'localtime', '+15 days')), 991015, 0, 0, 'FO', '00000002'),
+ '22', datetime(date('now', 'localtime', '+15 days')), 0, 0, 0, 'FO', '00000002'),
 (991022, 4096, 991036, 5, 'PRV-BUL01', 'Bullone testa esagonale M8x40 inox', 200, 0, 0.22, 44, 44, 44, 44, '22',
  datetime(date('now', 'localtime', '+15 days')), 0, 2, 0, 'FO', '00000002'),
 (991023, 1024, 991037, 1, 'QDR-0412', 'Quadro elettrico da parete 12 moduli', 4, 0, 44.5, 178, 178, 178, 178, '22',
