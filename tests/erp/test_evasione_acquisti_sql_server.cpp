@@ -10,6 +10,7 @@
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
 #include "ditta_sql_server_finta.h"
+#include "erp/purchasing/dmis_off.h"
 #include "erp/purchasing/dmis_raf.h"
 #include "erp/purchasing/evasione_acquisti.h"
 #include "server_tds_finto.h"
@@ -36,7 +37,8 @@ struct EvasioneAcquistiSQLServer : ::testing::Test {
         Server.Risultato(QStringLiteral("FROM Configurazioni"),
                          {{ColTAcqE("Modulo"), ColTAcqE("NumConfig"), ColTAcqE("Opzioni")},
                           {{QStringLiteral("BBAS"), QStringLiteral("08"), QStringLiteral("TipoRigoRAE=40")},
-                           {QStringLiteral("SRAF"), QStringLiteral("01"), QStringLiteral("FlGesAccettato=1")}}});
+                           {QStringLiteral("SRAF"), QStringLiteral("01"), QStringLiteral("FlGesAccettato=1")},
+                           {QStringLiteral("SOFF"), QStringLiteral("01"), QStringLiteral("TipoRigoProdPN=5\r\nTipoRigoProdPO=6")}}});
         Config = std::make_unique<TXKP7Config>(&Db);
         ConfigDitta = Config.get();
         Raf.reset(CreaDataModule<TDMISRaf>(nullptr));
@@ -112,5 +114,35 @@ TEST_F(EvasioneAcquistiSQLServer, RichiestaDettagliECerca)
     EXPECT_TRUE(testi[0].endsWith(QStringLiteral(" AND ( R.FlIter = 3 OR R.FlIter = 4 ) GROUP BY R.IdProdotto, "
                                                  "R.RifCommProd ORDER BY R.IdProdotto, R.RifCommProd")))
         << testi[0].toStdString();
+}
+} // namespace
+
+namespace
+{
+// The generation's selection as SQL Server receives it: the chosen keys and SOFF 01's two line
+// types in its WHERE line, the rest of the declared statement as it stands.
+TEST_F(EvasioneAcquistiSQLServer, SelezioneRigheOfferta)
+{
+    Server.Risultato(QStringLiteral("FROM OfferteForRighe R"), {{ColIAcqE("KOfferteForR")}, {}});
+    std::unique_ptr<TDMISOff> off(CreaDataModule<TDMISOff>(nullptr));
+    off->SetDatabase(&Db);
+    off->GeneraOrdiniFornitori(true, QString(), QStringLiteral("41, 42, "), nullptr, nullptr, nullptr);
+    EXPECT_EQ(Server.TestiUniformi(QStringLiteral("FROM OfferteForRighe R")).join(QLatin1Char('\n')).toStdString(),
+              QStringLiteral(
+                  "SELECT T.IdFornitore, T.IdDestinazione, T.IdPagamento, T.IdEsclusione, T.IdDivisa, T.IdEsenzione, "
+                  "T.ScontoPagamento, T.Sconto1 AS Sconto1T, T.Sconto2 AS Sconto2T, T.Sconto3 AS Sconto3T, T.Sconto4 AS "
+                  "Sconto4T, T.Sconto5 AS Sconto5T, T.IdProgetto AS IdProgettoTesta, T.DataDocumento, T.Serie, T.Numero, "
+                  "R.*, F.FlRaggOrdini FROM OfferteForRighe R INNER JOIN OfferteForTeste T ON ( T.KOfferteForT = "
+                  "R.KOfferteForT ) INNER JOIN TipiRigoCFG TR ON ( TR.FlTipoDocumento = 14 AND TR.IdCausale = '' AND "
+                  "TR.TipoRigo = R.TipoRigo AND TR.FlClasseRigo <> 2 AND TR.FlEsportaOrd = 1 ) INNER JOIN Fornitori F ON "
+                  "( F.IdConto = T.IdFornitore ) WHERE T.IdFornitoreTp = 'FO' AND R.FlStato < 2 AND R.TipoRigo NOT IN ( "
+                  "5, 6 ) AND R.FlDefinito = 2 AND R.KOfferteForR IN ( 41, 42 ) ORDER BY T.IdFornitore, "
+                  "T.IdDestinazione, T.IdPagamento, T.IdEsclusione, T.IdDivisa, T.IdEsenzione, T.ScontoPagamento, "
+                  "T.Sconto1, T.Sconto2, T.Sconto3, T.Sconto4, T.Sconto5, T.IdProgetto, T.DataDocumento, T.Serie, "
+                  "T.Numero").toStdString());
+    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
+    EXPECT_EQ(Ui.MessaggiPersonalizzati[0].testo, QStringLiteral("Nessun ordine fornitore generato"));
+    // Nothing was begun on the server for an empty selection.
+    EXPECT_TRUE(Server.TestiUniformi(QStringLiteral("TRAN")).isEmpty());
 }
 } // namespace
