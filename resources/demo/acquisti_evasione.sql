@@ -110,6 +110,11 @@ SELECT T.K, T.Causale, CAST(strftime('%Y', date('now', 'localtime', '-' || T.Gio
        datetime(date('now', 'localtime', '-' || T.Giorni || ' days')), 'FO', T.Conto, T.Pagamento, 'EUR', 1,
        datetime(date('now', 'localtime', '-' || T.Giorni || ' days'))
 FROM TesteAcq T WHERE T.K = 991024;
+-- The suppliers' own references of their quotations and the delivery they promise.
+UPDATE OfferteForTeste SET RifOrdine = CASE KOfferteForT WHEN 991021 THEN 'Off. 1452/GA' WHEN 991022 THEN 'Off. 1530/GA'
+                                         WHEN 991023 THEN 'Prev. 88/NC' ELSE 'Prev. 97/NC' END,
+                           DataConsegna = datetime(DataDocumento, '+40 days')
+WHERE KOfferteForT BETWEEN 991021 AND 991024;
 -- The orders placed so far: the first quotation's cable, and half the conduit straight from its request.
 INSERT INTO OrdiniForTeste (KOrdiniForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore,
                             IdPagamento, IdDivisa, Cambio, DataPagamento, IdOperatore)
@@ -164,6 +169,10 @@ INSERT INTO OfferteForRighe (KOfferteForT, NumOrdine, KOfferteForR, TipoRigo, Id
  datetime(date('now', 'localtime', '+10 days')), 991013, 2, 0, 'FO', '00000005'),
 (991024, 1024, 991038, 1, 'SCA-DER', 'Scatola di derivazione stagna', 40, 0, 3.15, 126, 126, 126, 126, '22',
  datetime(date('now', 'localtime', '+18 days')), 0, 2, 0, 'FO', '00000005');
+-- Their units are the products' own; the goods are delivered to the main warehouse.
+UPDATE OfferteForRighe SET IdUm = COALESCE((SELECT A.IdUm1 FROM Articoli A WHERE A.IdProdotto = OfferteForRighe.IdProdotto),
+                                           'PZ'), IdMagazzino = 1
+WHERE KOfferteForR BETWEEN 991031 AND 991038 AND IdProdotto <> '';
 INSERT INTO OrdiniForRighe (KOrdiniForT, NumOrdine, KOrdiniForR, TipoRigo, IdProdotto, Descrizione, QuantitaOrd, Prezzo,
                             ImportoNetto, ImportoNN, ImportoLordo, ControvaloreNN, ControvaloreL, IdIva, IdUm,
                             IdMagazzino, DataConsegna, KOffertaR, KRDARifR, FlStato) VALUES

@@ -98,8 +98,14 @@ SET FlStato = (SELECT CASE WHEN COUNT(*) = 0 THEN 0 WHEN SUM(R.FlStato IN (0, 1,
                  AND (C.FlClasseRigo <> 2 OR C.FlEsportaBol = 1 OR C.FlEsportaFat = 1 OR C.FlEsportaPak = 1)
                  AND R.FlStato IN (0, 1, 2, 3));
 
--- The next quantity detail and history row take keys after these.
+-- The next quantity detail, history row, supplier order and order line take keys after these.
 UPDATE Contatori SET Contatore = MAX(Contatore, (SELECT MAX(KDettQta) FROM DettQtaDoc)) WHERE Tabella = 'DettQtaDoc';
 INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
 SELECT 'RDACronologia', MAX(IFNULL((SELECT Contatore FROM Contatori WHERE Tabella = 'RDACronologia'), 0),
                             IFNULL(MAX(KCronologia), 0)) FROM RDACronologia;
+INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
+SELECT 'OrdiniForTeste', MAX(IFNULL((SELECT Contatore FROM Contatori WHERE Tabella = 'OrdiniForTeste'), 0),
+                             IFNULL(MAX(KOrdiniForT), 0)) FROM OrdiniForTeste;
+INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
+SELECT 'OrdiniForRighe', MAX(IFNULL((SELECT Contatore FROM Contatori WHERE Tabella = 'OrdiniForRighe'), 0),
+                             IFNULL(MAX(KOrdiniForR), 0)) FROM OrdiniForRighe;

@@ -1588,6 +1588,8 @@ CREATE TABLE OrdiniForRighe (
     IdTipoCosto    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     DsCodProdotto  VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
     ControvaloreN  DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- The cost centre's item the row's accounts give it.
+    IdVoceCR       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KOrdiniForT, NumOrdine)
 );
 -- The purchasing staff: whom each user answers to, whether they may approve orders and the total

@@ -7,9 +7,17 @@
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/query.h"
+#include "data/utente_corrente.h"
+#include "data/xdataset.h"
+#include "documents/services/dmis_bas.h"
+#include "erp/purchasing/dmis_off.h"
+#include "erp/purchasing/dmis_raf.h"
 #include "erp/purchasing/evasione_acquisti.h"
+#include "registries/dmib_bas.h"
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
+#include "ui/controls/controlli_comuni.h"
+#include "warehouse/stock/dmib_mag.h"
 
 #include <QSettings>
 #include <QSqlQuery>
@@ -76,7 +84,11 @@ struct DemoEvasioneAcquisti : ::testing::Test {
 
 } // namespace
 
-TEST_F(DemoEvasioneAcquisti, RigheETesteNelloStatoDelleRegole)
+namespace
+{
+// The demo's purchasing documents as the engines see them: each line recomputed keeps its state and
+// values, each head has the state of its counted lines, an order's lines carried nowhere follow it.
+void VerificaStatiAcquisti(TXDatabase &db)
 {
     for (const TDocumentoDemo &d : Documenti) {
         const TMembroEvasioneAcq &m = d.Membro();
@@ -84,14 +96,14 @@ TEST_F(DemoEvasioneAcquisti, RigheETesteNelloStatoDelleRegole)
         SCOPED_TRACE(righe.toStdString());
         // Lines nothing refers to have no key of their own: on this copy they get one, so that the
         // engine can find them.
-        Db().ExecuteDirect(QStringLiteral("UPDATE %1 SET %2 = -rowid WHERE %2 IS NULL").arg(righe, chiave));
+        db.ExecuteDirect(QStringLiteral("UPDATE %1 SET %2 = -rowid WHERE %2 IS NULL").arg(righe, chiave));
         const QString elenco = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(chiave, QLatin1String(d.Colonne), righe);
-        const QStringList prima = Righe(Db(), elenco);
+        const QStringList prima = Righe(db, elenco);
         ASSERT_FALSE(prima.isEmpty());
 
         // Every line that carries goods and is not closed by the maintenance, recomputed as it stands.
         TXQuery evase;
-        evase.SetDatabase(&Db());
+        evase.SetDatabase(&db);
         // A request line reached through a quotation would go whole: these come through no quotation.
         const QString riferimento = QLatin1String(d.Riferimento);
         evase.SetSQL(QStringLiteral("SELECT R.%1 AS %2, 0 AS FlSaldoRigo%3 FROM %4 R "
@@ -108,7 +120,7 @@ TEST_F(DemoEvasioneAcquisti, RigheETesteNelloStatoDelleRegole)
                                                                             : QString()));
         evase.Open();
         TXClientTable linee;
-        linee.SetDBConnection(&Db());
+        linee.SetDBConnection(&db);
         linee.SetXTableName(righe);
         linee.SetIndexFieldNames(chiave);
         linee.SetXWhereVuoto(chiave + QStringLiteral(" = -1"));
@@ -118,7 +130,7 @@ TEST_F(DemoEvasioneAcquisti, RigheETesteNelloStatoDelleRegole)
             ASSERT_TRUE(AggiornaRigoEvasoAcq(m, 0, d.TipoDoc, 0, &evase, &linee, 0, 0))
                 << evase.FieldByName(riferimento)->AsInteger();
         EXPECT_GT(n, 0);
-        EXPECT_EQ(Righe(Db(), elenco), prima);
+        EXPECT_EQ(Righe(db, elenco), prima);
 
         // Every head in the state its counted lines give it.
         int trRAE = 0, trConai = 0, trConaiSA = 0;
@@ -126,7 +138,7 @@ TEST_F(DemoEvasioneAcquisti, RigheETesteNelloStatoDelleRegole)
         EXPECT_EQ(trRAE, 40);
         EXPECT_EQ(trConai, 36);
         EXPECT_EQ(trConaiSA, 37);
-        QSqlQuery teste = Db().Esegui(QStringLiteral("SELECT %1, FlStato FROM %2 ORDER BY %1")
+        QSqlQuery teste = db.Esegui(QStringLiteral("SELECT %1, FlStato FROM %2 ORDER BY %1")
                                           .arg(QLatin1String(d.ChiaveTesta), QLatin1String(d.Teste)));
         QStringList diverse;
         int nTeste = 0;
@@ -134,7 +146,7 @@ TEST_F(DemoEvasioneAcquisti, RigheETesteNelloStatoDelleRegole)
             ++nTeste;
             const int k = teste.value(0).toInt();
             int conti[4] = {0, 0, 0, 0};
-            QSqlQuery stati = Db().Esegui(TestoStatiRigheAcq(m, k, trRAE, trConai, trConaiSA));
+            QSqlQuery stati = db.Esegui(TestoStatiRigheAcq(m, k, trRAE, trConai, trConaiSA));
             while (stati.next()) {
                 const int s = stati.value(0).toInt();
                 if (s >= 0 && s <= 3)
@@ -147,13 +159,17 @@ TEST_F(DemoEvasioneAcquisti, RigheETesteNelloStatoDelleRegole)
         EXPECT_EQ(diverse, QStringList());
     }
     // An order's lines that go into no other document follow their head.
-    EXPECT_EQ(Righe(Db(), QStringLiteral("SELECT R.KOrdiniForT, R.NumOrdine, R.FlStato, T.FlStato FROM OrdiniForRighe R "
+    EXPECT_EQ(Righe(db, QStringLiteral("SELECT R.KOrdiniForT, R.NumOrdine, R.FlStato, T.FlStato FROM OrdiniForRighe R "
                                          "INNER JOIN OrdiniForTeste T ON T.KOrdiniForT = R.KOrdiniForT "
                                          "INNER JOIN TipiRigoCfg C ON C.TipoRigo = R.TipoRigo AND C.FlTipoDocumento = 12 "
                                          "AND C.IdCausale = '' WHERE C.FlEsportaOrd = 0 AND C.FlEsportaBol = 0 AND "
                                          "C.FlEsportaFat = 0 AND R.FlStato <> CASE WHEN T.FlStato = 2 THEN 2 ELSE 0 END")),
               QStringList());
 }
+
+} // namespace
+
+TEST_F(DemoEvasioneAcquisti, RigheETesteNelloStatoDelleRegole) { VerificaStatiAcquisti(Db()); }
 
 TEST_F(DemoEvasioneAcquisti, RichiesteOfferteEOrdiniDellaCommessa)
 {
@@ -193,4 +209,117 @@ TEST_F(DemoEvasioneAcquisti, RichiesteOfferteEOrdiniDellaCommessa)
                                          "FROM ProtDocumenti P WHERE P.FlTipoDocumento = 12 AND P.Anno = T.Anno AND "
                                          "P.Serie = T.Serie)")),
               QStringList{QStringLiteral("0")});
+}
+
+TEST_F(DemoEvasioneAcquisti, OrdiniDalleOfferteInSimulazioneEPoiDefinitivi)
+{
+    QObject proprietario;
+    TDMIBbas *registri = InizializzaDMIBbas(&proprietario);
+    registri->SetDatabase(&Db());
+    TDMISBas *servizi = CreaDataModule<TDMISBas>(&proprietario);
+    servizi->SetDatabase(&Db());
+    TDMIBMag *magazzino = CreaDataModule<TDMIBMag>(&proprietario);
+    magazzino->SetDatabase(&Db());
+    std::unique_ptr<TDMISRaf> richieste(CreaDataModule<TDMISRaf>(nullptr));
+    richieste->SetDatabase(&Db());
+    std::unique_ptr<TDMISOff> offerte(CreaDataModule<TDMISOff>(nullptr));
+    offerte->SetDatabase(&Db());
+    const auto sceltaPrima = ProcSceltaMenu;
+    QStringList scelte;
+    ProcSceltaMenu = [&scelte](const QString &m, const QString &c) { scelte << m + QLatin1Char('|') + c; };
+    struct TRipristino {
+        std::function<void(const QString &, const QString &)> Prima;
+        ~TRipristino() { ProcSceltaMenu = Prima; }
+    } ripristino{sceltaPrima};
+    const QDate oggi = QDate::currentDate();
+    UtenteCorrente().Codice = 1;
+    UtenteCorrente().Data = EncodeDate(oggi.year(), oggi.month(), oggi.day());
+    const auto valore = [this](const QString &sql) { return Db().ValoreSQL(sql).toString(); };
+    const QString anno = QString::number(oggi.year());
+    const QString ordiniPrima = valore(QStringLiteral("SELECT COUNT(*) FROM OrdiniForTeste"));
+    const QString protocolli = QStringLiteral("SELECT GROUP_CONCAT(Serie || '=' || Progressivo, ' ') FROM (SELECT Serie, "
+                                              "Progressivo FROM ProtDocumenti WHERE FlTipoDocumento = 12 AND Anno = %1 "
+                                              "AND Serie IN (1, 3) ORDER BY Serie)").arg(anno);
+    const QString protocolliPrima = valore(protocolli);
+    const int ultimoOA = valore(QStringLiteral("SELECT Progressivo FROM ProtDocumenti WHERE FlTipoDocumento = 12 AND "
+                                               "Anno = %1 AND Serie = 1").arg(anno)).toInt();
+    const QString statiOfferte = QStringLiteral("SELECT GROUP_CONCAT(K || ':' || S, ' ') FROM (SELECT KOfferteForR AS K, "
+                                                "FlStato || '/' || QuantitaSpe AS S FROM OfferteForRighe WHERE "
+                                                "KOfferteForR BETWEEN 991031 AND 991038 UNION ALL SELECT KOfferteForT, "
+                                                "FlStato FROM OfferteForTeste WHERE KOfferteForT BETWEEN 991021 AND 991024 "
+                                                "ORDER BY 1)");
+    const QString offertePrima = valore(statiOfferte);
+    // Every line of the office's quotations chosen: those under evaluation or of a provisional product
+    // type are not ordered.
+    const QString lista = QStringLiteral("991031, 991032, 991033, 991034, 991035, 991036, 991037, 991038, ");
+
+    // Simulated: the would-be orders in the caller's datasets, nothing stored, nothing shown.
+    TXClientDataSet simT, simR, simD;
+    for (TXClientDataSet *d : {&simT, &simR, &simD})
+        d->SetDBConnection(&Db());
+    simT.SetCommandText(QStringLiteral("SELECT * FROM OrdiniForTeste WHERE 1 = 0"));
+    simR.SetCommandText(QStringLiteral("SELECT * FROM OrdiniForRighe WHERE 1 = 0"));
+    simD.SetCommandText(QStringLiteral("SELECT * FROM DettQtaDoc WHERE 1 = 0"));
+    offerte->GeneraOrdiniFornitori(false, QString(), lista, &simT, &simR, &simD);
+    QStringList teste, righe, dettagli;
+    for (simT.First(); !simT.Eof(); simT.Next())
+        teste << simT.FieldByName(QStringLiteral("IdFornitore"))->AsString() + QLatin1Char(' ') +
+                     simT.FieldByName(QStringLiteral("IdCausale"))->AsString() + QLatin1Char(' ') +
+                     simT.FieldByName(QStringLiteral("Serie"))->AsString() + QLatin1Char('/') +
+                     simT.FieldByName(QStringLiteral("Numero"))->AsString();
+    for (simR.First(); !simR.Eof(); simR.Next())
+        if (simR.FieldByName(QStringLiteral("KOffertaR"))->AsInteger() != 0)
+            righe << simR.FieldByName(QStringLiteral("KOffertaR"))->AsString() + QLatin1Char(' ') +
+                         simR.FieldByName(QStringLiteral("QuantitaOrd"))->AsString();
+    for (simD.First(); !simD.Eof(); simD.Next())
+        dettagli << simD.FieldByName(QStringLiteral("KDettDocEva"))->AsString() + QLatin1Char(' ') +
+                        simD.FieldByName(QStringLiteral("IdLotto"))->AsString() + QLatin1Char(' ') +
+                        simD.FieldByName(QStringLiteral("Quantita"))->AsString();
+    // The cable supplier's two quotations make one order; the metalwork supplier's one order each,
+    // numbered on from its series' protocol in memory.
+    EXPECT_EQ(teste, (QStringList{QStringLiteral("00000002 OA 1/%1").arg(ultimoOA + 1), QStringLiteral("00000005 OQ 3/1"),
+                                  QStringLiteral("00000005 OQ 3/2")}));
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("991032 10"), QStringLiteral("991033 15"), QStringLiteral("991037 4"),
+                                  QStringLiteral("991038 40")}));
+    EXPECT_TRUE(dettagli.contains(QStringLiteral("991213 0150-2026-3 6"))) << dettagli.join(QLatin1String("; ")).toStdString();
+    EXPECT_TRUE(dettagli.contains(QStringLiteral("991214 0150-2026-4 4"))) << dettagli.join(QLatin1String("; ")).toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM OrdiniForTeste")), ordiniPrima);
+    EXPECT_EQ(valore(protocolli), protocolliPrima);
+    EXPECT_EQ(valore(statiOfferte), offertePrima);
+    EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty()) << Ui.MessaggiPersonalizzati.value(0).testo.toStdString();
+
+    // Definitive: the three orders stored and summarised, printing declined.
+    Ui.RispondiIndice(0);
+    Ui.RispondiIndice(1);
+    offerte->GeneraOrdiniFornitori(true, QString(), lista, nullptr, nullptr, nullptr);
+    const auto &m = Ui.MessaggiPersonalizzati;
+    ASSERT_EQ(m.size(), 2) << m.value(0).testo.toStdString();
+    EXPECT_TRUE(m[0].testo.startsWith(QStringLiteral("Sono stati generati i seguenti ordini:"))) << m[0].testo.toStdString();
+    EXPECT_EQ(m[0].testo.count(QStringLiteral(" - ")), 1) << m[0].testo.toStdString();
+    EXPECT_EQ(m[1].testo, QStringLiteral("Effettuo stampa ordini generati? "));
+    EXPECT_TRUE(scelte.isEmpty());
+    EXPECT_FALSE(Db().InTransaction());
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM OrdiniForTeste")).toInt(), ordiniPrima.toInt() + 3);
+    EXPECT_EQ(valore(protocolli), QStringLiteral("1=%1 3=2").arg(ultimoOA + 1));
+    // The quotation lines ordered are fulfilled, with their lot details; the heads follow: the cable
+    // supplier's second quotation keeps its line under evaluation and the provisional product open.
+    EXPECT_EQ(valore(statiOfferte),
+              QStringLiteral("991021:2 991022:1 991023:2 991024:2 991031:2/20.0 991032:2/10.0 991033:2/15.0 "
+                             "991034:0/0.0 991035:0/0.0 991036:0/0.0 991037:2/4.0 991038:2/40.0"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT GROUP_CONCAT(QuantitaSpe, ' ') FROM (SELECT QuantitaSpe FROM DettQtaDoc "
+                                    "WHERE KDettQta IN (991213, 991214) ORDER BY KDettQta)")),
+              QStringLiteral("6.0 4.0"));
+    // The switchboards' request line came through its quotation: wholly ordered, its history noted.
+    EXPECT_EQ(valore(QStringLiteral("SELECT FlStato || '/' || QuantitaSpe || '/' || FlIter FROM RDARighe WHERE KRDAR = 991013")),
+              QStringLiteral("2/4.0/4"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT FlStato FROM RDATeste WHERE KRDAT = 991004")), QStringLiteral("1"));
+    EXPECT_TRUE(valore(QStringLiteral("SELECT NoteOperazione FROM RDACronologia WHERE KRDAR = 991013 AND "
+                                      "FlTipoMovCrono = 4"))
+                    .contains(QStringLiteral(" - Quantità: 4,000")));
+    // The orders have their totals, and every purchasing document is still as the rules give it.
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM OrdiniForTeste T WHERE T.KOrdiniForT IN (SELECT R.KOrdiniForT FROM "
+                                    "OrdiniForRighe R WHERE R.KOffertaR IN (991032, 991033, 991037, 991038)) AND EXISTS "
+                                    "(SELECT 1 FROM OrdiniForTot O WHERE O.KOrdiniForT = T.KOrdiniForT AND O.TipoRecord = 'TDC')")),
+              QStringLiteral("3"));
+    VerificaStatiAcquisti(Db());
 }
