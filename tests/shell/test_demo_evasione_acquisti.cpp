@@ -1,7 +1,8 @@
 // The purchasing documents of the demo company against the fulfilment rules, on a copy of it: every
 // line of a request, quotation, order and fee note recomputed by the line engine keeps its state and
-// fulfilled values, every head keeps the state the head rule gives from its lines, and the quantity
-// details show what was ordered of them.
+// fulfilled values, every head keeps the state the head rule gives from its lines, the quantity
+// details show what was ordered of them, and the quotation lines still to order become supplier
+// orders, simulated then stored, with the quotations and requests behind them following.
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "data/client_table.h"
@@ -82,10 +83,6 @@ struct DemoEvasioneAcquisti : ::testing::Test {
     TXDatabase &Db() { return *C->Azienda; }
 };
 
-} // namespace
-
-namespace
-{
 // The demo's purchasing documents as the engines see them: each line recomputed keeps its state and
 // values, each head has the state of its counted lines, an order's lines carried nowhere follow it.
 void VerificaStatiAcquisti(TXDatabase &db)
