@@ -21,6 +21,7 @@
 #include "ui/controls/controlli_comuni.h"
 #include "warehouse/stock/dmib_mag.h"
 
+#include <QSet>
 #include <QSqlRecord>
 
 namespace
@@ -429,6 +430,53 @@ TEST_F(OrdiniDaOfferte, SoloLeRigheOrdinabili)
         EXPECT_EQ(J(Mostrati()), J((QStringList{QStringLiteral("Nessun ordine fornitore generato"),
                                                 QStringLiteral("Impossibile generare ordini a fornitori")})));
     }
+}
+
+TEST_F(OrdiniDaOfferte, ModuloEDataset)
+{
+    EXPECT_EQ(DMISOff(), Off.get());
+    EXPECT_EQ(Off->NameRuntime(), QStringLiteral("DMISOff"));
+    QSet<QString> nomi;
+    for (const TDefDatasetModulo &d : DefinizioniDatasetOff()) {
+        EXPECT_FALSE(nomi.contains(QString::fromLatin1(d.Nome).toLower())) << d.Nome;
+        nomi.insert(QString::fromLatin1(d.Nome).toLower());
+        EXPECT_NE(Off->DataSetModulo(QLatin1String(d.Nome)), nullptr) << d.Nome;
+        if (d.Genere == TGenereDatasetModulo::TabellaClient)
+            EXPECT_STRNE(d.FiltroVuoto, "") << d.Nome;
+    }
+    EXPECT_EQ(nomi.size(), 21);
+    // A new levy line takes the order head's fields.
+    TXClientTable *testa = Off->Datasets().TabellaClient(QStringLiteral("TRSOrdiniTF"));
+    Esegui(QStringLiteral(
+        "INSERT INTO OrdiniForTeste (KOrdiniForT, Anno, Serie, Numero, IdFornitore, IdDestinazione, "
+        "DataDocumento) VALUES (5, 2026, 1, 5, 'F002', 3, '2026-03-10 00:00:00')"));
+    ASSERT_TRUE(testa->Locate(QStringLiteral("KOrdiniForT"), 5, {}));
+    SimR.Open();
+    SimR.Append();
+    Off->ImpostaCampiTesta(&SimR);
+    EXPECT_EQ(SimR.FieldByName(QStringLiteral("KOrdiniForT"))->AsInteger(), 5);
+    EXPECT_EQ(SimR.FieldByName(QStringLiteral("IdFornitore"))->AsString(), QStringLiteral("F002"));
+    EXPECT_EQ(SimR.FieldByName(QStringLiteral("IdDestinazione"))->AsInteger(), 3);
+    EXPECT_EQ(SimR.FieldByName(QStringLiteral("DataDocumento"))->AsDateTime(), EncodeDate(2026, 3, 10));
+    SimR.Cancel();
+}
+
+TEST_F(OrdiniDaOfferte, QuantitaNulleONegative)
+{
+    Offerta(1, "F002");
+    Rigo(1, 11, 1, "A1", 0, 2);
+    Rigo(1, 12, 1, "A1", -3, 2);
+    Rigo(1, 13, 1, "A1", 2, 0);
+    Simula(QStringLiteral("11, 12, 13"));
+    QStringList valori;
+    for (SimR.First(); !SimR.Eof(); SimR.Next())
+        valori << QStringLiteral("%1 %2 %3")
+                      .arg(SimR.FieldByName(QStringLiteral("KOffertaR"))->AsInteger())
+                      .arg(SimR.FieldByName(QStringLiteral("ImportoLordo"))->AsFloat())
+                      .arg(SimR.FieldByName(QStringLiteral("ImportoNN"))->AsFloat());
+    EXPECT_EQ(J(valori), J(QStringList{QStringLiteral("11 0 0"), QStringLiteral("12 -6 -5.4"),
+                                       QStringLiteral("13 0 0")}));
+    EXPECT_TRUE(Mostrati().isEmpty());
 }
 
 TEST_F(OrdiniDaOfferte, ElencoChiaviEInputNonValidi)
