@@ -417,7 +417,8 @@ TEST_F(OrdiniDaOfferte, SoloLeRigheOrdinabili)
     Rigo(1, 17, 6, "A1", 1, 1);
     Rigo(1, 18, 4, "A1", 1, 1); // a type missing from TipiRigoCfg
     Rigo(2, 21, 1, "A1", 1, 1);
-    Simula(QStringLiteral("11,12,13,14,15,16,17,18,21,"));
+    Rigo(9, 91, 1, "A1", 1, 1); // a line whose quotation has no head
+    Simula(QStringLiteral("11,12,13,14,15,16,17,18,21,91"));
     ASSERT_EQ(Quante(SimR), 1);
     SimR.First();
     EXPECT_EQ(SimR.FieldByName(QStringLiteral("KOffertaR"))->AsInteger(), 11);
@@ -525,6 +526,12 @@ TEST_F(OrdiniDaOfferte, ElencoChiaviEInputNonValidi)
     Ui.MessaggiPersonalizzati.clear();
     Genera(QStringLiteral("31"), true, QStringLiteral("ZZ"));
     EXPECT_EQ(Mostrati().value(0), QStringLiteral("Errore in lettura causale ordine <ZZ>"));
+    // A causal whose series has no protocol row.
+    Esegui(QStringLiteral("INSERT INTO CausaliOrdFor (IdCausale, DsCausale, Serie) VALUES ('OZ', 'Senza protocollo', 9)"));
+    Ui.MessaggiPersonalizzati.clear();
+    Genera(QStringLiteral("31"), true, QStringLiteral("OZ"));
+    EXPECT_EQ(Mostrati().value(0), QStringLiteral("Errore in lettura protocolli ordini fornitori"));
+    EXPECT_EQ(Conta(QStringLiteral("OrdiniForTeste")), 0);
     Genera(QStringLiteral("31"), true, QStringLiteral("OX"));
     EXPECT_EQ(Riga(QStringLiteral("SELECT IdCausale, Serie, Numero, IdTipoOrdine FROM OrdiniForTeste")),
               QStringLiteral("OX|2|1|URG"));
