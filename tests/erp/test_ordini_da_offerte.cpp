@@ -21,6 +21,7 @@
 #include "ui/controls/controlli_comuni.h"
 #include "warehouse/stock/dmib_mag.h"
 
+#include <QSet>
 #include <QSqlRecord>
 
 namespace
@@ -416,7 +417,8 @@ TEST_F(OrdiniDaOfferte, SoloLeRigheOrdinabili)
     Rigo(1, 17, 6, "A1", 1, 1);
     Rigo(1, 18, 4, "A1", 1, 1); // a type missing from TipiRigoCfg
     Rigo(2, 21, 1, "A1", 1, 1);
-    Simula(QStringLiteral("11,12,13,14,15,16,17,18,21,"));
+    Rigo(9, 91, 1, "A1", 1, 1); // a line whose quotation has no head
+    Simula(QStringLiteral("11,12,13,14,15,16,17,18,21,91"));
     ASSERT_EQ(Quante(SimR), 1);
     SimR.First();
     EXPECT_EQ(SimR.FieldByName(QStringLiteral("KOffertaR"))->AsInteger(), 11);
@@ -429,6 +431,53 @@ TEST_F(OrdiniDaOfferte, SoloLeRigheOrdinabili)
         EXPECT_EQ(J(Mostrati()), J((QStringList{QStringLiteral("Nessun ordine fornitore generato"),
                                                 QStringLiteral("Impossibile generare ordini a fornitori")})));
     }
+}
+
+TEST_F(OrdiniDaOfferte, ModuloEDataset)
+{
+    EXPECT_EQ(DMISOff(), Off.get());
+    EXPECT_EQ(Off->NameRuntime(), QStringLiteral("DMISOff"));
+    QSet<QString> nomi;
+    for (const TDefDatasetModulo &d : DefinizioniDatasetOff()) {
+        EXPECT_FALSE(nomi.contains(QString::fromLatin1(d.Nome).toLower())) << d.Nome;
+        nomi.insert(QString::fromLatin1(d.Nome).toLower());
+        EXPECT_NE(Off->DataSetModulo(QLatin1String(d.Nome)), nullptr) << d.Nome;
+        if (d.Genere == TGenereDatasetModulo::TabellaClient)
+            EXPECT_STRNE(d.FiltroVuoto, "") << d.Nome;
+    }
+    EXPECT_EQ(nomi.size(), 21);
+    // A new levy line takes the order head's fields.
+    TXClientTable *testa = Off->Datasets().TabellaClient(QStringLiteral("TRSOrdiniTF"));
+    Esegui(QStringLiteral(
+        "INSERT INTO OrdiniForTeste (KOrdiniForT, Anno, Serie, Numero, IdFornitore, IdDestinazione, "
+        "DataDocumento) VALUES (5, 2026, 1, 5, 'F002', 3, '2026-03-10 00:00:00')"));
+    ASSERT_TRUE(testa->Locate(QStringLiteral("KOrdiniForT"), 5, {}));
+    SimR.Open();
+    SimR.Append();
+    Off->ImpostaCampiTesta(&SimR);
+    EXPECT_EQ(SimR.FieldByName(QStringLiteral("KOrdiniForT"))->AsInteger(), 5);
+    EXPECT_EQ(SimR.FieldByName(QStringLiteral("IdFornitore"))->AsString(), QStringLiteral("F002"));
+    EXPECT_EQ(SimR.FieldByName(QStringLiteral("IdDestinazione"))->AsInteger(), 3);
+    EXPECT_EQ(SimR.FieldByName(QStringLiteral("DataDocumento"))->AsDateTime(), EncodeDate(2026, 3, 10));
+    SimR.Cancel();
+}
+
+TEST_F(OrdiniDaOfferte, QuantitaNulleONegative)
+{
+    Offerta(1, "F002");
+    Rigo(1, 11, 1, "A1", 0, 2);
+    Rigo(1, 12, 1, "A1", -3, 2);
+    Rigo(1, 13, 1, "A1", 2, 0);
+    Simula(QStringLiteral("11, 12, 13"));
+    QStringList valori;
+    for (SimR.First(); !SimR.Eof(); SimR.Next())
+        valori << QStringLiteral("%1 %2 %3")
+                      .arg(SimR.FieldByName(QStringLiteral("KOffertaR"))->AsInteger())
+                      .arg(SimR.FieldByName(QStringLiteral("ImportoLordo"))->AsFloat())
+                      .arg(SimR.FieldByName(QStringLiteral("ImportoNN"))->AsFloat());
+    EXPECT_EQ(J(valori), J(QStringList{QStringLiteral("11 0 0"), QStringLiteral("12 -6 -5.4"),
+                                       QStringLiteral("13 0 0")}));
+    EXPECT_TRUE(Mostrati().isEmpty());
 }
 
 TEST_F(OrdiniDaOfferte, ElencoChiaviEInputNonValidi)
@@ -477,6 +526,12 @@ TEST_F(OrdiniDaOfferte, ElencoChiaviEInputNonValidi)
     Ui.MessaggiPersonalizzati.clear();
     Genera(QStringLiteral("31"), true, QStringLiteral("ZZ"));
     EXPECT_EQ(Mostrati().value(0), QStringLiteral("Errore in lettura causale ordine <ZZ>"));
+    // A causal whose series has no protocol row.
+    Esegui(QStringLiteral("INSERT INTO CausaliOrdFor (IdCausale, DsCausale, Serie) VALUES ('OZ', 'Senza protocollo', 9)"));
+    Ui.MessaggiPersonalizzati.clear();
+    Genera(QStringLiteral("31"), true, QStringLiteral("OZ"));
+    EXPECT_EQ(Mostrati().value(0), QStringLiteral("Errore in lettura protocolli ordini fornitori"));
+    EXPECT_EQ(Conta(QStringLiteral("OrdiniForTeste")), 0);
     Genera(QStringLiteral("31"), true, QStringLiteral("OX"));
     EXPECT_EQ(Riga(QStringLiteral("SELECT IdCausale, Serie, Numero, IdTipoOrdine FROM OrdiniForTeste")),
               QStringLiteral("OX|2|1|URG"));

@@ -358,6 +358,7 @@ bool TDMISOff::CreaTestaOrdineFor(bool FlDefinitivo, TDataSet *tTesta, TDataSet 
                 break;
             } catch (const std::exception &e) {
                 const int preso = LeggiInteroOff(tTesta, "Numero");
+                // Only the company's heads can hold the number: simulated heads are numbered in memory.
                 bool doppio = false;
                 if (FlDefinitivo) {
                     QSqlQuery q =
@@ -367,9 +368,6 @@ bool TDMISOff::CreaTestaOrdineFor(bool FlDefinitivo, TDataSet *tTesta, TDataSet 
                                        .arg(serie)
                                        .arg(preso));
                     doppio = q.next() && q.value(0).toInt() > 0;
-                } else {
-                    doppio = tTesta->Locate(QStringLiteral("Anno;Serie;Numero"),
-                                            QVariantList{anno, serie, preso}, {});
                 }
                 if (!doppio)
                     throw EXError(QStringLiteral("Errore in salvataggio testa ordine fornitore: ") +
