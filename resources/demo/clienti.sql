@@ -268,6 +268,7 @@ CREATE TABLE Fornitori (
     FlAddebitoConai          SMALLINT NOT NULL DEFAULT 1,
     FlEsclusioneConai        SMALLINT NOT NULL DEFAULT 0,
     FlGesRae                 SMALLINT NOT NULL DEFAULT 0,
+    FlRaggOrdini             SMALLINT NOT NULL DEFAULT 1,
     PRIMARY KEY (IdContoTp, IdConto)
 );
 CREATE UNIQUE INDEX Fornitori_IdConto ON Fornitori (IdConto);

@@ -78,6 +78,9 @@ VALUES (988211, 988201, 1024, 1, 'LED-P60', 'Pannello LED 60x60 40 W', 20, 12, 3
         datetime(date('now', 'localtime', '+2 days')), 0, '22', 'PZ'),
        (988213, 988203, 1024, 1, 'LED-P60', 'Pannello LED 60x60 40 W', 25, 0, 30.9, 772.5, 772.5, 772.5,
         datetime(date('now', 'localtime', '+9 days')), 0, '22', 'PZ');
+-- The first order has received 12 of its 20 panels: partly fulfilled, for 12/20 of its value.
+UPDATE OrdiniForRighe SET ImportoSpedito = 378, ControvSpedito = 378 WHERE KOrdiniForR = 988211;
+UPDATE OrdiniForTeste SET FlStato = 1 WHERE KOrdiniForT = 988201;
 UPDATE Configurazioni SET Opzioni = Opzioni || char(10) || 'FlRicOrdine1=1' || char(10) || 'FlOrdRicOrdine1=0' ||
     char(10) || 'FlRicOrdine2=3' WHERE Modulo = 'BPOS' AND NumConfig = '01';
 

@@ -1033,6 +1033,14 @@ CREATE TABLE OrdiniForTeste (
     FlSospeso         SMALLINT NOT NULL DEFAULT 0,
     IdOpeApprovazione INTEGER NOT NULL DEFAULT 0,
     DataApprovazione  DATETIME,
+    -- Dates asked and promised, the period, print state, order kind and project of the order.
+    DataRichiesta DATETIME,
+    DataConsegna  DATETIME,
+    Mese          SMALLINT NOT NULL DEFAULT 0,
+    FlStampa      SMALLINT NOT NULL DEFAULT 0,
+    IdTipoOrdine  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProgetto    VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    RifOrdine     VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniForTeste_Conto ON OrdiniForTeste (IdFornitoreTp, IdFornitore, Anno);
@@ -1063,6 +1071,10 @@ CREATE TABLE OfferteForTeste (
     SpeseImballo    FLOAT NOT NULL DEFAULT 0,
     IdListino       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FlStato       SMALLINT NOT NULL DEFAULT 0,
+    -- What an order made from the quotation takes of it: project, delivery date, the supplier's reference.
+    IdProgetto    VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataConsegna  DATETIME,
+    RifOrdine     VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OfferteForTeste_Conto ON OfferteForTeste (IdFornitoreTp, IdFornitore, Anno);
@@ -1563,6 +1575,21 @@ CREATE TABLE OrdiniForRighe (
     ControvSpeditoL DOUBLE PRECISION NOT NULL DEFAULT 0,
     -- 0 while the row does not count as ordered quantity (its order waits for an approval).
     FlOrdinato         SMALLINT NOT NULL DEFAULT 1,
+    -- The head's fields repeated on the line, the dates asked and promised, closing and cost kind.
+    DataDocumento  DATETIME,
+    IdFornitoreTp  VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
+    IdFornitore    VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    DataRichiesta  DATETIME,
+    AnnoConsegna   SMALLINT NOT NULL DEFAULT 0,
+    MeseConsegna   SMALLINT NOT NULL DEFAULT 0,
+    FlSaldoRigo    SMALLINT NOT NULL DEFAULT 0,
+    NoteVarie      VARCHAR(255) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoCosto    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsCodProdotto  VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    ControvaloreN  DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- The cost centre's item the row's accounts give it.
+    IdVoceCR       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KOrdiniForT, NumOrdine)
 );
 -- The purchasing staff: whom each user answers to, whether they may approve orders and the total
@@ -1636,6 +1663,14 @@ CREATE TABLE OfferteForRighe (
     ControvaloreNN DOUBLE PRECISION NOT NULL DEFAULT 0,
     ControvSpedito DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlDefinito    SMALLINT NOT NULL DEFAULT 0,
+    -- Carried onto the order line made from the quotation line.
+    IdProgetto    VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino   INTEGER NOT NULL DEFAULT 0,
+    IdVariante    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsCodProdotto VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoCosto   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    NoteVarie     VARCHAR(255) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KOfferteForT, NumOrdine)
 );
 
@@ -2045,7 +2080,10 @@ CREATE TABLE CausaliOrdFor (
     Serie         SMALLINT NOT NULL DEFAULT 1,
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
     FlTipoEvasione SMALLINT NOT NULL DEFAULT 0,
-    FlAperto      SMALLINT NOT NULL DEFAULT 1
+    FlAperto      SMALLINT NOT NULL DEFAULT 1,
+    -- The order kind of its orders and whether their lines count as ordered quantity.
+    IdTipoOrdine  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlOrdinato    SMALLINT NOT NULL DEFAULT 1
 );
 CREATE TABLE CausaliOffFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

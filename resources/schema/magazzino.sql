@@ -630,6 +630,10 @@ CREATE TABLE Articoli (
     -- charged on its first material.
     FlGesConai        SMALLINT NOT NULL DEFAULT 0,
     FlTipoImballaggio SMALLINT NOT NULL DEFAULT 0,
+    -- The packaging a supplier order line carries for the contribution: unit weight, kind, constitution.
+    PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
     -- The shelf-life class in days (0 none) that imposes the document's payment terms.
     FlDurata      SMALLINT NOT NULL DEFAULT 0,
     -- The contribution charged on invoices: flat per row (FlContributoForf 1) or per unit, and the

@@ -233,6 +233,9 @@ public:
     // FlArt 0 or more is the product's FlGesGruppi as the caller knows it, negative to read it.
     // No locations without registries.
     virtual bool TestUbicazione(const QString & /*IdProdotto*/, int /*IdMagazzino*/, int /*FlArt*/) { return false; }
+    // Whether a VAT exemption code is one that purchases under a letter of intent use; no without
+    // registries.
+    virtual bool CheckEsenzioneAcquisti(const QString & /*IdIva*/) { return false; }
     virtual bool CopiaAnagraficaContatti(const QString & /*IdContoTpDa*/, const QString & /*IdContoDa*/,
                                          const QString & /*IdContoTpA*/, const QString & /*IdContoA*/,
                                          QString &ErrMsg)

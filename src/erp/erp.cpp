@@ -6,6 +6,7 @@
 #include "erp/production/dmis_prp.h"
 #include "erp/purchasing/dmis_acq.h"
 #include "erp/purchasing/dmis_aft.h"
+#include "erp/purchasing/dmis_off.h"
 #include "erp/purchasing/dmis_orf.h"
 #include "erp/purchasing/dmis_par.h"
 #include "erp/purchasing/dmis_raf.h"
@@ -23,6 +24,7 @@ void RegistraModuliErp()
     RegistraClasseDataModule(QStringLiteral("TDMISOrf"), TDMISOrf::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISRaf"), TDMISRaf::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISPar"), TDMISPar::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISOff"), TDMISOff::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISVed"), TDMISVed::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISFvb"), TDMISFvb::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMISPrb"), TDMISPrb::staticMetaObject, false, false);

@@ -251,6 +251,10 @@ public:
     {
         return FDMIBbas && FDMIBbas->TestUbicazione(IdProdotto, IdMagazzino, FlArt);
     }
+    bool CheckEsenzioneAcquisti(const QString &IdIva) override
+    {
+        return FDMIBbas && FDMIBbas->CheckEsenzioneAcquisti(IdIva);
+    }
     int CalcolaSaldiCF(const TCalcolaSaldiCF &Parametri, int TipoCFG) override
     {
         return FDMIBbas ? FDMIBbas->CalcolaSaldiCF(Parametri, TipoCFG) : 0;

@@ -1138,7 +1138,9 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/forza_vendite_documenti.sql"),
                             QStringLiteral("demo/incassi_forza_vendite_dispositivo.sql"),
                             QStringLiteral("demo/moda.sql"),
+                            QStringLiteral("demo/acquisti_evasione.sql"),
                             QStringLiteral("demo/approvazione_ordini.sql"),
+                            QStringLiteral("demo/acquisti_stati.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

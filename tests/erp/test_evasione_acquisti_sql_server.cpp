@@ -10,6 +10,7 @@
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
 #include "ditta_sql_server_finta.h"
+#include "erp/purchasing/dmis_off.h"
 #include "erp/purchasing/dmis_raf.h"
 #include "erp/purchasing/evasione_acquisti.h"
 #include "server_tds_finto.h"
@@ -19,8 +20,14 @@
 
 namespace
 {
-TServerTDSFinto::TColonna ColTAcqE(const char *nome) { return {QLatin1String(nome), TServerTDSFinto::tcTesto}; }
-TServerTDSFinto::TColonna ColIAcqE(const char *nome) { return {QLatin1String(nome), TServerTDSFinto::tcIntero}; }
+TServerTDSFinto::TColonna ColTAcqE(const char *nome)
+{
+    return {QLatin1String(nome), TServerTDSFinto::tcTesto};
+}
+TServerTDSFinto::TColonna ColIAcqE(const char *nome)
+{
+    return {QLatin1String(nome), TServerTDSFinto::tcIntero};
+}
 
 struct EvasioneAcquistiSQLServer : ::testing::Test {
     UiScriptata Ui;
@@ -36,7 +43,9 @@ struct EvasioneAcquistiSQLServer : ::testing::Test {
         Server.Risultato(QStringLiteral("FROM Configurazioni"),
                          {{ColTAcqE("Modulo"), ColTAcqE("NumConfig"), ColTAcqE("Opzioni")},
                           {{QStringLiteral("BBAS"), QStringLiteral("08"), QStringLiteral("TipoRigoRAE=40")},
-                           {QStringLiteral("SRAF"), QStringLiteral("01"), QStringLiteral("FlGesAccettato=1")}}});
+                           {QStringLiteral("SRAF"), QStringLiteral("01"), QStringLiteral("FlGesAccettato=1")},
+                           {QStringLiteral("SOFF"), QStringLiteral("01"),
+                            QStringLiteral("TipoRigoProdPN=5\r\nTipoRigoProdPO=6")}}});
         Config = std::make_unique<TXKP7Config>(&Db);
         ConfigDitta = Config.get();
         Raf.reset(CreaDataModule<TDMISRaf>(nullptr));
@@ -69,14 +78,16 @@ TEST_F(EvasioneAcquistiSQLServer, TestaOrdine)
     EXPECT_TRUE(AggiornaStatoTestaEvasaAcq(MembroOrdiniFor(), 4101, &Testa, false, &qAppo, &agg, &Db));
     EXPECT_EQ(Testa.FieldByName(QStringLiteral("FlStato"))->AsInteger(), 2);
     EXPECT_EQ(Server.TestiUniformi(QStringLiteral("SELECT R.FLStato")),
-              QStringList{QStringLiteral("SELECT R.FLStato FROM OrdiniForRighe R INNER JOIN TipiRigoCfg C ON (R.TipoRigo = "
-                                         "C.TipoRigo AND C.FlTipoDocumento = 12 AND C.IdCausale = '') WHERE kOrdiniForT = "
-                                         "4101 AND R.TipoRigo <> 40 AND R.TipoRigo <> 36 AND R.TipoRigo <> 37 AND ( "
-                                         "C.FlEsportaOrd = 1 OR C.FlEsportaBol = 1 OR C.FlEsportaFat = 1 )")});
+              QStringList{QStringLiteral(
+                  "SELECT R.FLStato FROM OrdiniForRighe R INNER JOIN TipiRigoCfg C ON (R.TipoRigo = "
+                  "C.TipoRigo AND C.FlTipoDocumento = 12 AND C.IdCausale = '') WHERE kOrdiniForT = "
+                  "4101 AND R.TipoRigo <> 40 AND R.TipoRigo <> 36 AND R.TipoRigo <> 37 AND ( "
+                  "C.FlEsportaOrd = 1 OR C.FlEsportaBol = 1 OR C.FlEsportaFat = 1 )")});
     const auto agg2 = Server.RichiesteUniformi(QStringLiteral("UPDATE R"));
     ASSERT_EQ(agg2.size(), 1);
     EXPECT_TRUE(agg2[0].Testo.contains(QStringLiteral("FROM OrdiniForRighe R")));
-    EXPECT_TRUE(agg2[0].Testo.contains(QStringLiteral("C.FlEsportaOrd = 0 AND C.FlEsportaBol = 0 AND C.FlEsportaFat = 0")));
+    EXPECT_TRUE(agg2[0].Testo.contains(
+        QStringLiteral("C.FlEsportaOrd = 0 AND C.FlEsportaBol = 0 AND C.FlEsportaFat = 0")));
     EXPECT_EQ(agg2[0].Parametri, (QVariantList{2, 4101, 40, 36, 37}));
     EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty());
 }
@@ -85,32 +96,74 @@ TEST_F(EvasioneAcquistiSQLServer, RichiestaDettagliECerca)
 {
     TXQuery ordine;
     ordine.SetDatabase(&Db);
-    Server.Risultato(QStringLiteral("AS KOffertaR"),
-                     {{ColIAcqE("KOrdiniForT"), ColIAcqE("KOrdiniForR"), ColIAcqE("KRDARifR"), ColIAcqE("KOffertaR")},
-                      {{1, 11, 51, 41}}});
-    ordine.SetSQL(QStringLiteral("SELECT 1 AS KOrdiniForT, 11 AS KOrdiniForR, 51 AS KRDARifR, 41 AS KOffertaR"));
+    Server.Risultato(QStringLiteral("AS KOffertaR"), {{ColIAcqE("KOrdiniForT"), ColIAcqE("KOrdiniForR"),
+                                                       ColIAcqE("KRDARifR"), ColIAcqE("KOffertaR")},
+                                                      {{1, 11, 51, 41}}});
+    ordine.SetSQL(
+        QStringLiteral("SELECT 1 AS KOrdiniForT, 11 AS KOrdiniForR, 51 AS KRDARifR, 41 AS KOffertaR"));
     ordine.Open();
     TXCustomClientDataSet righe, det;
     EXPECT_TRUE(Raf->AggiornaDettaglioRigoRichiesta(0, 12, &righe, &ordine, &det));
-    EXPECT_EQ(Server.TestiUniformi(QStringLiteral("UPDATE DettQtaDoc")),
-              QStringList{QStringLiteral("UPDATE DettQtaDoc SET QuantitaSpe = Quantita, QuantitaSal = 0 WHERE "
-                                         "FlTipoDocumento = 15 AND KRigoDoc = 51")});
+    EXPECT_EQ(
+        Server.TestiUniformi(QStringLiteral("UPDATE DettQtaDoc")),
+        QStringList{QStringLiteral("UPDATE DettQtaDoc SET QuantitaSpe = Quantita, QuantitaSal = 0 WHERE "
+                                   "FlTipoDocumento = 15 AND KRigoDoc = 51")});
 
     Server.Risultato(QStringLiteral("FROM RDARighe R"),
                      {{{QStringLiteral("Somma"), TServerTDSFinto::tcDecimale}}, {{QStringLiteral("14.50")}}});
     TXParamMisureArt misure;
     misure.InitMisureArt();
-    EXPECT_EQ(Raf->CercaRDAdaEva(QString(), QStringLiteral("VITE-M8"), QString(), QString(), EncodeDate(2026, 3, 1), 0, 2,
-                                 misure),
+    EXPECT_EQ(Raf->CercaRDAdaEva(QString(), QStringLiteral("VITE-M8"), QString(), QString(),
+                                 EncodeDate(2026, 3, 1), 0, 2, misure),
               14.5);
     const QStringList testi = Server.TestiUniformi(QStringLiteral("FROM RDARighe R"));
     ASSERT_EQ(testi.size(), 1);
-    EXPECT_TRUE(testi[0].startsWith(QStringLiteral("SELECT SUM( R.QuantitaOrd - R.QuantitaSpe - R.QuantitaAnn - "
-                                                   "R.QuantitaSal ) FROM RDARighe R WHERE R.IdProdotto = N'VITE-M8' AND "
-                                                   "R.RifCommProd = N'' AND R.DataConsegna >= ")))
+    EXPECT_TRUE(testi[0].startsWith(
+        QStringLiteral("SELECT SUM( R.QuantitaOrd - R.QuantitaSpe - R.QuantitaAnn - "
+                       "R.QuantitaSal ) FROM RDARighe R WHERE R.IdProdotto = N'VITE-M8' AND "
+                       "R.RifCommProd = N'' AND R.DataConsegna >= ")))
         << testi[0].toStdString();
-    EXPECT_TRUE(testi[0].endsWith(QStringLiteral(" AND ( R.FlIter = 3 OR R.FlIter = 4 ) GROUP BY R.IdProdotto, "
-                                                 "R.RifCommProd ORDER BY R.IdProdotto, R.RifCommProd")))
+    EXPECT_TRUE(
+        testi[0].endsWith(QStringLiteral(" AND ( R.FlIter = 3 OR R.FlIter = 4 ) GROUP BY R.IdProdotto, "
+                                         "R.RifCommProd ORDER BY R.IdProdotto, R.RifCommProd")))
         << testi[0].toStdString();
+}
+} // namespace
+
+namespace
+{
+// The generation's selection as SQL Server receives it: the chosen keys and SOFF 01's two line
+// types in its WHERE line, the rest of the declared statement as it stands.
+TEST_F(EvasioneAcquistiSQLServer, SelezioneRigheOfferta)
+{
+    Server.Risultato(QStringLiteral("FROM OfferteForRighe R"), {{ColIAcqE("KOfferteForR")}, {}});
+    std::unique_ptr<TDMISOff> off(CreaDataModule<TDMISOff>(nullptr));
+    off->SetDatabase(&Db);
+    off->GeneraOrdiniFornitori(true, QString(), QStringLiteral("41, 42, "), nullptr, nullptr, nullptr);
+    EXPECT_EQ(
+        Server.TestiUniformi(QStringLiteral("FROM OfferteForRighe R")).join(QLatin1Char('\n')).toStdString(),
+        QStringLiteral(
+            "SELECT T.IdFornitore, T.IdDestinazione, T.IdPagamento, T.IdEsclusione, T.IdDivisa, "
+            "T.IdEsenzione, "
+            "T.ScontoPagamento, T.Sconto1 AS Sconto1T, T.Sconto2 AS Sconto2T, T.Sconto3 AS Sconto3T, "
+            "T.Sconto4 AS "
+            "Sconto4T, T.Sconto5 AS Sconto5T, T.IdProgetto AS IdProgettoTesta, T.DataDocumento, T.Serie, "
+            "T.Numero, "
+            "R.*, F.FlRaggOrdini FROM OfferteForRighe R INNER JOIN OfferteForTeste T ON ( T.KOfferteForT = "
+            "R.KOfferteForT ) INNER JOIN TipiRigoCFG TR ON ( TR.FlTipoDocumento = 14 AND TR.IdCausale = '' "
+            "AND "
+            "TR.TipoRigo = R.TipoRigo AND TR.FlClasseRigo <> 2 AND TR.FlEsportaOrd = 1 ) INNER JOIN "
+            "Fornitori F ON "
+            "( F.IdConto = T.IdFornitore ) WHERE T.IdFornitoreTp = 'FO' AND R.FlStato < 2 AND R.TipoRigo NOT "
+            "IN ( "
+            "5, 6 ) AND R.FlDefinito = 2 AND R.KOfferteForR IN ( 41, 42 ) ORDER BY T.IdFornitore, "
+            "T.IdDestinazione, T.IdPagamento, T.IdEsclusione, T.IdDivisa, T.IdEsenzione, T.ScontoPagamento, "
+            "T.Sconto1, T.Sconto2, T.Sconto3, T.Sconto4, T.Sconto5, T.IdProgetto, T.DataDocumento, T.Serie, "
+            "T.Numero")
+            .toStdString());
+    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
+    EXPECT_EQ(Ui.MessaggiPersonalizzati[0].testo, QStringLiteral("Nessun ordine fornitore generato"));
+    // Nothing was begun on the server for an empty selection.
+    EXPECT_TRUE(Server.TestiUniformi(QStringLiteral("TRAN")).isEmpty());
 }
 } // namespace

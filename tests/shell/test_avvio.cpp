@@ -127,9 +127,9 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMISOfc"), QStringLiteral("DMISPRL"), QStringLiteral("DMISAft"), QStringLiteral("DMISVed"),
                                                QStringLiteral("DMIEBAS"), QStringLiteral("DMISRaf"),
                                                QStringLiteral("DMISClv"), QStringLiteral("DMISLpr"), QStringLiteral("DMISPar"), QStringLiteral("DMISFvb"),
-                                               QStringLiteral("DMISCon"), QStringLiteral("DMISPrb"), QStringLiteral("DMISPrp"), QStringLiteral("DMISCla"),
+                                               QStringLiteral("DMISCon"), QStringLiteral("DMISOff"), QStringLiteral("DMISPrb"), QStringLiteral("DMISPrp"), QStringLiteral("DMISCla"),
                                                QStringLiteral("DMIMBas")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 7);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 6);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
