@@ -90,7 +90,7 @@ TGanttColors::TGanttColors(TGantt *gantt)
         F##nome = c;                                      \
         azione;                                           \
     }
-KP7_GANTT_SET(BorderGrid, FGantt->Ridisegna())
+KP7_GANTT_SET(BorderGrid, FGantt->ColoreSplitter(); FGantt->Ridisegna())
 KP7_GANTT_SET(LeftTitle, FGantt->Ridisegna())
 KP7_GANTT_SET(RightTitle, FGantt->Ridisegna())
 KP7_GANTT_SET(LeftBackground, FGantt->Ridisegna())
@@ -287,7 +287,7 @@ void TGanttScrollBox::wheelEvent(QWheelEvent *e)
 TGanttControl::TGanttControl(TGanttBarra *barra, TGanttScrollBox *scrollBox, TGantt *gantt)
     : QWidget(nullptr), FBarra(barra), FScrollBox(scrollBox), FGantt(gantt)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not marked opaque: with thousands of sibling bars every repaint would clip against each.
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -356,6 +356,7 @@ void TGanttControl::paintEvent(QPaintEvent *)
         QPainter p(this);
         DisegnaBarraGantt(p, *FBarra, FBarra->FRowItem->FinishedPercent(), FGantt->ShowStatus, font(),
                           FGantt->Fonts()->ItemsColor);
+        ++FGantt->FDisegniBarre;
     } catch (...) {
     }
 }
@@ -460,8 +461,8 @@ void TGanttControl::mouseDoubleClickEvent(QMouseEvent *e)
 
 void TGanttControl::contextMenuEvent(QContextMenuEvent *e)
 {
-    if (QMenu *m = FGantt->ItemPopupMenu)
-        m->popup(e->globalPos());
+    if (FPopupMenu)
+        FPopupMenu->popup(e->globalPos());
 }
 
 // ---- the chart
@@ -504,7 +505,7 @@ TGantt::TGantt(QWidget *parent)
     FSplitter = new QSplitter(Qt::Horizontal, FContainer);
     FSplitter->setHandleWidth(1);
     FSplitter->setChildrenCollapsible(false);
-    FSplitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }").arg(c.BorderGrid().name()));
+    ColoreSplitter();
     corpo->addWidget(FSplitter);
     principale->addWidget(FContainer, 1);
 
@@ -573,12 +574,16 @@ bool TGantt::eventFilter(QObject *o, QEvent *e)
 void TGantt::Ridisegna()
 {
     ++FRidisegni;
-    FSplitter->setStyleSheet(
-        QStringLiteral("QSplitter::handle { background: %1; }").arg(FColors->BorderGrid().name()));
     FPaintBoxTitleLeft->update();
     FPaintBoxTitleClient->update();
     FPaintBoxLeft->update();
     FPaintBoxClient->update();
+}
+
+void TGantt::ColoreSplitter()
+{
+    FSplitter->setStyleSheet(
+        QStringLiteral("QSplitter::handle { background: %1; }").arg(FColors->BorderGrid().name()));
 }
 
 void TGantt::AggiornaLarghezze()
@@ -600,6 +605,9 @@ void TGantt::AggiornaLarghezze()
 
 void TGantt::UpdateRowsHeight()
 {
+    // Between BeginUpdate and EndUpdate the panes are sized once, by EndUpdate.
+    if (FUpdating)
+        return;
     const int h = std::max(Rows()->VisibleCount() * RowHeight() + 1, 1);
     FPaintBoxLeft->resize(FPaintBoxLeft->width(), h);
     FScrollBoxContainerClient->resize(FScrollBoxContainerClient->width(), h);
@@ -758,8 +766,7 @@ void TGantt::BarraCreata(TGanttBarra *b)
     w->OnSelect = [this](TGanttControl *c) { ItemSelected(c); };
     w->OnMoved = [this](TGanttControl *c) { ItemMoved(c); };
     w->OnDblClick = [this](TGanttControl *c) { ItemDblClick(c); };
-    if (ItemPopupMenu)
-        w->setContextMenuPolicy(Qt::DefaultContextMenu);
+    w->FPopupMenu = ItemPopupMenu;
     w->show();
     b->Widget = w;
 }
@@ -784,10 +791,15 @@ void TGantt::BarraRilasciata(TGanttBarra *b)
         return;
     if (FScrollBoxClient->Trascinata == w)
         FScrollBoxClient->Trascinata = nullptr;
-    // Released once its own message handling has returned: a drop may delete the dragged bar.
     w->Rilascia();
-    w->hide();
-    w->deleteLater();
+    // The bar whose drop is being handled goes once its own handling has returned; the others at
+    // once (thousands of deferred deletions would each search the whole event queue).
+    if (w == FInGestione) {
+        w->hide();
+        w->deleteLater();
+    } else {
+        delete w;
+    }
 }
 
 void TGantt::AggiornaAltezzeRighe() { UpdateRowsHeight(); }
@@ -865,6 +877,11 @@ void TGantt::ItemMoved(TGanttControl *sender)
     if (!OnItemMoved || !sender || !sender->RowItem())
         return;
     TGanttRowItem *item = sender->RowItem();
+    FInGestione = sender;
+    struct Fine {
+        TGanttControl *&p;
+        ~Fine() { p = nullptr; }
+    } fine{FInGestione};
     const int rh = RowHeight(), w = DateCellWidth();
     const int top = sender->y(), left = sender->x();
     TGanttCustomRow *bersaglio = nullptr;
@@ -974,6 +991,8 @@ void TGantt::Disegna(int quale, QPainter &p, const QRect &area)
         default: DisegnaClient(p, area); break;
         }
         ++FDisegni[size_t(quale)];
+    } catch (const std::exception &e) {
+        qWarning("Gantt: disegno interrotto: %s", e.what());
     } catch (...) {
     }
 }
