@@ -83,7 +83,8 @@ double TempoRiempimento(TGantt &g, int righe)
     return Secondi([&] {
         Riempi(g, righe);
         Ridisegna(g);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // What the event loop would deliver (the new windows' own events, the released bars).
+        QApplication::sendPostedEvents();
     });
 }
 

@@ -767,7 +767,10 @@ void TGantt::BarraCreata(TGanttBarra *b)
     w->OnMoved = [this](TGanttControl *c) { ItemMoved(c); };
     w->OnDblClick = [this](TGanttControl *c) { ItemDblClick(c); };
     w->FPopupMenu = ItemPopupMenu;
-    w->show();
+    // A bar made during a bulk change shows at EndUpdate, with the others: shown one by one it would
+    // join the windows to repaint, each clipped against all the bars above it.
+    if (!FUpdating)
+        w->show();
     b->Widget = w;
 }
 
@@ -802,7 +805,17 @@ void TGantt::BarraRilasciata(TGanttBarra *b)
     }
 }
 
-void TGantt::AggiornaAltezzeRighe() { UpdateRowsHeight(); }
+void TGantt::AggiornaAltezzeRighe()
+{
+    // Rows know their band as soon as they exist, so the bars of a bulk fill are placed as they are
+    // made, on top of the others, and need not move once thousands of windows lie above them.
+    int r = 0;
+    for (int i = 0; i < Rows()->Count(); ++i) {
+        TGanttCustomRow *row = Rows()->Row(i);
+        row->FRowIndex = row->IsVisible() ? r++ : -1;
+    }
+    UpdateRowsHeight();
+}
 
 void TGantt::RidisegnaTitoloDate()
 {
@@ -832,7 +845,20 @@ void TGantt::RidisegnaTutto()
     Ridisegna();
 }
 
-void TGantt::BloccaDisegno(bool blocca) { setUpdatesEnabled(!blocca); }
+void TGantt::BloccaDisegno(bool blocca)
+{
+    if (!blocca) {
+        // The bars take their bands while the window is still frozen: moved one by one later, each
+        // move would clip against thousands of sibling bars. The row-pane paint then finds them placed.
+        int r = 0;
+        for (int i = 0; i < Rows()->Count(); ++i) {
+            TGanttCustomRow *row = Rows()->Row(i);
+            row->FRowIndex = row->IsVisible() ? r++ : -1;
+            row->LayoutItems();
+        }
+    }
+    setUpdatesEnabled(!blocca);
+}
 
 // ---- selection, drops, wheel, group buttons
 
