@@ -250,8 +250,11 @@ void TGanttTimer::Tick()
     else if (std::abs(c.x() - destra) <= 20)
         FScrollBox->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     // The dragged bar keeps following the cursor over the content that moved under it.
-    if (FScrollBox->Trascinata)
-        FScrollBox->Trascinata->Trascina(c);
+    try {
+        if (FScrollBox->Trascinata)
+            FScrollBox->Trascinata->Trascina(c);
+    } catch (...) {
+    }
     if (attivo)
         start();
 }

@@ -684,7 +684,7 @@ TEST(GanttGui, ValoriNonValidi)
 // A week of a turning and a milling department as a planner sees it: one group open, one closed,
 // weekends closed, a stopped morning, group bars, a selected phase with the phases linked to it,
 // status squares and completion lines; then a phase in the middle of a drag. With
-// KP7_IMMAGINE_GANTT set, both are photographed (the name, and the name with "_trascinamento").
+// KP7_IMMAGINE_GANTT_PRODUZIONE set, both are photographed (the name, and the name with "_trascinamento").
 TEST(GanttGui, GraficoDiProduzione)
 {
     TGantt g;
@@ -781,7 +781,7 @@ TEST(GanttGui, GraficoDiProduzione)
     EXPECT_FALSE(g.Controllo(items[8])->isVisible());   // its department is collapsed
     EXPECT_TRUE(g.Controllo(items[10])->isVisible());
 
-    const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_GANTT");
+    const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_GANTT_PRODUZIONE");
     if (!immagine.isEmpty()) {
         QTest::qWait(200);
         EXPECT_TRUE(g.grab().save(immagine, "PNG")) << immagine.toStdString();
