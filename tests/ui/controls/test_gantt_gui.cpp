@@ -4,6 +4,8 @@
 
 #include "ui/controls/gantt.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
@@ -230,6 +232,9 @@ TEST(GanttGui, DisegnoDelleBarre)
 TEST(GanttGui, SelezioneEBarreCollegate)
 {
     Grafico f;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Dettaglio fase"));
+    f.g.ItemPopupMenu = &menu;   // given to the bars made from now on
     TGanttRowItem *x = f.Barra(f.a1, 0, 0, 1, 500);
     TGanttRowItem *y = f.Barra(f.a2, 1, 0, 2, 500);
     TGanttRowItem *z = f.Barra(f.b1, 3, 0, 4, 500);
@@ -263,6 +268,11 @@ TEST(GanttGui, SelezioneEBarreCollegate)
     EXPECT_FALSE(y->Barra()->FLinked);
     EXPECT_EQ(f.C(y)->y(), topY);
     EXPECT_EQ(f.C(z)->y(), topZ);
+    // ... and the context menu the bar then asks for is the chart's.
+    QContextMenuEvent richiesta(QContextMenuEvent::Mouse, {10, 5}, f.C(y)->mapToGlobal(QPoint(10, 5)));
+    QApplication::sendEvent(f.C(y), &richiesta);
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
 
     // The empty chart pane clears the selection.
     Clicca(f.C(x), {10, 5});
