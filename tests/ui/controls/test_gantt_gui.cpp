@@ -496,9 +496,13 @@ TEST(GanttGui, ScorrimentoAutomaticoCondivisoERotella)
     EXPECT_EQ(vl->value(), 50);
     EXPECT_EQ(vc->value(), 50);
     rotella(120);
+    // A new row height leaves the bars where they are until the row pane's next paint.
     g.SetRowHeight(32);
-    QApplication::processEvents();
-    g.FPaintBoxLeft->repaint();   // the bars take their bands at the row pane's paint
+    EXPECT_EQ(g.Controllo(it)->y(), 4);
+    EXPECT_EQ(g.Controllo(it)->height(), 50 - 8);
+    g.FPaintBoxLeft->repaint();
+    EXPECT_EQ(g.Controllo(it)->height(), 32 - 8);
+    EXPECT_EQ(g.FPaintBoxClient->height(), 40 * 32 + 1);
 
     // The auto-scroll while a bar is dragged: near each edge, also just outside it.
     TGanttScrollBox *sb = g.FScrollBoxClient;
