@@ -949,6 +949,12 @@ void TGantt::ItemMoved(TGanttControl *sender)
     bool consenti = false;
     if (data > 0 && (item->Row()->Group() == riga->Group() || item->MoveType() == mtAll)) {
         OnItemMoved(item, data, valore, riga, consenti);
+        // A handler that moved or deleted the item itself has done the drop's work.
+        if (!sender->Barra()) {
+            riga->LayoutItems();
+            RidisegnaClient();
+            return;
+        }
         if (consenti && riga != item->Row()) {
             TGanttRow *vecchia = item->Row();
             TGanttRowItem *nuovo = riga->Items()->Add();

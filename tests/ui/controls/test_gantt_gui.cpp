@@ -414,6 +414,24 @@ TEST(GanttGui, RilasciAccettatiSullaStessaRigaESenzaGiorni)
     f.Mostra();
     EXPECT_EQ(c->pos(), dove);
 
+    // A handler that moves the item to the target row itself: the drop leaves it there.
+    TGanttRowItem *spostato = nullptr;
+    f.g.OnItemMoved = [&](TGanttRowItem *i, TDateTime, int, TGanttRow *r, bool &ok) {
+        ok = true;
+        spostato = f.g.MoveItemToNewRow(i, r);
+    };
+    TGanttRowItem *altro = f.Barra(f.a1, 0, 0, 1, 0, mtGroup);
+    {
+        Trascinamento t(f.C(altro));
+        t.Muovi({0, 32});
+        t.Rilascia({0, 32});
+    }
+    f.Mostra();
+    ASSERT_NE(spostato, nullptr);
+    EXPECT_EQ(spostato->Row(), f.a2);
+    EXPECT_EQ(f.a1->Items()->Count(), 0);
+    EXPECT_EQ(f.C(spostato)->y(), 2 * 32 + 4);
+
     // No day has a column: nothing is offered, the bar goes back.
     int offerti = 0;
     f.g.OnItemMoved = [&](TGanttRowItem *, TDateTime, int, TGanttRow *, bool &) { ++offerti; };
