@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
 namespace
@@ -60,7 +61,20 @@ void Prepara(TGantt &g)
     g.ShowStatus = true;
     g.SetShowGroupBars(true);
     g.show();
+    // Painted only once the window is exposed.
+    for (int i = 0; i < 1000 && !(g.windowHandle() && g.windowHandle()->isExposed()); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();
+}
+
+// The whole chart painted again on the screen: the four panes, each repaint taking the bars in
+// sight over it along (the panes paint every pixel they own, so a parent's repaint would keep them).
+void Ridisegna(TGantt &g)
+{
+    g.FPaintBoxTitleLeft->repaint();
+    g.FPaintBoxTitleClient->repaint();
+    g.FPaintBoxLeft->repaint();
+    g.FPaintBoxClient->repaint();
 }
 
 // What a fill costs: the rows and bars, EndUpdate and the paints it brings, the old bars released.
@@ -68,8 +82,9 @@ double TempoRiempimento(TGantt &g, int righe)
 {
     return Secondi([&] {
         Riempi(g, righe);
-        g.repaint();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Ridisegna(g);
+        // What the event loop would deliver (the new windows' own events, the released bars).
+        QApplication::sendPostedEvents();
     });
 }
 
@@ -98,7 +113,7 @@ void DisegnaSuImmagine(TGantt &g, QImage &img)
     QPainter p(&img);
     const auto pannello = [&](QWidget *w, int quale, QWidget *vista) {
         const QPoint o = w->mapTo(&g, QPoint(0, 0));
-        QRect area = vista ? QRect(vista->mapTo(w, QPoint(0, 0)), vista->size()) : w->rect();
+        QRect area(w->mapFromGlobal(vista->mapToGlobal(QPoint(0, 0))), vista->size());
         area &= w->rect();
         p.save();
         p.setClipRect(QRect(o + area.topLeft(), area.size()));
@@ -111,7 +126,7 @@ void DisegnaSuImmagine(TGantt &g, QImage &img)
     pannello(g.FPaintBoxLeft, TGantt::Sinistra, g.FScrollBoxLeft->viewport());
     pannello(g.FPaintBoxClient, TGantt::Client, g.FScrollBoxClient->viewport());
     QWidget *vista = g.FScrollBoxClient->viewport();
-    const QRect visibile(vista->mapTo(g.FScrollBoxContainerClient, QPoint(0, 0)), vista->size());
+    const QRect visibile(g.FScrollBoxContainerClient->mapFromGlobal(vista->mapToGlobal(QPoint(0, 0))), vista->size());
     const QPoint o = g.FScrollBoxContainerClient->mapTo(&g, QPoint(0, 0));
     for (int i = 0; i < g.NumeroBarre(); ++i) {
         const TGanttBarra &b = *g.Barra(i);
@@ -136,10 +151,17 @@ void BM_Gantt_Ridisegno(benchmark::State &st)
     g.FScrollBoxClient->horizontalScrollBar()->setValue(1400);
     QApplication::processEvents();
     QImage img(g.size(), QImage::Format_ARGB32_Premultiplied);
+    const int prima = g.Disegni(TGantt::Client), barre = g.DisegniBarre();
+    const auto ridisegna = [&] { Ridisegna(g); };
+    ridisegna();
+    if (g.Disegni(TGantt::Client) != prima + 1 || g.DisegniBarre() < barre + 20) {
+        st.SkipWithError("il grafico non si ridisegna");
+        return;
+    }
     TCoppiaTempi t;
     for (auto _ : st)
         t.Misura(
-            st, [&] { for (int i = 0; i < 10; ++i) g.repaint(); },
+            st, [&] { for (int i = 0; i < 10; ++i) ridisegna(); },
             [&] { for (int i = 0; i < 10; ++i) DisegnaSuImmagine(g, img); });
     t.Pubblica(st, 500);
 }

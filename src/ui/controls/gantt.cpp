@@ -90,7 +90,7 @@ TGanttColors::TGanttColors(TGantt *gantt)
         F##nome = c;                                      \
         azione;                                           \
     }
-KP7_GANTT_SET(BorderGrid, FGantt->Ridisegna())
+KP7_GANTT_SET(BorderGrid, FGantt->ColoreSplitter(); FGantt->Ridisegna())
 KP7_GANTT_SET(LeftTitle, FGantt->Ridisegna())
 KP7_GANTT_SET(RightTitle, FGantt->Ridisegna())
 KP7_GANTT_SET(LeftBackground, FGantt->Ridisegna())
@@ -250,8 +250,11 @@ void TGanttTimer::Tick()
     else if (std::abs(c.x() - destra) <= 20)
         FScrollBox->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     // The dragged bar keeps following the cursor over the content that moved under it.
-    if (FScrollBox->Trascinata)
-        FScrollBox->Trascinata->Trascina(c);
+    try {
+        if (FScrollBox->Trascinata)
+            FScrollBox->Trascinata->Trascina(c);
+    } catch (...) {
+    }
     if (attivo)
         start();
 }
@@ -287,7 +290,7 @@ void TGanttScrollBox::wheelEvent(QWheelEvent *e)
 TGanttControl::TGanttControl(TGanttBarra *barra, TGanttScrollBox *scrollBox, TGantt *gantt)
     : QWidget(nullptr), FBarra(barra), FScrollBox(scrollBox), FGantt(gantt)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not marked opaque: with thousands of sibling bars every repaint would clip against each.
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -356,6 +359,7 @@ void TGanttControl::paintEvent(QPaintEvent *)
         QPainter p(this);
         DisegnaBarraGantt(p, *FBarra, FBarra->FRowItem->FinishedPercent(), FGantt->ShowStatus, font(),
                           FGantt->Fonts()->ItemsColor);
+        ++FGantt->FDisegniBarre;
     } catch (...) {
     }
 }
@@ -460,8 +464,8 @@ void TGanttControl::mouseDoubleClickEvent(QMouseEvent *e)
 
 void TGanttControl::contextMenuEvent(QContextMenuEvent *e)
 {
-    if (QMenu *m = FGantt->ItemPopupMenu)
-        m->popup(e->globalPos());
+    if (FPopupMenu)
+        FPopupMenu->popup(e->globalPos());
 }
 
 // ---- the chart
@@ -504,7 +508,7 @@ TGantt::TGantt(QWidget *parent)
     FSplitter = new QSplitter(Qt::Horizontal, FContainer);
     FSplitter->setHandleWidth(1);
     FSplitter->setChildrenCollapsible(false);
-    FSplitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }").arg(c.BorderGrid().name()));
+    ColoreSplitter();
     corpo->addWidget(FSplitter);
     principale->addWidget(FContainer, 1);
 
@@ -573,12 +577,16 @@ bool TGantt::eventFilter(QObject *o, QEvent *e)
 void TGantt::Ridisegna()
 {
     ++FRidisegni;
-    FSplitter->setStyleSheet(
-        QStringLiteral("QSplitter::handle { background: %1; }").arg(FColors->BorderGrid().name()));
     FPaintBoxTitleLeft->update();
     FPaintBoxTitleClient->update();
     FPaintBoxLeft->update();
     FPaintBoxClient->update();
+}
+
+void TGantt::ColoreSplitter()
+{
+    FSplitter->setStyleSheet(
+        QStringLiteral("QSplitter::handle { background: %1; }").arg(FColors->BorderGrid().name()));
 }
 
 void TGantt::AggiornaLarghezze()
@@ -600,6 +608,9 @@ void TGantt::AggiornaLarghezze()
 
 void TGantt::UpdateRowsHeight()
 {
+    // Between BeginUpdate and EndUpdate the panes are sized once, by EndUpdate.
+    if (FUpdating)
+        return;
     const int h = std::max(Rows()->VisibleCount() * RowHeight() + 1, 1);
     FPaintBoxLeft->resize(FPaintBoxLeft->width(), h);
     FScrollBoxContainerClient->resize(FScrollBoxContainerClient->width(), h);
@@ -758,9 +769,11 @@ void TGantt::BarraCreata(TGanttBarra *b)
     w->OnSelect = [this](TGanttControl *c) { ItemSelected(c); };
     w->OnMoved = [this](TGanttControl *c) { ItemMoved(c); };
     w->OnDblClick = [this](TGanttControl *c) { ItemDblClick(c); };
-    if (ItemPopupMenu)
-        w->setContextMenuPolicy(Qt::DefaultContextMenu);
-    w->show();
+    w->FPopupMenu = ItemPopupMenu;
+    // A bar made during a bulk change shows at EndUpdate, with the others: shown one by one it would
+    // join the windows to repaint, each clipped against all the bars above it.
+    if (!FUpdating)
+        w->show();
     b->Widget = w;
 }
 
@@ -784,13 +797,28 @@ void TGantt::BarraRilasciata(TGanttBarra *b)
         return;
     if (FScrollBoxClient->Trascinata == w)
         FScrollBoxClient->Trascinata = nullptr;
-    // Released once its own message handling has returned: a drop may delete the dragged bar.
     w->Rilascia();
-    w->hide();
-    w->deleteLater();
+    // The bar whose drop is being handled goes once its own handling has returned; the others at
+    // once (thousands of deferred deletions would each search the whole event queue).
+    if (w == FInGestione) {
+        w->hide();
+        w->deleteLater();
+    } else {
+        delete w;
+    }
 }
 
-void TGantt::AggiornaAltezzeRighe() { UpdateRowsHeight(); }
+void TGantt::AggiornaAltezzeRighe()
+{
+    // Rows know their band as soon as they exist, so the bars of a bulk fill are placed as they are
+    // made, on top of the others, and need not move once thousands of windows lie above them.
+    int r = 0;
+    for (int i = 0; i < Rows()->Count(); ++i) {
+        TGanttCustomRow *row = Rows()->Row(i);
+        row->FRowIndex = row->IsVisible() ? r++ : -1;
+    }
+    UpdateRowsHeight();
+}
 
 void TGantt::RidisegnaTitoloDate()
 {
@@ -820,7 +848,20 @@ void TGantt::RidisegnaTutto()
     Ridisegna();
 }
 
-void TGantt::BloccaDisegno(bool blocca) { setUpdatesEnabled(!blocca); }
+void TGantt::BloccaDisegno(bool blocca)
+{
+    if (!blocca) {
+        // The bars take their bands while the window is still frozen: moved one by one later, each
+        // move would clip against thousands of sibling bars. The row-pane paint then finds them placed.
+        int r = 0;
+        for (int i = 0; i < Rows()->Count(); ++i) {
+            TGanttCustomRow *row = Rows()->Row(i);
+            row->FRowIndex = row->IsVisible() ? r++ : -1;
+            row->LayoutItems();
+        }
+    }
+    setUpdatesEnabled(!blocca);
+}
 
 // ---- selection, drops, wheel, group buttons
 
@@ -865,6 +906,11 @@ void TGantt::ItemMoved(TGanttControl *sender)
     if (!OnItemMoved || !sender || !sender->RowItem())
         return;
     TGanttRowItem *item = sender->RowItem();
+    FInGestione = sender;
+    struct Fine {
+        TGanttControl *&p;
+        ~Fine() { p = nullptr; }
+    } fine{FInGestione};
     const int rh = RowHeight(), w = DateCellWidth();
     const int top = sender->y(), left = sender->x();
     TGanttCustomRow *bersaglio = nullptr;
@@ -903,6 +949,12 @@ void TGantt::ItemMoved(TGanttControl *sender)
     bool consenti = false;
     if (data > 0 && (item->Row()->Group() == riga->Group() || item->MoveType() == mtAll)) {
         OnItemMoved(item, data, valore, riga, consenti);
+        // A handler that moved or deleted the item itself has done the drop's work.
+        if (!sender->Barra()) {
+            riga->LayoutItems();
+            RidisegnaClient();
+            return;
+        }
         if (consenti && riga != item->Row()) {
             TGanttRow *vecchia = item->Row();
             TGanttRowItem *nuovo = riga->Items()->Add();
@@ -974,6 +1026,8 @@ void TGantt::Disegna(int quale, QPainter &p, const QRect &area)
         default: DisegnaClient(p, area); break;
         }
         ++FDisegni[size_t(quale)];
+    } catch (const std::exception &e) {
+        qWarning("Gantt: disegno interrotto: %s", e.what());
     } catch (...) {
     }
 }

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QImage>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -169,6 +170,7 @@ public:
     void Trascina(const QPoint &globale);
     bool InTrascinamento() const { return FTrascinamento; }
     QPoint FStartDragPoint;
+    QPointer<QMenu> FPopupMenu;   // the chart's ItemPopupMenu when the bar was made
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -266,6 +268,7 @@ public:
     int Disegni(Pannello p) const { return FDisegni[size_t(p)]; }
     // How many times the panes were laid out and repainted (what the model's changes asked for).
     int RidisegniPannelli() const { return FRidisegni; }
+    int DisegniBarre() const { return FDisegniBarre; }
     // The row-pane clicks (row-pane coordinates).
     void ClickSinistra(const QPoint &p);
     void DoppioClickSinistra(const QPoint &p);
@@ -289,6 +292,7 @@ private:
     friend class TGanttColors;
     friend class TGanttFonts;
     void Ridisegna();
+    void ColoreSplitter();
     void AggiornaLarghezze();
     void SplitterSpostato();
     std::unique_ptr<TGanttColors> FColors;
@@ -303,4 +307,7 @@ private:
     int FItemsBorderWidth = 3;
     int FRidisegni = 0;
     std::array<int, 4> FDisegni{};
+    TGanttControl *FInGestione = nullptr;   // the bar whose drop is being handled
+    int FDisegniBarre = 0;
+    friend class TGanttControl;
 };

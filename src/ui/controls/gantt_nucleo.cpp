@@ -347,9 +347,9 @@ void TGanttNucleo::EndUpdate()
 {
     if (!FUpdating)
         return;
-    BloccaDisegno(false);
     FUpdating = false;
     RebuildGlobalCalendar();
+    BloccaDisegno(false);
     RidisegnaTutto();
 }
 
@@ -569,8 +569,9 @@ void TGanttNucleo::RilasciaBarra(TGanttBarra *b)
 
 void TGanttNucleo::SvuotaBarre()
 {
-    for (auto &b : FControls)
-        BarraRilasciata(b.get());
+    // The last made first: each bar window then leaves with none above it.
+    for (auto b = FControls.rbegin(); b != FControls.rend(); ++b)
+        BarraRilasciata(b->get());
     FControls.clear();
     FLinkedItems.clear();
     FSelectedItem = nullptr;

@@ -4,6 +4,8 @@
 
 #include "ui/controls/gantt.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
@@ -230,6 +232,9 @@ TEST(GanttGui, DisegnoDelleBarre)
 TEST(GanttGui, SelezioneEBarreCollegate)
 {
     Grafico f;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Dettaglio fase"));
+    f.g.ItemPopupMenu = &menu;   // given to the bars made from now on
     TGanttRowItem *x = f.Barra(f.a1, 0, 0, 1, 500);
     TGanttRowItem *y = f.Barra(f.a2, 1, 0, 2, 500);
     TGanttRowItem *z = f.Barra(f.b1, 3, 0, 4, 500);
@@ -263,6 +268,11 @@ TEST(GanttGui, SelezioneEBarreCollegate)
     EXPECT_FALSE(y->Barra()->FLinked);
     EXPECT_EQ(f.C(y)->y(), topY);
     EXPECT_EQ(f.C(z)->y(), topZ);
+    // ... and the context menu the bar then asks for is the chart's.
+    QContextMenuEvent richiesta(QContextMenuEvent::Mouse, {10, 5}, f.C(y)->mapToGlobal(QPoint(10, 5)));
+    QApplication::sendEvent(f.C(y), &richiesta);
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
 
     // The empty chart pane clears the selection.
     Clicca(f.C(x), {10, 5});
@@ -404,6 +414,24 @@ TEST(GanttGui, RilasciAccettatiSullaStessaRigaESenzaGiorni)
     f.Mostra();
     EXPECT_EQ(c->pos(), dove);
 
+    // A handler that moves the item to the target row itself: the drop leaves it there.
+    TGanttRowItem *spostato = nullptr;
+    f.g.OnItemMoved = [&](TGanttRowItem *i, TDateTime, int, TGanttRow *r, bool &ok) {
+        ok = true;
+        spostato = f.g.MoveItemToNewRow(i, r);
+    };
+    TGanttRowItem *altro = f.Barra(f.a1, 0, 0, 1, 0, mtGroup);
+    {
+        Trascinamento t(f.C(altro));
+        t.Muovi({0, 32});
+        t.Rilascia({0, 32});
+    }
+    f.Mostra();
+    ASSERT_NE(spostato, nullptr);
+    EXPECT_EQ(spostato->Row(), f.a2);
+    EXPECT_EQ(f.a1->Items()->Count(), 0);
+    EXPECT_EQ(f.C(spostato)->y(), 2 * 32 + 4);
+
     // No day has a column: nothing is offered, the bar goes back.
     int offerti = 0;
     f.g.OnItemMoved = [&](TGanttRowItem *, TDateTime, int, TGanttRow *, bool &) { ++offerti; };
@@ -486,9 +514,13 @@ TEST(GanttGui, ScorrimentoAutomaticoCondivisoERotella)
     EXPECT_EQ(vl->value(), 50);
     EXPECT_EQ(vc->value(), 50);
     rotella(120);
+    // A new row height leaves the bars where they are until the row pane's next paint.
     g.SetRowHeight(32);
-    QApplication::processEvents();
-    g.FPaintBoxLeft->repaint();   // the bars take their bands at the row pane's paint
+    EXPECT_EQ(g.Controllo(it)->y(), 4);
+    EXPECT_EQ(g.Controllo(it)->height(), 50 - 8);
+    g.FPaintBoxLeft->repaint();
+    EXPECT_EQ(g.Controllo(it)->height(), 32 - 8);
+    EXPECT_EQ(g.FPaintBoxClient->height(), 40 * 32 + 1);
 
     // The auto-scroll while a bar is dragged: near each edge, also just outside it.
     TGanttScrollBox *sb = g.FScrollBoxClient;
@@ -684,7 +716,7 @@ TEST(GanttGui, ValoriNonValidi)
 // A week of a turning and a milling department as a planner sees it: one group open, one closed,
 // weekends closed, a stopped morning, group bars, a selected phase with the phases linked to it,
 // status squares and completion lines; then a phase in the middle of a drag. With
-// KP7_IMMAGINE_GANTT set, both are photographed (the name, and the name with "_trascinamento").
+// KP7_IMMAGINE_GANTT_PRODUZIONE set, both are photographed (the name, and the name with "_trascinamento").
 TEST(GanttGui, GraficoDiProduzione)
 {
     TGantt g;
@@ -781,7 +813,7 @@ TEST(GanttGui, GraficoDiProduzione)
     EXPECT_FALSE(g.Controllo(items[8])->isVisible());   // its department is collapsed
     EXPECT_TRUE(g.Controllo(items[10])->isVisible());
 
-    const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_GANTT");
+    const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_GANTT_PRODUZIONE");
     if (!immagine.isEmpty()) {
         QTest::qWait(200);
         EXPECT_TRUE(g.grab().save(immagine, "PNG")) << immagine.toStdString();
