@@ -146,7 +146,9 @@ CREATE TABLE PRDUnitaProd (
     FlNonPianificabile SMALLINT NOT NULL DEFAULT 0,
     FlVincolaLanciati  SMALLINT NOT NULL DEFAULT 0,
     -- The unit's production calendar (empty: the company's).
-    IdCalendario       VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdCalendario       VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- 1: the unit is no longer in use.
+    FlUtilizzo         SMALLINT NOT NULL DEFAULT 0
 );
 
 -- Production orders, the phases of each (a phase line is a work-order line, KODL) and their
@@ -424,7 +426,10 @@ CREATE TABLE PRDOperatori (
     IdOperatore    VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsOperatore    VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     IdTipoAttivita VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdUnitaProd    VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdUnitaProd    VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- 1: obsolete, refused on movements from DataObsoleto on.
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
+    DataObsoleto   DATETIME
 );
 CREATE TABLE PRDSegnaposto (
     IdSegnaposto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -510,4 +515,35 @@ CREATE TABLE PRDUnitaProdOperatori (
     IdOperatore SMALLINT NOT NULL,
     IdUnitaProd VARCHAR(5) COLLATE NOCASE NOT NULL,
     PRIMARY KEY (IdOperatore, IdUnitaProd)
+);
+
+-- Routing of products to units: warehouse 0, an empty category or an empty product match any.
+CREATE TABLE PRDUnitaProdAss (
+    KUnitaProdAss INTEGER NOT NULL PRIMARY KEY,
+    IdUnitaProd   VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino   INTEGER NOT NULL DEFAULT 0,
+    IdCategoria   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
+-- Working days production must end before a delivery: by delivery zone (empty account type and
+-- account, destination 0), or by customer and destination (0 the customer's seat).
+CREATE TABLE PRDTempiConsegna (
+    IdZonaConsegna VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp      VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    NumGiorni      SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdZonaConsegna, IdContoTp, IdConto, IdDestinazione)
+);
+
+-- The alternative chosen on a customer-order row for a product and variant.
+CREATE TABLE PRDOrdiniAlt (
+    KOrdineT      INTEGER NOT NULL,
+    KOrdineR      INTEGER NOT NULL,
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVariante    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAlternativa INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOrdineT, KOrdineR, IdProdotto, IdVariante)
 );
