@@ -211,7 +211,7 @@ TDateTime Data(TDataSet *ds, const char *nome)
 int DecimaliQuantita() { return Formati().GetDecimali(fnQuantita); }
 
 bool TestiDiversi(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) != 0; }
-bool ArrotondatiDiversi(double a, double b, int decimali) { return Arrotonda(a, decimali) != Arrotonda(b, decimali); }
+bool ArrotondatiDiversi(double a, double b, int decimali) { return Arrotonda(decimali, a) != Arrotonda(decimali, b); }
 
 // The customer-order reason's flag in the company context's lookup; 0 when the reason is not there.
 int FlagCausaleOrdCli(const QString &IdCausale, const char *flag)
@@ -288,7 +288,7 @@ bool TDMISPrb::GeneraRDPDaOrdineCliente(int KTestaOrdine)
             if (Data(q, "DataProduzione") <= 0)
                 continue;
             const int KDettQta = Intero(q, "KDettQta");
-            if (KDettQta > 0 && Arrotonda(Reale(q, "QtaDet"), decimali) <= 0)
+            if (KDettQta > 0 && Arrotonda(decimali, Reale(q, "QtaDet")) <= 0)
                 continue;
             richieste->Append();
             CopiaCampiDataSet(*richieste, *q, 0, 0, true);
