@@ -497,6 +497,19 @@ CREATE TABLE PRDLogOperazioni (
     Testo       TEXT
 );
 
+-- Production forecasts: the heads, numbered by causal, year and series.
+CREATE TABLE PrevProduzTeste (
+    KPrevT        INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          SMALLINT NOT NULL DEFAULT 0,
+    Serie         SMALLINT NOT NULL DEFAULT 1,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdUnitaProd   VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlStato       SMALLINT NOT NULL DEFAULT 0
+);
+
 -- Protocolli delle previsioni di produzione: l'ultimo numero dato per anno e serie.
 CREATE TABLE ProtPrevProd (
     Anno        SMALLINT NOT NULL,
