@@ -16,6 +16,7 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/contatori.h"
 #include "data/dataset.h"
 #include "data/formati.h"
 #include "data/lookup_table.h"
@@ -26,6 +27,7 @@
 
 #include <QRegularExpression>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -284,6 +286,12 @@ bool TDMISPrb::GeneraRDPDaOrdineCliente(int KTestaOrdine)
         if (note->CommandText().isEmpty())
             note->SetCommandText(QStringLiteral("SELECT Note01\r\nFROM OrdiniCliRighe\r\nWHERE KOrdiniCliR = :KOrdineR"));
 
+        // The requests' keys in one block, what is left given back at the end.
+        RiservaContatori(*db, QStringLiteral("PRDRichieste"), std::max(1, q->RecordCount()));
+        struct TRilascia {
+            TXDatabase *Db;
+            ~TRilascia() { RilasciaContatori(*Db, QStringLiteral("PRDRichieste")); }
+        } rilascia{db};
         for (; !q->Eof(); q->Next()) {
             if (Data(q, "DataProduzione") <= 0)
                 continue;
