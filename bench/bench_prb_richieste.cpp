@@ -7,7 +7,9 @@
 
 #include "context/dmi_base.h"
 #include "context/servizi_magazzino.h"
+#include "data/campi.h"
 #include "data/client_dataset.h"
+#include "data/client_table.h"
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/lettura_righe.h"
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include "percorsi_prova.h"
+#include "ui_scriptata.h"
 
 namespace
 {
@@ -54,20 +57,25 @@ WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 800
 INSERT INTO PRDTempiConsegna (IdContoTp, IdConto, IdDestinazione, NumGiorni) SELECT 'CL', printf('C%04d', i / 4), i % 4, 2 + i % 3 FROM n;
 )";
 
-const char *const ColonneRichiesta = "KPRDRichiesta, KOrdiniCliR, KDettQta, IdProdotto, IdVariante, IdAlternativa, "
-                                     "IdLottoRientro, IdUm, FattConvProd, DataRichiesta, DataConsegnaOrd, IdMagazzino, "
-                                     "IdProgetto, FlContoLavoro, LivPriorita, IdUnitaProd, FlOrdineAperto, Quantita, "
-                                     "DataDocumento, FlOrigine";
+const char *const ColonneRichiesta =
+    "KPRDRichiesta, KOrdiniCliR, KDettQta, IdProdotto, IdVariante, IdAlternativa, "
+    "IdLottoRientro, IdUm, FattConvProd, DataRichiesta, DataConsegnaOrd, IdMagazzino, "
+    "IdProgetto, FlContoLavoro, LivPriorita, IdUnitaProd, FlOrdineAperto, Quantita, "
+    "DataDocumento, FlOrigine";
 
 // Moves back the days asked for, at no cost: the benchmark times the module's look-ups.
 struct TCalendarioBench : IServiziCalendari {
     void CreaCalendariProduzione(TXDatabase *) override {}
     void SvuotaCalendariProduzione() override {}
     void LiberaCalendariProduzione() override {}
-    TDateTime DataPrecedente(const QString &, TDateTime vData, int nGiorni) override { return vData - nGiorni; }
+    TDateTime DataPrecedente(const QString &, TDateTime vData, int nGiorni) override
+    {
+        return vData - nGiorni;
+    }
 };
 
 struct DittaBenchRdp {
+    UiScriptata Ui;
     QTemporaryDir Dir;
     TXDatabase Db;
     std::unique_ptr<TDMIBase> Contesto;
@@ -108,62 +116,78 @@ void BM_Prb_GeneraRDPDaOrdineCliente(benchmark::State &st)
     DittaBenchRdp ditta;
     QString select = TestoIstruzionePrb(&ditta.Db, "XSQLLeggiOrdini");
     select.replace(QStringLiteral(":KTestaOrd"), QStringLiteral("1"));
-    const QString inserimento = QStringLiteral("INSERT INTO PRDRichieste ( %1 ) VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                               "?, ?, ?, ?, ?, ?, ? )")
-                                    .arg(QLatin1String(ColonneRichiesta));
+    const QString inserimento =
+        QStringLiteral("INSERT INTO PRDRichieste ( %1 ) VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ? )")
+            .arg(QLatin1String(ColonneRichiesta));
     TCoppiaTempi tempi;
     bool riuscita = true;
     qint64 scritte = 0;
+    // Each side writes the requests and finds none afterwards: they are deleted, untimed, after each.
+    auto riferimento = [&] {
+        struct TRiga {
+            QString v[20];
+        };
+        std::vector<TRiga> righe;
+        righe.reserve(1000);
+        {
+            TXLetturaRighe q(ditta.Db, select);
+            int k = 100000;
+            while (q.Prossima()) {
+                TRiga r;
+                r.v[0] = QString::number(++k);
+                r.v[1] = q.Testo(0);
+                r.v[2] = QString::number(q.Intero(1));
+                r.v[3] = q.Testo(2);
+                r.v[4] = q.Testo(3);
+                r.v[5] = q.Testo(4);
+                r.v[6] = q.Testo(5);
+                r.v[7] = q.Testo(6);
+                r.v[8] = q.Testo(7);
+                r.v[9] = q.Testo(10);
+                r.v[10] = q.Testo(9);
+                r.v[11] = q.Testo(11);
+                r.v[12] = q.Testo(12);
+                r.v[13] = q.Testo(16);
+                r.v[14] = q.Testo(23);
+                r.v[15] = q.Testo(24);
+                r.v[16] = QStringLiteral("0");
+                r.v[17] = q.Testo(26);
+                r.v[18] = QStringLiteral("2026-06-02 00:00:00");
+                r.v[19] = QStringLiteral("1");
+                righe.push_back(std::move(r));
+            }
+        }
+        ditta.Db.StartTransaction();
+        TXLetturaRighe ins(ditta.Db, inserimento, TXLetturaRighe::TPreparata{});
+        for (const TRiga &r : righe) {
+            for (int i = 0; i < 20; ++i)
+                ins.Lega(i, r.v[i]);
+            ins.Esegui();
+        }
+        ditta.Db.Commit();
+        scritte = qint64(righe.size());
+    };
+    auto motore = [&] { riuscita = ditta.Modulo->GeneraRDPDaOrdineCliente(1) && riuscita; };
+    auto svuota = [&] { ditta.Db.ExecuteDirect(QStringLiteral("DELETE FROM PRDRichieste")); };
     for (auto _ : st) {
-        tempi.Misura(
-            st, [&] { riuscita = ditta.Modulo->GeneraRDPDaOrdineCliente(1) && riuscita; },
-            [&] {
-                struct TRiga {
-                    QString v[20];
-                };
-                std::vector<TRiga> righe;
-                righe.reserve(1000);
-                {
-                    TXLetturaRighe q(ditta.Db, select);
-                    int k = 100000;
-                    while (q.Prossima()) {
-                        TRiga r;
-                        r.v[0] = QString::number(++k);
-                        r.v[1] = q.Testo(0);
-                        r.v[2] = QString::number(q.Intero(1));
-                        r.v[3] = q.Testo(2);
-                        r.v[4] = q.Testo(3);
-                        r.v[5] = q.Testo(4);
-                        r.v[6] = q.Testo(5);
-                        r.v[7] = q.Testo(6);
-                        r.v[8] = q.Testo(7);
-                        r.v[9] = q.Testo(10);
-                        r.v[10] = q.Testo(9);
-                        r.v[11] = q.Testo(11);
-                        r.v[12] = q.Testo(12);
-                        r.v[13] = q.Testo(16);
-                        r.v[14] = q.Testo(23);
-                        r.v[15] = q.Testo(24);
-                        r.v[16] = QStringLiteral("0");
-                        r.v[17] = q.Testo(26);
-                        r.v[18] = QStringLiteral("2026-06-02 00:00:00");
-                        r.v[19] = QStringLiteral("1");
-                        righe.push_back(std::move(r));
-                    }
-                }
-                ditta.Db.StartTransaction();
-                TXLetturaRighe ins(ditta.Db, inserimento, TXLetturaRighe::TPreparata{});
-                for (const TRiga &r : righe) {
-                    for (int i = 0; i < 20; ++i)
-                        ins.Lega(i, r.v[i]);
-                    ins.Esegui();
-                }
-                ditta.Db.Commit();
-                scritte = qint64(righe.size());
-            });
+        double m, r;
+        if (tempi.Iterazioni % 2 == 0) {
+            m = Secondi(motore);
+            svuota();
+            r = Secondi(riferimento);
+        } else {
+            r = Secondi(riferimento);
+            svuota();
+            m = Secondi(motore);
+        }
+        tempi.Aggiungi(st, m, r);
         ditta.Db.ExecuteDirect(QStringLiteral("DELETE FROM PRDRichieste"));
         if (!riuscita || scritte != 1000) {
-            st.SkipWithError("generazione non riuscita");
+            const std::string testo = ditta.Ui.MessaggiPersonalizzati.isEmpty()
+                                          ? std::string("generazione non riuscita")
+                                          : ditta.Ui.MessaggiPersonalizzati.last().testo.toStdString();
+            st.SkipWithError(testo.c_str());
             break;
         }
     }
@@ -184,20 +208,29 @@ void BM_Prb_CalcolaTempiConsegna(benchmark::State &st)
     for (int i = 0; i < 10000; ++i) {
         switch (i % 4) {
         case 0: chiamate.push_back({QStringLiteral("Z%1").arg(i % 20), QString(), 0}); break;
-        case 1: chiamate.push_back({QString(), QStringLiteral("C%1").arg(i % 200, 4, 10, QLatin1Char('0')), 1 + i % 3}); break;
-        case 2: chiamate.push_back({QStringLiteral("ZX"), QStringLiteral("C%1").arg(i % 200, 4, 10, QLatin1Char('0')), 0}); break;
+        case 1:
+            chiamate.push_back(
+                {QString(), QStringLiteral("C%1").arg(i % 200, 4, 10, QLatin1Char('0')), 1 + i % 3});
+            break;
+        case 2:
+            chiamate.push_back(
+                {QStringLiteral("ZX"), QStringLiteral("C%1").arg(i % 200, 4, 10, QLatin1Char('0')), 0});
+            break;
         default: chiamate.push_back({QString(), QStringLiteral("X%1").arg(i), 2}); break;
         }
     }
     // The reference: the same rows read once, indexed alike, and the same searches.
     TXClientDataSet righe;
     righe.SetDBConnection(&ditta.Db);
-    righe.SetCommandText(QStringLiteral("SELECT IdZonaConsegna, IdContoTp, IdConto, IdDestinazione, NumGiorni FROM "
-                                        "PRDTempiConsegna WHERE FlUtilizzo = 0"));
+    righe.SetCommandText(
+        QStringLiteral("SELECT IdZonaConsegna, IdContoTp, IdConto, IdDestinazione, NumGiorni FROM "
+                       "PRDTempiConsegna WHERE FlUtilizzo = 0"));
     righe.Open();
     righe.SetIndexFieldNames(QStringLiteral("IdZonaConsegna;IdContoTp;IdConto;IdDestinazione"));
     const auto giorni = [&](const QString &z, const QString &t, const QString &c, int d) {
-        return righe.FindKey(QVariantList{z, t, c, d}) ? righe.FieldByName(QStringLiteral("NumGiorni"))->AsInteger() : 0;
+        return righe.FindKey(QVariantList{z, t, c, d})
+                   ? righe.FieldByName(QStringLiteral("NumGiorni"))->AsInteger()
+                   : 0;
     };
     ImpostaOrologioPrb([] { return qint64(0); });
     const TDateTime consegna = EncodeDate(2026, 7, 10);
@@ -210,7 +243,8 @@ void BM_Prb_CalcolaTempiConsegna(benchmark::State &st)
             [&] {
                 somma = 0;
                 for (const TChiamata &c : chiamate)
-                    somma += consegna - ditta.Modulo->CalcolaTempiConsegna(c.Zona, c.Cliente, QStringLiteral("STD"),
+                    somma += consegna - ditta.Modulo->CalcolaTempiConsegna(c.Zona, c.Cliente,
+                                                                           QStringLiteral("STD"),
                                                                            c.Destinazione, consegna);
             },
             [&] {

@@ -426,3 +426,21 @@ TEST_F(PrbAnnullaODP, UnitaCollegate)
     EXPECT_EQ(Mostrati().size(), 1);
     EXPECT_FALSE(Db.InTransaction());
 }
+
+// An order longer than a block of keys: every request gets a key of its own, past the counter.
+TEST_F(PrbRichieste, OrdineDiMilleRighe)
+{
+    Esegui(QStringLiteral("INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente) "
+                          "VALUES (6, 'OC', 2026, 1, 6, '2026-03-02', 'C002')"));
+    Esegui(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 1001) "
+                          "INSERT INTO OrdiniCliRighe (KOrdiniCliT, NumOrdine, KOrdiniCliR, IdProdotto, DataDocumento, IdMagazzino, "
+                          "QuantitaOrd, DataProduzione) SELECT 6, i + 1, 10000 + i, 'SEDIA', '2026-03-02', 1, 1, '2026-03-20' FROM n"));
+    Alternative(false, false);
+    // The fixture's request 900 was written past the counter, as the suite's counter would have it.
+    Esegui(QStringLiteral("INSERT OR REPLACE INTO Contatori (Tabella, Contatore) VALUES ('PRDRichieste', 900)"));
+    EXPECT_TRUE(Modulo->GeneraRDPDaOrdineCliente(6)) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT KPRDRichiesta) FROM PRDRichieste WHERE KOrdiniCliR >= 10000")),
+              QStringList{QStringLiteral("1001|1001")});
+    EXPECT_GT(Intero(QStringLiteral("SELECT MIN(KPRDRichiesta) FROM PRDRichieste WHERE KOrdiniCliR >= 10000")), 900);
+    EXPECT_TRUE(Mostrati().isEmpty());
+}

@@ -27,7 +27,6 @@
 
 #include <QRegularExpression>
 #include <QVariant>
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -286,8 +285,9 @@ bool TDMISPrb::GeneraRDPDaOrdineCliente(int KTestaOrdine)
         if (note->CommandText().isEmpty())
             note->SetCommandText(QStringLiteral("SELECT Note01\r\nFROM OrdiniCliRighe\r\nWHERE KOrdiniCliR = :KOrdineR"));
 
-        // The requests' keys in one block, what is left given back at the end.
-        RiservaContatori(*db, QStringLiteral("PRDRichieste"), std::max(1, q->RecordCount()));
+        // The requests' keys in blocks, what is left given back at the end.
+        constexpr int BloccoChiavi = 500;
+        int chiaviRiservate = 0;
         struct TRilascia {
             TXDatabase *Db;
             ~TRilascia() { RilasciaContatori(*Db, QStringLiteral("PRDRichieste")); }
@@ -300,6 +300,11 @@ bool TDMISPrb::GeneraRDPDaOrdineCliente(int KTestaOrdine)
                 continue;
             richieste->Append();
             CopiaCampiDataSet(*richieste, *q, 0, 0, true);
+            if (chiaviRiservate == 0) {
+                RiservaContatori(*db, QStringLiteral("PRDRichieste"), BloccoChiavi);
+                chiaviRiservate = BloccoChiavi;
+            }
+            --chiaviRiservate;
             Campo(richieste, "KPRDRichiesta")->SetAsInteger(db->GetContatore(QStringLiteral("PRDRichieste")));
             // A row without quantity details carries detail 0, as the update finds it.
             Campo(richieste, "KDettQta")->SetAsInteger(KDettQta);
