@@ -8,7 +8,11 @@
 #include "context/servizi_magazzino.h"
 #include "data/connection.h"
 #include "data/utente_corrente.h"
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/dataset.h"
 #include "erp/production/dmis_prb.h"
+#include "erp/production/dmis_prl.h"
 #include "shell/demo.h"
 #include "warehouse/cicli/dmi_bclv.h"
 
@@ -139,4 +143,30 @@ TEST_F(RichiesteProduzioneDemo, InstradamentoTempiEUnita)
                   .join(QString())
                   .contains(QStringLiteral("FlCostoOpOrario=1")),
               true);
+}
+
+// The forecast module's causal lookup finds the fields it declares on the demo's causals, and its
+// protocol follows the demo's second forecast.
+TEST_F(RichiesteProduzioneDemo, CausaliEProtocolloDellePrevisioni)
+{
+    UiScriptata ui;
+    std::unique_ptr<TDMISPRL> previsioni(CreaDataModule<TDMISPRL>(nullptr));
+    previsioni->SetDatabase(Connessioni->Azienda.get());
+    TDataSet *causali = previsioni->DataSetModulo(QStringLiteral("lkCausaliPrevProd"));
+    causali->Open();
+    ASSERT_TRUE(causali->Locate(QStringLiteral("IdCausale"), QStringLiteral("PM"), {}));
+    EXPECT_EQ(causali->FieldByName(QStringLiteral("DsCausaleEstesa"))->AsString(), QStringLiteral("Previsione di produzione del mese"));
+    EXPECT_EQ(causali->FieldByName(QStringLiteral("FlImpegnato"))->AsInteger(), 1);
+    causali->Close();
+    // The forecast form's own table of protocols.
+    TXClientTable protocolli;
+    protocolli.SetDatabase(Connessioni->Azienda.get());
+    protocolli.SetXTableName(QStringLiteral("ProtPrevProd"));
+    protocolli.SetIndexFieldNames(QStringLiteral("Anno;Serie"));
+    const int anno = QDate::currentDate().year();
+    EXPECT_TRUE(previsioni->SetProtocolloPrev(&protocolli, anno, 1, 3, 0));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT Progressivo FROM ProtPrevProd WHERE Serie = 1 AND Anno = %1").arg(anno)),
+              QStringList{QStringLiteral("3")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT MAX(Numero) FROM PrevProduzTeste")), QStringList{QStringLiteral("2")});
+    EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
 }
