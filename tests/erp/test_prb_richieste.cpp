@@ -98,8 +98,10 @@ struct PrbRichieste : DittaErp {
     // The options of one numbered configuration of a module.
     void ConfigN(const QString &modulo, const QString &numero, const QString &opzioni)
     {
-        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '%2'").arg(modulo, numero));
-        Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '%2', '%3')")
+        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '%2'")
+                   .arg(modulo, numero));
+        Esegui(QStringLiteral(
+                   "INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '%2', '%3')")
                    .arg(modulo, numero, QString(opzioni).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
         if (ConfigDitta)
             ConfigDitta->Clear();
@@ -109,7 +111,11 @@ struct PrbRichieste : DittaErp {
         ConfigN(QStringLiteral("SPRB"), QStringLiteral("02"),
                 QStringLiteral("FlGesAlternative=%1\nFlAltDaOrdine=%2").arg(int(gestite)).arg(int(daOrdine)));
     }
-    void OrdiniAperti(bool si) { ConfigN(QStringLiteral("SPRB"), QStringLiteral("03"), QStringLiteral("FlOrdiniAperti=%1").arg(int(si))); }
+    void OrdiniAperti(bool si)
+    {
+        ConfigN(QStringLiteral("SPRB"), QStringLiteral("03"),
+                QStringLiteral("FlOrdiniAperti=%1").arg(int(si)));
+    }
     int Intero(const QString &sql) { return Db.ValoreSQL(sql).toInt(); }
     QStringList Righe(const QString &sql)
     {
@@ -126,10 +132,11 @@ struct PrbRichieste : DittaErp {
     }
     QStringList Richieste()
     {
-        return Righe(QStringLiteral("SELECT KOrdiniCliR, KDettQta, IdProdotto, IdVariante, Quantita, IdAlternativa, "
-                                    "IdLottoRientro, FlOrigine, substr(DataRichiesta, 1, 10), substr(DataDocumento, 1, 10), "
-                                    "substr(DataConsegnaOrd, 1, 10), IFNULL(Note, '-'), IdUnitaProd, FlOrdineAperto, LivPriorita "
-                                    "FROM PRDRichieste WHERE KPRDRichiesta <> 900 ORDER BY KOrdiniCliR, KDettQta"));
+        return Righe(QStringLiteral(
+            "SELECT KOrdiniCliR, KDettQta, IdProdotto, IdVariante, Quantita, IdAlternativa, "
+            "IdLottoRientro, FlOrigine, substr(DataRichiesta, 1, 10), substr(DataDocumento, 1, 10), "
+            "substr(DataConsegnaOrd, 1, 10), IFNULL(Note, '-'), IdUnitaProd, FlOrdineAperto, LivPriorita "
+            "FROM PRDRichieste WHERE KPRDRichiesta <> 900 ORDER BY KOrdiniCliR, KDettQta"));
     }
 };
 } // namespace
@@ -137,18 +144,22 @@ struct PrbRichieste : DittaErp {
 TEST_F(PrbRichieste, GenerazioneDiUnOrdine)
 {
     EXPECT_TRUE(Modulo->GeneraRDPDaOrdineCliente(1));
-    EXPECT_EQ(Richieste(),
-              (QStringList{QStringLiteral("11|0|SEDIA||10|7||1|2026-03-20|2026-03-10|2026-03-25|-|UP1|0|3"),
-                           QStringLiteral("12|0|SEDIA||4|2||1|2026-03-05|2026-03-10|2026-03-08|Urgente|UP1|0|3"),
-                           QStringLiteral("17|171|ARMADIO|ROS|4|7||1|2026-03-20|2026-03-10|2026-03-25|-||0|3"),
-                           QStringLiteral("18|0|TAVOLO||2|7|LB|1|2026-03-20|2026-03-10|2026-03-25|-||0|3")}));
-    EXPECT_EQ(Mostrati(), QStringList{QStringLiteral("Prodotto: SEDIA ordine: 2026/OC/1.234 - Data produzione <05/03/2026> "
-                                                     "antecedente a data corrente <10/03/2026> ")});
-    EXPECT_EQ(Cicli.Alternative, (QStringList{QStringLiteral("SEDIA//C001"), QStringLiteral("ARMADIO/ROS/C001"),
-                                              QStringLiteral("TAVOLO//C001")}));
+    EXPECT_EQ(
+        Richieste(),
+        (QStringList{QStringLiteral("11|0|SEDIA||10|7||1|2026-03-20|2026-03-10|2026-03-25|-|UP1|0|3"),
+                     QStringLiteral("12|0|SEDIA||4|2||1|2026-03-05|2026-03-10|2026-03-08|Urgente|UP1|0|3"),
+                     QStringLiteral("17|171|ARMADIO|ROS|4|7||1|2026-03-20|2026-03-10|2026-03-25|-||0|3"),
+                     QStringLiteral("18|0|TAVOLO||2|7|LB|1|2026-03-20|2026-03-10|2026-03-25|-||0|3")}));
+    EXPECT_EQ(Mostrati(), QStringList{QStringLiteral(
+                              "Prodotto: SEDIA ordine: 2026/OC/1.234 - Data produzione <05/03/2026> "
+                              "antecedente a data corrente <10/03/2026> ")});
+    EXPECT_EQ(Cicli.Alternative,
+              (QStringList{QStringLiteral("SEDIA//C001"), QStringLiteral("ARMADIO/ROS/C001"),
+                           QStringLiteral("TAVOLO//C001")}));
     // A row already requested gets no second request.
     EXPECT_TRUE(Modulo->GeneraRDPDaOrdineCliente(1));
-    EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM PRDRichieste")), 5) << Richieste().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM PRDRichieste")), 5)
+        << Richieste().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(Db.InTransaction());
 }
 
@@ -166,14 +177,16 @@ TEST_F(PrbRichieste, AlternativeEOrdiniAperti)
 {
     Alternative(false, true);
     EXPECT_TRUE(Modulo->GeneraRDPDaOrdineCliente(1));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT DISTINCT IdAlternativa FROM PRDRichieste WHERE KPRDRichiesta <> 900")),
-              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT DISTINCT IdAlternativa FROM PRDRichieste WHERE KPRDRichiesta <> 900")),
+        QStringList{QStringLiteral("0")});
     Esegui(QStringLiteral("DELETE FROM PRDRichieste WHERE KPRDRichiesta <> 900"));
     Alternative(true, false);
     OrdiniAperti(true);
     EXPECT_TRUE(Modulo->GeneraRDPDaOrdineCliente(1));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT DISTINCT IdAlternativa FROM PRDRichieste WHERE KPRDRichiesta <> 900")),
-              QStringList{QStringLiteral("7")});
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT DISTINCT IdAlternativa FROM PRDRichieste WHERE KPRDRichiesta <> 900")),
+        QStringList{QStringLiteral("7")});
     EXPECT_TRUE(Modulo->GeneraRDPDaOrdineCliente(5));
     EXPECT_EQ(Intero(QStringLiteral("SELECT FlOrdineAperto FROM PRDRichieste WHERE KOrdiniCliR = 51")), 1);
     EXPECT_EQ(Intero(QStringLiteral("SELECT FlOrdineAperto FROM PRDRichieste WHERE KOrdiniCliR = 11")), 0);
@@ -182,13 +195,15 @@ TEST_F(PrbRichieste, AlternativeEOrdiniAperti)
 // A failure on any request takes back the ones already written.
 TEST_F(PrbRichieste, FallimentoAnnullaTutto)
 {
-    Esegui(QStringLiteral("CREATE TRIGGER NoTavolo BEFORE INSERT ON PRDRichieste WHEN NEW.IdProdotto = 'TAVOLO' "
-                          "BEGIN SELECT RAISE(ABORT, 'tavolo rifiutato'); END"));
+    Esegui(
+        QStringLiteral("CREATE TRIGGER NoTavolo BEFORE INSERT ON PRDRichieste WHEN NEW.IdProdotto = 'TAVOLO' "
+                       "BEGIN SELECT RAISE(ABORT, 'tavolo rifiutato'); END"));
     EXPECT_FALSE(Modulo->GeneraRDPDaOrdineCliente(1));
     EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM PRDRichieste")), 1);
     EXPECT_FALSE(Db.InTransaction());
     ASSERT_EQ(Mostrati().size(), 2);
-    EXPECT_TRUE(Mostrati()[1].startsWith(QStringLiteral("Errore in salvataggio richieste: "))) << Mostrati()[1].toStdString();
+    EXPECT_TRUE(Mostrati()[1].startsWith(QStringLiteral("Errore in salvataggio richieste: ")))
+        << Mostrati()[1].toStdString();
     EXPECT_TRUE(Mostrati()[1].contains(QStringLiteral("tavolo rifiutato")));
 }
 
@@ -209,13 +224,12 @@ struct PrbAggiornaRichieste : PrbRichieste {
     }
     QString Valore(int rigo, const QString &colonna)
     {
-        return Db.ValoreSQL(QStringLiteral("SELECT %1 FROM PRDRichieste WHERE KOrdiniCliR = %2").arg(colonna).arg(rigo))
+        return Db
+            .ValoreSQL(
+                QStringLiteral("SELECT %1 FROM PRDRichieste WHERE KOrdiniCliR = %2").arg(colonna).arg(rigo))
             .toString();
     }
-    bool Aggiorna(int rigo = 0)
-    {
-        return Modulo->AggiornaPRDRichieste(Tabella, &Testa, rigo);
-    }
+    bool Aggiorna(int rigo = 0) { return Modulo->AggiornaPRDRichieste(Tabella, &Testa, rigo); }
 };
 } // namespace
 
@@ -223,8 +237,9 @@ struct PrbAggiornaRichieste : PrbRichieste {
 TEST_F(PrbAggiornaRichieste, CoppieConfrontate)
 {
     Esegui(QStringLiteral("INSERT INTO Articoli (IdProdotto) VALUES ('POLTRONA')"));
-    Esegui(QStringLiteral("INSERT INTO PRDArticoliSchedeT (KArtSktT, KSchedaTecT, IdProdotto, IdVariante, IdAlternativa, "
-                          "DataInizio, DataFine, FlAltPref) VALUES (9, 9, 'POLTRONA', '', 1, '2026-01-01', '2026-12-31', 1)"));
+    Esegui(QStringLiteral(
+        "INSERT INTO PRDArticoliSchedeT (KArtSktT, KSchedaTecT, IdProdotto, IdVariante, IdAlternativa, "
+        "DataInizio, DataFine, FlAltPref) VALUES (9, 9, 'POLTRONA', '', 1, '2026-01-01', '2026-12-31', 1)"));
     struct Caso {
         const char *modifica;
         int rigo;
@@ -233,11 +248,13 @@ TEST_F(PrbAggiornaRichieste, CoppieConfrontate)
     };
     const Caso casi[] = {
         {"UPDATE OrdiniCliRighe SET IdUnitaProd = 'UP2' WHERE KOrdiniCliR = 11", 11, "IdUnitaProd", "UP2"},
-        {"UPDATE OrdiniCliRighe SET IdProdotto = 'POLTRONA' WHERE KOrdiniCliR = 18", 18, "IdProdotto", "POLTRONA"},
+        {"UPDATE OrdiniCliRighe SET IdProdotto = 'POLTRONA' WHERE KOrdiniCliR = 18", 18, "IdProdotto",
+         "POLTRONA"},
         {"UPDATE DettQtaDoc SET IdVariante = 'BLU' WHERE KDettQta = 171", 17, "IdVariante", "BLU"},
         {"UPDATE DettQtaDoc SET IdLotto = 'L1' WHERE KDettQta = 171", 17, "IdLottoRientro", "L1"},
         {"UPDATE OrdiniCliRighe SET IdUm = 'NR' WHERE KOrdiniCliR = 11", 11, "IdUm", "NR"},
-        {"UPDATE OrdiniCliRighe SET FattConvProd = 1.0000001 WHERE KOrdiniCliR = 11", 11, "FattConvProd", "1"},
+        {"UPDATE OrdiniCliRighe SET FattConvProd = 1.0000001 WHERE KOrdiniCliR = 11", 11, "FattConvProd",
+         "1"},
         {"UPDATE OrdiniCliRighe SET FattConvProd = 2.5 WHERE KOrdiniCliR = 11", 11, "FattConvProd", "2.5"},
         {"UPDATE OrdiniCliRighe SET DataProduzione = '2026-03-19' WHERE KOrdiniCliR = 11", 11,
          "substr(DataRichiesta, 1, 10)", "2026-03-19"},
@@ -246,8 +263,10 @@ TEST_F(PrbAggiornaRichieste, CoppieConfrontate)
         {"UPDATE OrdiniCliRighe SET QuantitaOrd = 12 WHERE KOrdiniCliR = 11", 11, "Quantita", "12"},
         {"UPDATE DettQtaDoc SET Quantita = 6 WHERE KDettQta = 171", 17, "Quantita", "6"},
         {"UPDATE OrdiniCliRighe SET Note01 = 'URGENTE' WHERE KOrdiniCliR = 12", 12, "Note", "Urgente"},
-        {"UPDATE OrdiniCliRighe SET Note01 = 'Molto urgente' WHERE KOrdiniCliR = 12", 12, "Note", "Molto urgente"},
-        {"INSERT INTO PRDOrdiniAlt (KOrdineT, KOrdineR, IdProdotto, IdVariante, IdAlternativa) VALUES (1, 11, 'SEDIA', '', 2)",
+        {"UPDATE OrdiniCliRighe SET Note01 = 'Molto urgente' WHERE KOrdiniCliR = 12", 12, "Note",
+         "Molto urgente"},
+        {"INSERT INTO PRDOrdiniAlt (KOrdineT, KOrdineR, IdProdotto, IdVariante, IdAlternativa) VALUES (1, "
+         "11, 'SEDIA', '', 2)",
          11, "IdAlternativa", "2"},
     };
     for (const Caso &c : casi) {
@@ -267,10 +286,12 @@ TEST_F(PrbAggiornaRichieste, CoppieConfrontate)
 // order send it to cancelled; orphans go; a missing production date stops the update.
 TEST_F(PrbAggiornaRichieste, OrdiniDiProduzioneEOrfane)
 {
-    Esegui(QStringLiteral("INSERT INTO PRDODP (KODP, IdUnitaProd, FlStato) VALUES (500, 'UP1', 0), (501, 'UP1', 1), (502, 'UP1', 1)"));
+    Esegui(QStringLiteral("INSERT INTO PRDODP (KODP, IdUnitaProd, FlStato) VALUES (500, 'UP1', 0), (501, "
+                          "'UP1', 1), (502, 'UP1', 1)"));
     Esegui(QStringLiteral("UPDATE PRDRichieste SET KODP = 500 WHERE KOrdiniCliR = 11"));
     Esegui(QStringLiteral("UPDATE PRDRichieste SET KODP = 501 WHERE KOrdiniCliR = 12"));
-    Esegui(QStringLiteral("UPDATE OrdiniCliRighe SET QuantitaOrd = QuantitaOrd + 1 WHERE KOrdiniCliR IN (11, 12)"));
+    Esegui(QStringLiteral(
+        "UPDATE OrdiniCliRighe SET QuantitaOrd = QuantitaOrd + 1 WHERE KOrdiniCliR IN (11, 12)"));
     Esegui(QStringLiteral("INSERT INTO PRDRichieste (KPRDRichiesta, KOrdiniCliR, FlOrigine, KODP) VALUES "
                           "(901, 777, 1, 0), (902, 778, 0, 0), (903, 779, 1, 502)"));
     EXPECT_TRUE(Aggiorna());
@@ -278,8 +299,9 @@ TEST_F(PrbAggiornaRichieste, OrdiniDiProduzioneEOrfane)
     EXPECT_EQ(Valore(12, QStringLiteral("Quantita")), QStringLiteral("4"));
     EXPECT_EQ(Intero(QStringLiteral("SELECT FlStato FROM PRDODP WHERE KODP = 500")), -1);
     EXPECT_EQ(Intero(QStringLiteral("SELECT FlStato FROM PRDODP WHERE KODP = 501")), 1);
-    EXPECT_EQ(Righe(QStringLiteral("SELECT KPRDRichiesta FROM PRDRichieste WHERE KPRDRichiesta > 900 ORDER BY 1")),
-              (QStringList{QStringLiteral("902"), QStringLiteral("903")}));
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT KPRDRichiesta FROM PRDRichieste WHERE KPRDRichiesta > 900 ORDER BY 1")),
+        (QStringList{QStringLiteral("902"), QStringLiteral("903")}));
 
     // Open orders managed: a planned order of an open-order request follows too.
     OrdiniAperti(true);
@@ -292,14 +314,16 @@ TEST_F(PrbAggiornaRichieste, OrdiniDiProduzioneEOrfane)
     Esegui(QStringLiteral("UPDATE OrdiniCliRighe SET DataProduzione = NULL WHERE KOrdiniCliR = 18"));
     EXPECT_FALSE(Aggiorna());
     EXPECT_EQ(Mostrati(),
-              QStringList{QStringLiteral("Errore in aggiornamento RDP: Errore di incoerenza data produzione da ordine su RDP")});
+              QStringList{QStringLiteral(
+                  "Errore in aggiornamento RDP: Errore di incoerenza data produzione da ordine su RDP")});
 }
 
 TEST_F(PrbAggiornaRichieste, SenzaModuloProduzione)
 {
     Cicli.Attivo = false;
     Esegui(QStringLiteral("UPDATE OrdiniCliRighe SET QuantitaOrd = 20 WHERE KOrdiniCliR = 11"));
-    Esegui(QStringLiteral("INSERT INTO PRDRichieste (KPRDRichiesta, KOrdiniCliR, FlOrigine) VALUES (901, 777, 1)"));
+    Esegui(QStringLiteral(
+        "INSERT INTO PRDRichieste (KPRDRichiesta, KOrdiniCliR, FlOrigine) VALUES (901, 777, 1)"));
     EXPECT_TRUE(Aggiorna());
     EXPECT_EQ(Valore(11, QStringLiteral("Quantita")), QStringLiteral("10"));
     EXPECT_EQ(Intero(QStringLiteral("SELECT COUNT(*) FROM PRDRichieste WHERE KPRDRichiesta = 901")), 1);
@@ -324,7 +348,8 @@ struct PrbAnnullaODP : PrbRichieste {
     PrbAnnullaODP() { EseguiScriptSQL(Db, QString::fromUtf8(DatiODP)); }
     QString Stati(const char *tabella, const char *chiave)
     {
-        return Righe(QStringLiteral("SELECT %2 || '=' || FlStato FROM %1 ORDER BY %2").arg(QLatin1String(tabella), QLatin1String(chiave)))
+        return Righe(QStringLiteral("SELECT %2 || '=' || FlStato FROM %1 ORDER BY %2")
+                         .arg(QLatin1String(tabella), QLatin1String(chiave)))
             .join(QLatin1Char(' '));
     }
 };
@@ -355,11 +380,15 @@ TEST_F(PrbAnnullaODP, OrdineAperto)
     Modulo->AggiornaDatiODP(QStringLiteral("600, "), 5);
     EXPECT_EQ(Stati("PRDODP", "KODP"), QStringLiteral("600=-1 601=-1 602=1 603=0 604=4"));
     EXPECT_EQ(Stati("PRDODLFasi", "KODL"), QStringLiteral("6001=-1 6011=-1 6021=1"));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT KMovImpegno || '=' || FlStatoProvvisorio FROM MovImpegno ORDER BY 1")).join(QLatin1Char(' ')),
-              QStringLiteral("1=1 2=1 3=0 4=0"));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT IdUnitaProd FROM PRDUnitaProd WHERE FlNonPianificabile = 1 ORDER BY 1")),
-              (QStringList{QStringLiteral("UP1"), QStringLiteral("UP2")}));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT KODLSK FROM PRDODLFasiSK ORDER BY 1")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT KMovImpegno || '=' || FlStatoProvvisorio FROM MovImpegno ORDER BY 1"))
+            .join(QLatin1Char(' ')),
+        QStringLiteral("1=1 2=1 3=0 4=0"));
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT IdUnitaProd FROM PRDUnitaProd WHERE FlNonPianificabile = 1 ORDER BY 1")),
+        (QStringList{QStringLiteral("UP1"), QStringLiteral("UP2")}));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT KODLSK FROM PRDODLFasiSK ORDER BY 1")),
+              QStringList{QStringLiteral("3")});
 }
 
 // The row's production code through the states of its production order.
@@ -373,9 +402,10 @@ TEST_F(PrbAnnullaODP, CodiceDelRigo)
         int atteso;
     };
     const Caso casi[] = {
-        {0, "OC", false, -9, -1},  {11, "OX", false, -9, -1}, {99, "OC", false, -9, -1}, {12, "OC", false, -9, -1},
-        {11, "OC", false, 0, 1},   {11, "OC", true, 0, 1},    {11, "OC", false, 2, 2},   {11, "OC", true, 2, 2},
-        {11, "OC", false, 4, 3},   {11, "OC", true, 4, 2},    {11, "OC", false, -1, 0},  {11, "OC", true, -1, 1},
+        {0, "OC", false, -9, -1},  {11, "OX", false, -9, -1}, {99, "OC", false, -9, -1},
+        {12, "OC", false, -9, -1}, {11, "OC", false, 0, 1},   {11, "OC", true, 0, 1},
+        {11, "OC", false, 2, 2},   {11, "OC", true, 2, 2},    {11, "OC", false, 4, 3},
+        {11, "OC", true, 4, 2},    {11, "OC", false, -1, 0},  {11, "OC", true, -1, 1},
         {11, "OA", false, 3, 2},   {11, "OA", true, 3, 2},
     };
     for (const Caso &c : casi) {
@@ -384,7 +414,8 @@ TEST_F(PrbAnnullaODP, CodiceDelRigo)
         EXPECT_EQ(Modulo->RigoGenRDP(c.rigo, QLatin1String(c.causale), c.generico), c.atteso)
             << c.rigo << c.causale << c.generico << c.stato;
     }
-    Esegui(QStringLiteral("INSERT INTO PRDRichieste (KPRDRichiesta, KOrdiniCliR, FlOrigine, KODP) VALUES (960, 12, 1, 0)"));
+    Esegui(QStringLiteral(
+        "INSERT INTO PRDRichieste (KPRDRichiesta, KOrdiniCliR, FlOrigine, KODP) VALUES (960, 12, 1, 0)"));
     EXPECT_EQ(Modulo->RigoGenRDP(12, QStringLiteral("OC"), false), 0);
     // Open orders managed: an open order's row in production still counts as not started.
     OrdiniAperti(true);
@@ -416,11 +447,13 @@ TEST_F(PrbAnnullaODP, UnitaCollegate)
     Esegui(QStringLiteral("UPDATE PRDUnitaProd SET FlUtilizzo = 1 WHERE IdUnitaProd <> 'UP1'"));
     EXPECT_FALSE(Modulo->CheckUPCollegate(QStringLiteral("UP1")));
 
-    Esegui(QStringLiteral("INSERT INTO PRDRichieste (KPRDRichiesta, IdUnitaProdOri, FlOrigine, KODP) VALUES "
-                          "(970, 'UP1', 0, 0), (971, 'UP1', 0, 600), (972, 'UP1', 1, 0), (973, 'UP2', 0, 0)"));
+    Esegui(
+        QStringLiteral("INSERT INTO PRDRichieste (KPRDRichiesta, IdUnitaProdOri, FlOrigine, KODP) VALUES "
+                       "(970, 'UP1', 0, 0), (971, 'UP1', 0, 600), (972, 'UP1', 1, 0), (973, 'UP2', 0, 0)"));
     EXPECT_TRUE(Modulo->EliminaRDPAltreUP(QStringLiteral("UP1")));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT KPRDRichiesta FROM PRDRichieste WHERE KPRDRichiesta >= 970 ORDER BY 1")),
-              (QStringList{QStringLiteral("971"), QStringLiteral("972"), QStringLiteral("973")}));
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT KPRDRichiesta FROM PRDRichieste WHERE KPRDRichiesta >= 970 ORDER BY 1")),
+        (QStringList{QStringLiteral("971"), QStringLiteral("972"), QStringLiteral("973")}));
     Esegui(QStringLiteral("DROP TABLE PRDRichieste"));
     EXPECT_FALSE(Modulo->EliminaRDPAltreUP(QStringLiteral("UP2")));
     EXPECT_EQ(Mostrati().size(), 1);
@@ -430,17 +463,26 @@ TEST_F(PrbAnnullaODP, UnitaCollegate)
 // An order longer than a block of keys: every request gets a key of its own, past the counter.
 TEST_F(PrbRichieste, OrdineDiMilleRighe)
 {
-    Esegui(QStringLiteral("INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente) "
-                          "VALUES (6, 'OC', 2026, 1, 6, '2026-03-02', 'C002')"));
-    Esegui(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 1001) "
-                          "INSERT INTO OrdiniCliRighe (KOrdiniCliT, NumOrdine, KOrdiniCliR, IdProdotto, DataDocumento, IdMagazzino, "
-                          "QuantitaOrd, DataProduzione) SELECT 6, i + 1, 10000 + i, 'SEDIA', '2026-03-02', 1, 1, '2026-03-20' FROM n"));
+    Esegui(QStringLiteral(
+        "INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente) "
+        "VALUES (6, 'OC', 2026, 1, 6, '2026-03-02', 'C002')"));
+    Esegui(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 1001) "
+                       "INSERT INTO OrdiniCliRighe (KOrdiniCliT, NumOrdine, KOrdiniCliR, IdProdotto, "
+                       "DataDocumento, IdMagazzino, "
+                       "QuantitaOrd, DataProduzione) SELECT 6, i + 1, 10000 + i, 'SEDIA', '2026-03-02', 1, "
+                       "1, '2026-03-20' FROM n"));
     Alternative(false, false);
     // The fixture's request 900 was written past the counter, as the suite's counter would have it.
-    Esegui(QStringLiteral("INSERT OR REPLACE INTO Contatori (Tabella, Contatore) VALUES ('PRDRichieste', 900)"));
+    Esegui(
+        QStringLiteral("INSERT OR REPLACE INTO Contatori (Tabella, Contatore) VALUES ('PRDRichieste', 900)"));
     EXPECT_TRUE(Modulo->GeneraRDPDaOrdineCliente(6)) << Mostrati().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT KPRDRichiesta) FROM PRDRichieste WHERE KOrdiniCliR >= 10000")),
-              QStringList{QStringLiteral("1001|1001")});
-    EXPECT_GT(Intero(QStringLiteral("SELECT MIN(KPRDRichiesta) FROM PRDRichieste WHERE KOrdiniCliR >= 10000")), 900);
+    EXPECT_EQ(
+        Righe(QStringLiteral(
+            "SELECT COUNT(*), COUNT(DISTINCT KPRDRichiesta) FROM PRDRichieste WHERE KOrdiniCliR >= 10000")),
+        QStringList{QStringLiteral("1001|1001")});
+    EXPECT_GT(
+        Intero(QStringLiteral("SELECT MIN(KPRDRichiesta) FROM PRDRichieste WHERE KOrdiniCliR >= 10000")),
+        900);
     EXPECT_TRUE(Mostrati().isEmpty());
 }

@@ -6,11 +6,11 @@
 #include "context/config/config_ditta.h"
 #include "context/routine_date.h"
 #include "context/servizi_magazzino.h"
-#include "data/connection.h"
-#include "data/utente_corrente.h"
 #include "data/campi.h"
 #include "data/client_table.h"
+#include "data/connection.h"
 #include "data/dataset.h"
+#include "data/utente_corrente.h"
 #include "erp/production/dmis_prb.h"
 #include "erp/production/dmis_prl.h"
 #include "shell/demo.h"
@@ -91,12 +91,15 @@ TEST_F(RichiesteProduzioneDemo, GenerazioneDellOrdineDellaSettimana)
 {
     UiScriptata ui;
     ASSERT_TRUE(Modulo->GeneraRDPDaOrdineCliente(993001));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT KOrdiniCliR, KDettQta, IdProdotto, IdVariante, Quantita, IdAlternativa, IdUnitaProd, "
-                                   "FlOrigine FROM PRDRichieste WHERE KOrdiniCliR BETWEEN 993011 AND 993014 "
-                                   "ORDER BY KOrdiniCliR, KDettQta")),
-              (QStringList{QStringLiteral("993011|0|ZC-CAL30||3|1|UP1|1"), QStringLiteral("993012|0|ZC-CAL30||2|2|UP2|1"),
-                           QStringLiteral("993013|993001|LED-STR5|ROSSO|6|1|UP1|1"),
-                           QStringLiteral("993013|993002|LED-STR5|BLU|4|1|UP1|1")}));
+    EXPECT_EQ(
+        Righe(QStringLiteral(
+            "SELECT KOrdiniCliR, KDettQta, IdProdotto, IdVariante, Quantita, IdAlternativa, IdUnitaProd, "
+            "FlOrigine FROM PRDRichieste WHERE KOrdiniCliR BETWEEN 993011 AND 993014 "
+            "ORDER BY KOrdiniCliR, KDettQta")),
+        (QStringList{QStringLiteral("993011|0|ZC-CAL30||3|1|UP1|1"),
+                     QStringLiteral("993012|0|ZC-CAL30||2|2|UP2|1"),
+                     QStringLiteral("993013|993001|LED-STR5|ROSSO|6|1|UP1|1"),
+                     QStringLiteral("993013|993002|LED-STR5|BLU|4|1|UP1|1")}));
     ASSERT_EQ(ui.MessaggiPersonalizzati.size(), 1);
     EXPECT_TRUE(ui.MessaggiPersonalizzati[0].testo.startsWith(QStringLiteral("Prodotto: ZC-CAL30 ordine: ")))
         << ui.MessaggiPersonalizzati[0].testo.toStdString();
@@ -104,7 +107,8 @@ TEST_F(RichiesteProduzioneDemo, GenerazioneDellOrdineDellaSettimana)
     // The order of a causal without production, and the older one already requested, give nothing.
     EXPECT_TRUE(Modulo->GeneraRDPDaOrdineCliente(993002));
     EXPECT_TRUE(Modulo->GeneraRDPDaOrdineCliente(993003));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM PRDRichieste WHERE KOrdiniCliR IN (993021, 993031, 993032)")),
+    EXPECT_EQ(Righe(QStringLiteral(
+                  "SELECT COUNT(*) FROM PRDRichieste WHERE KOrdiniCliR IN (993021, 993031, 993032)")),
               QStringList{QStringLiteral("2")});
     // The rows' codes: requested, in a production order not planned, in the planned one.
     EXPECT_EQ(Modulo->RigoGenRDP(993011, QStringLiteral("OC"), false), 0);
@@ -128,8 +132,8 @@ TEST_F(RichiesteProduzioneDemo, InstradamentoTempiEUnita)
     InstallaServiziCalendari(&calendario);
     const TDateTime venerdi = EncodeDate(2026, 12, 18);
     const auto giorno = [&](const char *zona, int destinazione) {
-        return QDateDaData(Modulo->CalcolaTempiConsegna(QLatin1String(zona), QStringLiteral("00000008"), QStringLiteral("STD"),
-                                                        destinazione, venerdi))
+        return QDateDaData(Modulo->CalcolaTempiConsegna(QLatin1String(zona), QStringLiteral("00000008"),
+                                                        QStringLiteral("STD"), destinazione, venerdi))
             .day();
     };
     EXPECT_EQ(giorno("G1", 1), 16);
@@ -139,10 +143,11 @@ TEST_F(RichiesteProduzioneDemo, InstradamentoTempiEUnita)
 
     EXPECT_TRUE(Modulo->TestUtenteXUnitaProd(2, QStringLiteral("UP2")));
     EXPECT_FALSE(Modulo->TestUtenteXUnitaProd(1, QStringLiteral("UP2")));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT Opzioni FROM Configurazioni WHERE Modulo = 'SPRB' AND NumConfig = '01'"))
-                  .join(QString())
-                  .contains(QStringLiteral("FlCostoOpOrario=1")),
-              true);
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT Opzioni FROM Configurazioni WHERE Modulo = 'SPRB' AND NumConfig = '01'"))
+            .join(QString())
+            .contains(QStringLiteral("FlCostoOpOrario=1")),
+        true);
 }
 
 // The forecast module's causal lookup finds the fields it declares on the demo's causals, and its
@@ -155,7 +160,8 @@ TEST_F(RichiesteProduzioneDemo, CausaliEProtocolloDellePrevisioni)
     TDataSet *causali = previsioni->DataSetModulo(QStringLiteral("lkCausaliPrevProd"));
     causali->Open();
     ASSERT_TRUE(causali->Locate(QStringLiteral("IdCausale"), QStringLiteral("PM"), {}));
-    EXPECT_EQ(causali->FieldByName(QStringLiteral("DsCausaleEstesa"))->AsString(), QStringLiteral("Previsione di produzione del mese"));
+    EXPECT_EQ(causali->FieldByName(QStringLiteral("DsCausaleEstesa"))->AsString(),
+              QStringLiteral("Previsione di produzione del mese"));
     EXPECT_EQ(causali->FieldByName(QStringLiteral("FlImpegnato"))->AsInteger(), 1);
     causali->Close();
     // The forecast form's own table of protocols.
@@ -165,8 +171,10 @@ TEST_F(RichiesteProduzioneDemo, CausaliEProtocolloDellePrevisioni)
     protocolli.SetIndexFieldNames(QStringLiteral("Anno;Serie"));
     const int anno = QDate::currentDate().year();
     EXPECT_TRUE(previsioni->SetProtocolloPrev(&protocolli, anno, 1, 3, 0));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT Progressivo FROM ProtPrevProd WHERE Serie = 1 AND Anno = %1").arg(anno)),
-              QStringList{QStringLiteral("3")});
-    EXPECT_EQ(Righe(QStringLiteral("SELECT MAX(Numero) FROM PrevProduzTeste")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT Progressivo FROM ProtPrevProd WHERE Serie = 1 AND Anno = %1").arg(anno)),
+        QStringList{QStringLiteral("3")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT MAX(Numero) FROM PrevProduzTeste")),
+              QStringList{QStringLiteral("2")});
     EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
 }

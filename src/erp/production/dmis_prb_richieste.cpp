@@ -37,36 +37,46 @@ const char *const RigheLeggiOrdini[] = {
     "SET @KTestaOrd = :KTestaOrd",
     "",
     "SELECT O.KOrdiniCliR, D.KDettQta,",
-    "O.IdProdotto, ISNULL( D.IdVariante, '' ) AS IdVariante, ISNULL( AL.IdAlternativa, -1 ) AS IdAlternativa, "
+    "O.IdProdotto, ISNULL( D.IdVariante, '' ) AS IdVariante, ISNULL( AL.IdAlternativa, -1 ) AS "
+    "IdAlternativa, "
     "ISNULL( D.IdLotto, '' ) AS IdLottoRientro, O.IdUM, O.FattConvProd, O.DataRichiesta, O.DataConsegna, "
     "O.DataProduzione,",
-    "O.IdMagazzino, O.IdProgetto, T.IdZonaConsegna, O.IdCliente, O.IdDestinazione, O.FlContoLavoro, T.Anno, T.Serie, "
+    "O.IdMagazzino, O.IdProgetto, T.IdZonaConsegna, O.IdCliente, O.IdDestinazione, O.FlContoLavoro, T.Anno, "
+    "T.Serie, "
     "T.Numero, T.IdCausale, T.DataDocumento, A.LeadTimeProd, T.LivPriorita, O.IdUnitaProd, C.FlAperto AS "
     "FlOrdineAperto,",
-    "SUM( ( O.QuantitaOrd - O.QuantitaSpe - O.QuantitaAnn - O.QuantitaSal - O.QuantitaPre ) ) AS QtaRigo, ISNULL( "
-    "SUM( ( D.Quantita - D.QuantitaSpe - D.QuantitaAnn - D.QuantitaSal - D.QuantitaPre ) ), 0 ) AS QtaDet, SUM( "
+    "SUM( ( O.QuantitaOrd - O.QuantitaSpe - O.QuantitaAnn - O.QuantitaSal - O.QuantitaPre ) ) AS QtaRigo, "
+    "ISNULL( "
+    "SUM( ( D.Quantita - D.QuantitaSpe - D.QuantitaAnn - D.QuantitaSal - D.QuantitaPre ) ), 0 ) AS QtaDet, "
+    "SUM( "
     "CAST( CASE WHEN O.Note01 IS NULL THEN 0 ELSE 1 END AS INTEGER ) ) AS FlNote",
     "FROM OrdiniCliRighe O",
     "INNER JOIN OrdiniCliTeste T ON ( T.KOrdiniCliT = O.KOrdiniCliT )",
     "INNER JOIN CausaliOrdCli C ON ( C.IdCausale = T.IdCausale )",
     "LEFT JOIN DettQtaDoc D ON ( D.FlTipoDocumento = 2 AND D.KTestaDoc = O.KOrdiniCliT AND D.KRigoDoc = "
     "O.KOrdiniCliR )",
-    "LEFT JOIN PRDOrdiniAlt AL ON ( AL.KOrdineT = O.KOrdiniCliT AND AL.KOrdineR = O.KOrdiniCliR AND AL.IdProdotto = "
+    "LEFT JOIN PRDOrdiniAlt AL ON ( AL.KOrdineT = O.KOrdiniCliT AND AL.KOrdineR = O.KOrdiniCliR AND "
+    "AL.IdProdotto = "
     "O.IdProdotto AND AL.IdVariante = ISNULL( D.IdVariante, '' ) )",
     "INNER JOIN Articoli A ON ( A.IdProdotto = O.IdProdotto )",
     "INNER JOIN Magazzini M ON ( M.IdMagazzino = O.IdMagazzino )",
-    "INNER JOIN PRDArticoliSchedeT ST ON ( ST.IdProdotto = O.IdProdotto AND ST.IdVariante = ISNULL( D.IdVariante, '' "
-    ")  AND ( ( ISNULL( AL.IdAlternativa, -1 ) <> -1 AND ST.IdAlternativa = ISNULL( AL.IdAlternativa, -1 ) ) OR ( "
-    "ISNULL( AL.IdAlternativa, -1 ) = -1 AND  ST.FlAltPref = 1 ) ) AND T.DataDocumento BETWEEN ST.DataInizio AND "
+    "INNER JOIN PRDArticoliSchedeT ST ON ( ST.IdProdotto = O.IdProdotto AND ST.IdVariante = ISNULL( "
+    "D.IdVariante, '' "
+    ")  AND ( ( ISNULL( AL.IdAlternativa, -1 ) <> -1 AND ST.IdAlternativa = ISNULL( AL.IdAlternativa, -1 ) ) "
+    "OR ( "
+    "ISNULL( AL.IdAlternativa, -1 ) = -1 AND  ST.FlAltPref = 1 ) ) AND T.DataDocumento BETWEEN ST.DataInizio "
+    "AND "
     "ST.DataFine )",
     "LEFT JOIN PRDRichieste PR ON ( PR.KOrdiniCliR = O.KOrdiniCliR )",
     "WHERE C.FlEscludiProd = 0 AND T.FlSospeso = 0 AND T.FlStato < 2",
     "  AND PR.KPRDRichiesta IS NULL",
     "  AND T.KOrdiniCliT = @KTestaOrd",
     "  AND O.FlStato < 2 AND ( O.QuantitaOrd - O.QuantitaSpe - O.QuantitaAnn - O.QuantitaSal ) > 0",
-    "GROUP BY O.KOrdiniCliR, D.KDettQta, O.IdProdotto, ISNULL( D.IdVariante, '' ), ISNULL( AL.IdAlternativa, -1 ), "
+    "GROUP BY O.KOrdiniCliR, D.KDettQta, O.IdProdotto, ISNULL( D.IdVariante, '' ), ISNULL( AL.IdAlternativa, "
+    "-1 ), "
     "ISNULL( D.IdLotto, '' ), O.IdUM, O.FattConvProd, O.DataRichiesta, O.DataConsegna, O.DataProduzione, "
-    "O.IdMagazzino, O.IdProgetto, T.IdZonaConsegna, O.IdCliente, O.IdDestinazione, O.FlContoLavoro, T.Anno, T.Serie, "
+    "O.IdMagazzino, O.IdProgetto, T.IdZonaConsegna, O.IdCliente, O.IdDestinazione, O.FlContoLavoro, T.Anno, "
+    "T.Serie, "
     "T.Numero, T.IdCausale, T.DataDocumento, A.LeadTimeProd, T.LivPriorita, O.IdUnitaProd, C.FlAperto",
 };
 
@@ -112,18 +122,21 @@ const char *const RigheAggRDP[] = {
     "LEFT JOIN OrdiniCliTeste T ON ( T.KOrdiniCliT = O.KOrdiniCliT )",
     "LEFT JOIN DettQtaDoc D ON ( D.FlTipoDocumento = 2 AND D.KTestaDoc = O.KOrdiniCliT AND D.KRigoDoc = "
     "O.KOrdiniCliR )",
-    "LEFT JOIN PRDOrdiniAlt AL ON ( AL.KOrdineT = O.KOrdiniCliT AND AL.KOrdineR = O.KOrdiniCliR AND AL.IdProdotto = "
+    "LEFT JOIN PRDOrdiniAlt AL ON ( AL.KOrdineT = O.KOrdiniCliT AND AL.KOrdineR = O.KOrdiniCliR AND "
+    "AL.IdProdotto = "
     "O.IdProdotto AND AL.IdVariante = ISNULL( D.IdVariante, '' ) )",
     "INNER JOIN Articoli A ON ( A.IdProdotto = O.IdProdotto )",
     "INNER JOIN Magazzini M ON ( M.IdMagazzino = O.IdMagazzino  )",
-    "INNER JOIN PRDArticoliSchedeT ST ON ( ST.IdProdotto = O.IdProdotto AND ST.IdVariante = ISNULL( D.IdVariante, '' "
+    "INNER JOIN PRDArticoliSchedeT ST ON ( ST.IdProdotto = O.IdProdotto AND ST.IdVariante = ISNULL( "
+    "D.IdVariante, '' "
     ") AND O.DataDocumento BETWEEN ST.DataInizio AND ST.DataFine",
     "                                 AND ( ST.IdAlternativa = ISNULL( AL.IdAlternativa, -1 ) OR (ISNULL( "
     "AL.IdAlternativa, -1 ) < 0 AND ST.FlAltPref = 1 ) ) )",
     "INNER JOIN PRDRichieste R ON ( R.KOrdiniCliR = O.KOrdiniCliR AND R.KDettQta = ISNULL( D.KDettQta, 0 ) )",
     "LEFT JOIN PRDODP OD ON ( OD.KODP = R.KODP )",
     "WHERE ( ( @KTesta <> 0 AND T.KOrdiniCliT = @KTesta ) OR ( @KRigo <> 0 AND O.KOrdiniCliR = @KRigo ) )",
-    " AND ( ( ( @FlOrdiniAperti = 0 OR R.FlOrdineAperto = 0 ) AND ISNULL( OD.FlStato, 0 ) IN ( 0, -1 ) ) OR ( "
+    " AND ( ( ( @FlOrdiniAperti = 0 OR R.FlOrdineAperto = 0 ) AND ISNULL( OD.FlStato, 0 ) IN ( 0, -1 ) ) OR "
+    "( "
     "@FlOrdiniAperti = 1 AND R.FlOrdineAperto = 1 AND ISNULL( OD.FlStato, 0 ) IN ( 0, 1, -1 ) ) )",
     " AND O.FlStato < 2 AND ( O.QuantitaOrd - O.QuantitaSpe - O.QuantitaAnn - O.QuantitaSal ) > 0",
 };
@@ -147,15 +160,21 @@ const char *const RigheInstradamento[] = {
     "ORDER BY A.IdProdotto DESC, A.IdCategoria DESC, A.IdMagazzino DESC",
 };
 
-const char *const EliminaRDPNoOrdSQLServer =
-    "DELETE R\r\nFROM PRDRichieste R\r\nLEFT JOIN OrdiniCliRighe O ON ( O.KOrdiniCliR = R.KOrdiniCliR )\r\nLEFT JOIN "
-    "PRDODP OD ON ( OD.KODP = R.KODP )\r\nWHERE R.FlOrigine = 1 AND O.KOrdiniCliR IS NULL AND ISNULL( OD.FlStato, 0 ) = 0";
+const char *const EliminaRDPNoOrdSQLServer = "DELETE R\r\nFROM PRDRichieste R\r\nLEFT JOIN OrdiniCliRighe O "
+                                             "ON ( O.KOrdiniCliR = R.KOrdiniCliR )\r\nLEFT JOIN "
+                                             "PRDODP OD ON ( OD.KODP = R.KODP )\r\nWHERE R.FlOrigine = 1 AND "
+                                             "O.KOrdiniCliR IS NULL AND ISNULL( OD.FlStato, 0 ) = 0";
 const char *const EliminaRDPNoOrdSQLite =
-    "DELETE FROM PRDRichieste\r\nWHERE KPRDRichiesta IN ( SELECT R.KPRDRichiesta\r\nFROM PRDRichieste R\r\nLEFT JOIN "
-    "OrdiniCliRighe O ON ( O.KOrdiniCliR = R.KOrdiniCliR )\r\nLEFT JOIN PRDODP OD ON ( OD.KODP = R.KODP )\r\nWHERE "
+    "DELETE FROM PRDRichieste\r\nWHERE KPRDRichiesta IN ( SELECT R.KPRDRichiesta\r\nFROM PRDRichieste "
+    "R\r\nLEFT JOIN "
+    "OrdiniCliRighe O ON ( O.KOrdiniCliR = R.KOrdiniCliR )\r\nLEFT JOIN PRDODP OD ON ( OD.KODP = R.KODP "
+    ")\r\nWHERE "
     "R.FlOrigine = 1 AND O.KOrdiniCliR IS NULL AND ISNULL( OD.FlStato, 0 ) = 0 )";
 
-bool SuSQLServer(TXDatabase *db) { return db && db->TipoDataBase() != tdbSQLite; }
+bool SuSQLServer(TXDatabase *db)
+{
+    return db && db->TipoDataBase() != tdbSQLite;
+}
 
 template <std::size_t N> QString Batch(const char *const (&righe)[N], bool sqlServer)
 {
@@ -165,7 +184,8 @@ template <std::size_t N> QString Batch(const char *const (&righe)[N], bool sqlSe
         QString riga = QString::fromLatin1(r);
         if (!sqlServer) {
             // The embedded engine has no variables: the SELECT takes the parameters themselves.
-            if (riga.startsWith(QLatin1String("DECLARE @")) || riga.startsWith(QLatin1String("SET @")) || riga.isEmpty())
+            if (riga.startsWith(QLatin1String("DECLARE @")) || riga.startsWith(QLatin1String("SET @")) ||
+                riga.isEmpty())
                 continue;
             riga.replace(variabile, QStringLiteral(":\\1"));
         }
@@ -188,11 +208,15 @@ TField *Campo(TDataSet *ds, const char *nome)
 {
     TField *f = ds->FindField(QLatin1String(nome));
     if (!f)
-        throw EXError(QStringLiteral("Campo <") + QLatin1String(nome) + QStringLiteral("> mancante in ") + ds->objectName());
+        throw EXError(QStringLiteral("Campo <") + QLatin1String(nome) + QStringLiteral("> mancante in ") +
+                      ds->objectName());
     return f;
 }
 
-QString Testo(TDataSet *ds, const char *nome) { return Campo(ds, nome)->AsString(); }
+QString Testo(TDataSet *ds, const char *nome)
+{
+    return Campo(ds, nome)->AsString();
+}
 int Intero(TDataSet *ds, const char *nome)
 {
     TField *f = Campo(ds, nome);
@@ -209,10 +233,19 @@ TDateTime Data(TDataSet *ds, const char *nome)
     return f->IsNull() ? 0.0 : f->AsDateTime();
 }
 
-int DecimaliQuantita() { return Formati().GetDecimali(fnQuantita); }
+int DecimaliQuantita()
+{
+    return Formati().GetDecimali(fnQuantita);
+}
 
-bool TestiDiversi(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) != 0; }
-bool ArrotondatiDiversi(double a, double b, int decimali) { return Arrotonda(decimali, a) != Arrotonda(decimali, b); }
+bool TestiDiversi(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) != 0;
+}
+bool ArrotondatiDiversi(double a, double b, int decimali)
+{
+    return Arrotonda(decimali, a) != Arrotonda(decimali, b);
+}
 
 // The customer-order reason's flag in the company context's lookup; 0 when the reason is not there.
 int FlagCausaleOrdCli(const QString &IdCausale, const char *flag)
@@ -283,7 +316,8 @@ bool TDMISPrb::GeneraRDPDaOrdineCliente(int KTestaOrdine)
         const int decimali = DecimaliQuantita();
         TXSQLDataSet *note = FDataSet->SQL(QStringLiteral("XSQLLeggiNoteRigoOrdine"));
         if (note->CommandText().isEmpty())
-            note->SetCommandText(QStringLiteral("SELECT Note01\r\nFROM OrdiniCliRighe\r\nWHERE KOrdiniCliR = :KOrdineR"));
+            note->SetCommandText(
+                QStringLiteral("SELECT Note01\r\nFROM OrdiniCliRighe\r\nWHERE KOrdiniCliR = :KOrdineR"));
 
         // The requests' keys in blocks, what is left given back at the end.
         constexpr int BloccoChiavi = 500;
@@ -347,8 +381,9 @@ bool TDMISPrb::GeneraRDPDaOrdineCliente(int KTestaOrdine)
             if (imp.FlGesAlternative) {
                 if (Intero(q, "IdAlternativa") == -1 || !imp.FlAltDaOrdine)
                     Campo(richieste, "IdAlternativa")
-                        ->SetAsInteger(TrovaAlternativa(Testo(richieste, "IdProdotto"), Testo(richieste, "IdVariante"),
-                                                        produzione, Testo(q, "IdCliente")));
+                        ->SetAsInteger(TrovaAlternativa(Testo(richieste, "IdProdotto"),
+                                                        Testo(richieste, "IdVariante"), produzione,
+                                                        Testo(q, "IdCliente")));
             } else {
                 Campo(richieste, "IdAlternativa")->SetAsInteger(0);
             }
@@ -364,7 +399,8 @@ bool TDMISPrb::GeneraRDPDaOrdineCliente(int KTestaOrdine)
             AnnullaChiudiDataSet(*richieste);
             db->Rollback();
         }
-        MostraMessaggio(QStringLiteral("Errore in salvataggio richieste: ") + TestoEccezione(e), mtWarning, mbOK);
+        MostraMessaggio(QStringLiteral("Errore in salvataggio richieste: ") + TestoEccezione(e), mtWarning,
+                        mbOK);
         return false;
     }
 }
@@ -419,8 +455,8 @@ bool TDMISPrb::AggiornaPRDRichieste(TDataSet *TRSPRDRichieste, TDataSet *dsDatiT
             const bool diProgetto = TestiDiversi(Testo(q, "IdProgetto"), Testo(q, "IdProgettoOrd"));
             const bool diQuantita = ArrotondatiDiversi(Reale(q, "Quantita"), qtaOrd, decimali);
             const bool diNote = TestiDiversi(Testo(q, "Note"), Testo(q, "NoteOrd"));
-            if (!(diUnita || diProdotto || diVariante || diLotto || diUm || diFattore || diData || diMagazzino ||
-                  diProgetto || diQuantita || diNote || altDaOrdine))
+            if (!(diUnita || diProdotto || diVariante || diLotto || diUm || diFattore || diData ||
+                  diMagazzino || diProgetto || diQuantita || diNote || altDaOrdine))
                 continue;
 
             if (!TRSPRDRichieste->Locate(QStringLiteral("KPRDRichiesta;KDettQta"),
@@ -501,7 +537,8 @@ void TDMISPrb::AggiornaDatiODP(const QString &ElencoODP, int KOrdineT)
         TXSQLDataSet *c = FDataSet->SQL(QStringLiteral("XSQLLeggiCausaleOrdCli"));
         c->Close();
         if (c->CommandText().isEmpty())
-            c->SetCommandText(QStringLiteral("SELECT IdCausale\r\nFROM OrdiniCliTeste\r\nWHERE KOrdiniCliT = :KTesta"));
+            c->SetCommandText(
+                QStringLiteral("SELECT IdCausale\r\nFROM OrdiniCliTeste\r\nWHERE KOrdiniCliT = :KTesta"));
         c->Params.ParamByName(QStringLiteral("KTesta")).SetAsInteger(KOrdineT);
         c->Open();
         const QString causale = c->Eof() ? QString() : c->Fields().first()->AsString();
@@ -514,24 +551,29 @@ void TDMISPrb::AggiornaDatiODP(const QString &ElencoODP, int KOrdineT)
         // Semi-finished products of open orders serve every open order: their production orders go too.
         TXSQLDataSet *semi = FDataSet->SQL(QStringLiteral("XSQLAppo"));
         semi->Close();
-        semi->SetCommandText(QStringLiteral("SELECT KODP FROM PRDODP WHERE FlSemilavorato = 1 AND FlOrdineAperto = 1"));
+        semi->SetCommandText(
+            QStringLiteral("SELECT KODP FROM PRDODP WHERE FlSemilavorato = 1 AND FlOrdineAperto = 1"));
         semi->Open();
         for (; !semi->Eof(); semi->Next())
             lista += QStringLiteral(", ") + QString::number(semi->Fields().first()->AsInteger());
         semi->Close();
     }
-    EseguiTestoPrb("XSQLAppo", QStringLiteral("UPDATE PRDODP SET FlStato = -1 WHERE KODP IN ( ") + lista + QStringLiteral(" )"));
+    EseguiTestoPrb("XSQLAppo", QStringLiteral("UPDATE PRDODP SET FlStato = -1 WHERE KODP IN ( ") + lista +
+                                   QStringLiteral(" )"));
     if (!aperto)
         return;
     const QString tipoDoc = SuSQLServer(db) ? QStringLiteral("FlTipoDocumento") : QStringLiteral("FlTipoDoc");
-    EseguiTestoPrb("XSQLAppo", QStringLiteral("UPDATE PRDODLFasi SET FlStato = -1 WHERE KODP IN ( ") + lista + QStringLiteral(" )"));
-    EseguiTestoPrb("XSQLAppo", QStringLiteral("UPDATE MovImpegno SET FlStatoProvvisorio = 1 WHERE ") + tipoDoc +
-                                   QStringLiteral(" IN (31, 32, 33) AND FlStatoProvvisorio <> 1 AND KTestaDoc IN ( ") +
-                                   lista + QStringLiteral(" )"));
+    EseguiTestoPrb("XSQLAppo", QStringLiteral("UPDATE PRDODLFasi SET FlStato = -1 WHERE KODP IN ( ") + lista +
+                                   QStringLiteral(" )"));
+    EseguiTestoPrb("XSQLAppo",
+                   QStringLiteral("UPDATE MovImpegno SET FlStatoProvvisorio = 1 WHERE ") + tipoDoc +
+                       QStringLiteral(" IN (31, 32, 33) AND FlStatoProvvisorio <> 1 AND KTestaDoc IN ( ") +
+                       lista + QStringLiteral(" )"));
     QStringList unita;
     TXSQLDataSet *u = FDataSet->SQL(QStringLiteral("XSQLAppo"));
     u->Close();
-    u->SetCommandText(QStringLiteral("SELECT DISTINCT IdUnitaProd FROM PRDODP WHERE KODP IN ( ") + lista + QStringLiteral(" )"));
+    u->SetCommandText(QStringLiteral("SELECT DISTINCT IdUnitaProd FROM PRDODP WHERE KODP IN ( ") + lista +
+                      QStringLiteral(" )"));
     u->Open();
     for (; !u->Eof(); u->Next())
         unita << u->Fields().first()->AsString();
@@ -540,14 +582,17 @@ void TDMISPrb::AggiornaDatiODP(const QString &ElencoODP, int KOrdineT)
         InvalidaPiano(up);
     if (ModuloAttivo(QStringLiteral("SPRP"))) {
         if (SuSQLServer(db))
-            EseguiTestoPrb("XSQLAppo", QStringLiteral("DELETE S FROM PRDODLFasiSK S INNER JOIN PRDODP O ON ( O.KODP = S.KODP ) "
-                                                      "WHERE O.FlOrdineAperto = 1 AND S.KODP IN ( ") +
-                                           lista + QStringLiteral(" )"));
+            EseguiTestoPrb(
+                "XSQLAppo",
+                QStringLiteral("DELETE S FROM PRDODLFasiSK S INNER JOIN PRDODP O ON ( O.KODP = S.KODP ) "
+                               "WHERE O.FlOrdineAperto = 1 AND S.KODP IN ( ") +
+                    lista + QStringLiteral(" )"));
         else
-            EseguiTestoPrb("XSQLAppo", QStringLiteral("DELETE FROM PRDODLFasiSK WHERE KODLSK IN ( SELECT S.KODLSK FROM "
-                                                      "PRDODLFasiSK S INNER JOIN PRDODP O ON ( O.KODP = S.KODP ) WHERE "
-                                                      "O.FlOrdineAperto = 1 AND S.KODP IN ( ") +
-                                           lista + QStringLiteral(" ) )"));
+            EseguiTestoPrb("XSQLAppo",
+                           QStringLiteral("DELETE FROM PRDODLFasiSK WHERE KODLSK IN ( SELECT S.KODLSK FROM "
+                                          "PRDODLFasiSK S INNER JOIN PRDODP O ON ( O.KODP = S.KODP ) WHERE "
+                                          "O.FlOrdineAperto = 1 AND S.KODP IN ( ") +
+                               lista + QStringLiteral(" ) )"));
     }
 }
 
@@ -558,9 +603,10 @@ int TDMISPrb::RigoGenRDP(int KOrdineR, const QString &IdCausale, bool FlGenerico
     TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLTestPRDRDP"));
     q->Close();
     if (q->CommandText().isEmpty())
-        q->SetCommandText(QStringLiteral("SELECT ISNULL( MAX( R.KPRDRichiesta ), 0 ) AS KPRDRichiesta, ISNULL( MAX( R.KODP ), 0 ) "
-                                         "AS KODP, ISNULL( MAX( O.FlStato ), 0 ) AS FlStato\r\nFROM PRDRichieste R\r\nLEFT JOIN "
-                                         "PRDODP O ON ( O.KODP = R.KODP )\r\nWHERE R.KOrdiniCliR = :KOrdineR"));
+        q->SetCommandText(QStringLiteral(
+            "SELECT ISNULL( MAX( R.KPRDRichiesta ), 0 ) AS KPRDRichiesta, ISNULL( MAX( R.KODP ), 0 ) "
+            "AS KODP, ISNULL( MAX( O.FlStato ), 0 ) AS FlStato\r\nFROM PRDRichieste R\r\nLEFT JOIN "
+            "PRDODP O ON ( O.KODP = R.KODP )\r\nWHERE R.KOrdiniCliR = :KOrdineR"));
     q->Params.ParamByName(QStringLiteral("KOrdineR")).SetAsInteger(KOrdineR);
     TChiudi chiudi{q};
     q->Open();
@@ -569,7 +615,8 @@ int TDMISPrb::RigoGenRDP(int KOrdineR, const QString &IdCausale, bool FlGenerico
     int codice = Intero(q, "KPRDRichiesta") > 0 ? 0 : -1;
     if (Intero(q, "KODP") > 0) {
         const int stato = Intero(q, "FlStato");
-        const bool apertoGestito = LeggiImpostazioniPrb().FlOrdiniAperti && FlagCausaleOrdCli(IdCausale, "FlAperto") != 0;
+        const bool apertoGestito =
+            LeggiImpostazioniPrb().FlOrdiniAperti && FlagCausaleOrdCli(IdCausale, "FlAperto") != 0;
         if (FlGenerico) {
             codice = stato > 0 ? 2 : 1;
             if (codice == 2 && apertoGestito)
@@ -591,8 +638,9 @@ void TDMISPrb::CancellaRDPDaOrdini(int KOrdineT, int KOrdineR)
     TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLLeggiODPDaOrd"));
     q->Close();
     if (q->CommandText().isEmpty())
-        q->SetCommandText(QStringLiteral("SELECT DISTINCT O.KODP\r\nFROM PRDODP O\r\nINNER JOIN PRDRichieste P ON ( P.KODP = "
-                                         "O.KODP )\r\nWHERE P.KOrdiniCliR = :KOrdineR"));
+        q->SetCommandText(QStringLiteral(
+            "SELECT DISTINCT O.KODP\r\nFROM PRDODP O\r\nINNER JOIN PRDRichieste P ON ( P.KODP = "
+            "O.KODP )\r\nWHERE P.KOrdiniCliR = :KOrdineR"));
     q->Params.ParamByName(QStringLiteral("KOrdineR")).SetAsInteger(KOrdineR);
     QString lista;
     {
@@ -619,9 +667,11 @@ bool TDMISPrb::CheckUPCollegate(const QString &IdUnitaProdBase)
     TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLCheckUPM"));
     q->Close();
     if (q->CommandText().isEmpty())
-        q->SetCommandText(QStringLiteral("SELECT COUNT( * )\r\nFROM PRDUnitaProd\r\nWHERE IdUnitaProd <> :IdUnitaProd\r\n AND "
-                                         "FlUtilizzo = 0"));
-    q->Params.ParamByName(QStringLiteral("IdUnitaProd")).SetAsString(IdUnitaProdBase.isNull() ? QStringLiteral("") : IdUnitaProdBase);
+        q->SetCommandText(QStringLiteral(
+            "SELECT COUNT( * )\r\nFROM PRDUnitaProd\r\nWHERE IdUnitaProd <> :IdUnitaProd\r\n AND "
+            "FlUtilizzo = 0"));
+    q->Params.ParamByName(QStringLiteral("IdUnitaProd"))
+        .SetAsString(IdUnitaProdBase.isNull() ? QStringLiteral("") : IdUnitaProdBase);
     TChiudi chiudi{q};
     q->Open();
     return !q->Eof() && q->Fields().first()->AsInteger() > 0;
@@ -635,9 +685,11 @@ bool TDMISPrb::EliminaRDPAltreUP(const QString &IdUnitaProd)
         TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLEliminaRDPAltraUP"));
         q->Close();
         if (q->CommandText().isEmpty())
-            q->SetCommandText(QStringLiteral("DELETE FROM PRDRichieste\r\nWHERE IdUnitaProdOri = :IdUnitaProdOri AND FlOrigine "
-                                             "= 0 AND KODP = 0"));
-        q->Params.ParamByName(QStringLiteral("IdUnitaProdOri")).SetAsString(IdUnitaProd.isNull() ? QStringLiteral("") : IdUnitaProd);
+            q->SetCommandText(QStringLiteral(
+                "DELETE FROM PRDRichieste\r\nWHERE IdUnitaProdOri = :IdUnitaProdOri AND FlOrigine "
+                "= 0 AND KODP = 0"));
+        q->Params.ParamByName(QStringLiteral("IdUnitaProdOri"))
+            .SetAsString(IdUnitaProd.isNull() ? QStringLiteral("") : IdUnitaProd);
         q->ExecSQL();
         db->Commit();
         return true;
