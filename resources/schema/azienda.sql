@@ -763,6 +763,8 @@ CREATE TABLE OrdiniCliTeste (
     IdEsenzione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdSpedizione1 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdZonaConsegna VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The production priority the order's requests carry.
+    LivPriorita    SMALLINT NOT NULL DEFAULT 0,
     SpeseTrasporto   FLOAT NOT NULL DEFAULT 0,
     SpeseImballo     FLOAT NOT NULL DEFAULT 0,
     SpeseVarie       FLOAT NOT NULL DEFAULT 0,
@@ -1341,6 +1343,12 @@ CREATE TABLE OrdiniCliRighe (
     IdFornitore        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     FlImpegnato        SMALLINT NOT NULL DEFAULT 1,
     Note01             TEXT,
+    -- Production of the row: the date asked, the date production must end by, the unit that makes
+    -- it and whether it is made on the customer's material.
+    DataRichiesta      DATETIME,
+    DataProduzione     DATETIME,
+    IdUnitaProd        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlContoLavoro      SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -2028,7 +2036,9 @@ CREATE TABLE CausaliOrdCli (
     FlIvaManodopera SMALLINT NOT NULL DEFAULT 0,
     -- The order type the causal gives its orders and whether their rows commit stock.
     IdTipoOrdine  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlImpegnato   SMALLINT NOT NULL DEFAULT 1
+    FlImpegnato   SMALLINT NOT NULL DEFAULT 1,
+    -- 1: the causal's orders raise no production requests.
+    FlEscludiProd SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliOffCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

@@ -146,7 +146,9 @@ CREATE TABLE PRDUnitaProd (
     FlNonPianificabile SMALLINT NOT NULL DEFAULT 0,
     FlVincolaLanciati  SMALLINT NOT NULL DEFAULT 0,
     -- The unit's production calendar (empty: the company's).
-    IdCalendario       VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdCalendario       VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- 1: the unit is no longer in use.
+    FlUtilizzo         SMALLINT NOT NULL DEFAULT 0
 );
 
 -- How each production unit's Gantt chart looks (one row per unit; a unit without one keeps the
@@ -476,7 +478,10 @@ CREATE TABLE PRDOperatori (
     IdOperatore    VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsOperatore    VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     IdTipoAttivita VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdUnitaProd    VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdUnitaProd    VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- 1: obsolete, refused on movements from DataObsoleto on.
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
+    DataObsoleto   DATETIME
 );
 CREATE TABLE PRDSegnaposto (
     IdSegnaposto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -544,6 +549,19 @@ CREATE TABLE PRDLogOperazioni (
     Testo       TEXT
 );
 
+-- Production forecasts: the heads, numbered by causal, year and series.
+CREATE TABLE PrevProduzTeste (
+    KPrevT        INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          SMALLINT NOT NULL DEFAULT 0,
+    Serie         SMALLINT NOT NULL DEFAULT 1,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdUnitaProd   VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlStato       SMALLINT NOT NULL DEFAULT 0
+);
+
 -- Protocolli delle previsioni di produzione: l'ultimo numero dato per anno e serie.
 CREATE TABLE ProtPrevProd (
     Anno        SMALLINT NOT NULL,
@@ -562,4 +580,35 @@ CREATE TABLE PRDUnitaProdOperatori (
     IdOperatore SMALLINT NOT NULL,
     IdUnitaProd VARCHAR(5) COLLATE NOCASE NOT NULL,
     PRIMARY KEY (IdOperatore, IdUnitaProd)
+);
+
+-- Routing of products to units: warehouse 0, an empty category or an empty product match any.
+CREATE TABLE PRDUnitaProdAss (
+    KUnitaProdAss INTEGER NOT NULL PRIMARY KEY,
+    IdUnitaProd   VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino   INTEGER NOT NULL DEFAULT 0,
+    IdCategoria   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
+-- Working days production must end before a delivery: by delivery zone (empty account type and
+-- account, destination 0), or by customer and destination (0 the customer's seat).
+CREATE TABLE PRDTempiConsegna (
+    IdZonaConsegna VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp      VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    NumGiorni      SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdZonaConsegna, IdContoTp, IdConto, IdDestinazione)
+);
+
+-- The alternative chosen on a customer-order row for a product and variant.
+CREATE TABLE PRDOrdiniAlt (
+    KOrdineT      INTEGER NOT NULL,
+    KOrdineR      INTEGER NOT NULL,
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVariante    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAlternativa INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOrdineT, KOrdineR, IdProdotto, IdVariante)
 );

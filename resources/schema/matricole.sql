@@ -119,7 +119,23 @@ CREATE TABLE PRDRichieste (
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     -- The customer-order row the request comes from (0 for none).
     KOrdiniCliR    INTEGER NOT NULL DEFAULT 0,
-    LivPriorita    SMALLINT
+    LivPriorita    SMALLINT,
+    -- The order row's quantity-detail row (0 for none), its delivery date, the date production is
+    -- asked by; FlOrigine 1 raised by a customer order. IdUnitaProdOri is the unit that raised it.
+    KDettQta        INTEGER NOT NULL DEFAULT 0,
+    NumDocumento    INTEGER NOT NULL DEFAULT 0,
+    Note            TEXT,
+    FlEsclusione    SMALLINT NOT NULL DEFAULT 0,
+    DataRichiesta   DATETIME,
+    FlOrigine       SMALLINT NOT NULL DEFAULT 0,
+    DataConsegnaOrd DATETIME,
+    IdUnitaProd     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUnitaProdOri  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlRiservatoMPS  SMALLINT NOT NULL DEFAULT 0,
+    FlProduci       SMALLINT NOT NULL DEFAULT 0,
+    FlTrasferito    SMALLINT NOT NULL DEFAULT 0,
+    FlContoLavoro   SMALLINT NOT NULL DEFAULT 0,
+    FlOrdineAperto  SMALLINT NOT NULL DEFAULT 0
 );
 
 -- Picking-list heads: the causal tells whether the list reserves stock.

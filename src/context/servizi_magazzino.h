@@ -246,6 +246,8 @@ public:
     virtual void CreaCalendariProduzione(TXDatabase *database) = 0;
     virtual void SvuotaCalendariProduzione() = 0;
     virtual void LiberaCalendariProduzione() = 0;
+    // The date nGiorni working days before vData in the calendar.
+    virtual TDateTime DataPrecedente(const QString &IdCalendario, TDateTime vData, int nGiorni) = 0;
 };
 
 // Not owned; null removes them (the context then keeps no calendars).

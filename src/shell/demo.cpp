@@ -1118,6 +1118,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/costi_distinte.sql"),
                             QStringLiteral("demo/distinte_estese.sql"),
                             QStringLiteral("demo/produzione.sql"),
+                            QStringLiteral("demo/produzione_richieste.sql"),
                             QStringLiteral("demo/schedulazione.sql"),
                             QStringLiteral("demo/lettere_intento_selezione.sql"),
                             QStringLiteral("demo/righe_generate.sql"),

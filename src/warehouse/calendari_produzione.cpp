@@ -357,6 +357,12 @@ public:
     void CreaCalendariProduzione(TXDatabase *database) override { ::CreaCalendariProduzione(database); }
     void SvuotaCalendariProduzione() override { ::SvuotaCalendariProduzione(); }
     void LiberaCalendariProduzione() override { ::LiberaCalendariProduzione(); }
+    TDateTime DataPrecedente(const QString &IdCalendario, TDateTime vData, int nGiorni) override
+    {
+        if (!CalendariProduzione)
+            throw EXError(QStringLiteral("Calendari di produzione non disponibili"));
+        return CalendariProduzione->DataPrecedente(IdCalendario, vData, nGiorni);
+    }
 };
 } // namespace CalendariInterno
 

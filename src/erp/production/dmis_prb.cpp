@@ -177,7 +177,10 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetPrb()
         {.Nome = "XSQLTestOpeXUP",
          .Genere = PrbSQ,
          .Sql = "SELECT COUNT( * )\r\nFROM PRDUnitaProdOperatori\r\nWHERE IdOperatore = :IdOperatore\r\n AND IdUnitaProd = :IdUnitaProd"},
-        {.Nome = "cdsPRDTempiConsegna", .Genere = PrbCD},
+        {.Nome = "cdsPRDTempiConsegna",
+         .Genere = PrbCD,
+         .Sql = "SELECT IdZonaConsegna, IdContoTp, IdConto, IdDestinazione, NumGiorni\r\nFROM PRDTempiConsegna\r\n"
+                "WHERE FlUtilizzo = 0"},
         {.Nome = "XSQLLeggiAttivita",
          .Genere = PrbSQ,
          .Sql = "SELECT KODL\r\nFROM PRDODLFasiSK\r\nWHERE KODLSK = :KODLSK AND FlSchedulato = 1"},

@@ -83,8 +83,31 @@ public:
     TDataSet *DataSetModulo(const QString &nome) { return FDataSet->DataSet(nome); }
     TDatasetModulo &Datasets() { return *FDataSet; }
 
-    // The tick of the last read of the delivery times; 0 before the first.
-    std::uint32_t FFTick = 0;
+    // When the delivery times were last used, in milliseconds of the module's clock.
+    qint64 FFTick = 0;
+
+    // --- production requests from customer orders
+    // Generates the requests of the order head in a transaction of its own; true also for head 0.
+    // False after showing the failure, every request of the run rolled back.
+    virtual bool GeneraRDPDaOrdineCliente(int KTestaOrdine);
+    // Brings the requests of the head in dsDatiTesta (or of the row KRigoOrd) held by
+    // TRSPRDRichieste in step with their order rows; the production orders of changed rows are
+    // cancelled, the requests of rows that are gone deleted. False after showing the failure.
+    virtual bool AggiornaPRDRichieste(TDataSet *TRSPRDRichieste, TDataSet *dsDatiTesta, int KRigoOrd);
+    // Cancels the listed production orders ("k1, k2, ") of the order head; for an open order every
+    // semi-finished open-order production order with its work orders, commitments, plans and
+    // scheduled activities. Raises on failure, and on a list that is not one of keys.
+    virtual void AggiornaDatiODP(const QString &ElencoODP, int KOrdineT);
+    // How far production of an order row has gone: -1 no request, 0 requested, 1 in a production
+    // order not started, 2 in production, 3 produced.
+    virtual int RigoGenRDP(int KOrdineR, const QString &IdCausale, bool FlGenerico);
+    // Cancels the production orders of the order row and deletes its requests; raises on failure.
+    virtual void CancellaRDPDaOrdini(int KOrdineT, int KOrdineR);
+    // Whether requests may have been raised for units linked to this one.
+    virtual bool CheckUPCollegate(const QString &IdUnitaProdBase);
+    // Deletes, in a transaction of its own, the requests the unit raised for other units that no
+    // production order took yet. False after showing the failure.
+    virtual bool EliminaRDPAltreUP(const QString &IdUnitaProd);
 
     // --- cycles, technical sheets and alternatives
     // The next revision of a sheet code (1 for a new code).
@@ -190,6 +213,26 @@ public:
     virtual QString ProponiUnitaProdXUtente(int IdUtente);
     // Whether the operator is enabled on the unit.
     virtual bool TestOperatoreXUnitaProd(int IdOperatore, const QString &IdUnitaprod);
+    // Whether the unit in the field exists (one out of use asks whether to go on) and the user is
+    // enabled on it; false after a warning.
+    virtual bool ValidaUnitaProdUtente(TField *FIdUnitaProd, int IdUtente);
+    // Raises when the operator in the field is unknown, obsolete on the date or not enabled on the
+    // unit; an empty code passes.
+    virtual void ValidaOperatoreMov(TField *ACampo, const QString &AUnitaProd, TDateTime ADataMov);
+    // The work-in-progress warehouse of the resource, else of its department; 0 when none exists.
+    virtual int LeggiMagazzinoRisorsa(const QString &IdRisorsa);
+    // Routing: TipoOp 0 finds the unit of the product in the warehouse (empty when none), TipoOp 1
+    // checks that a rule routes it to IdUnitaProd. Whether a rule was found.
+    virtual bool GestioneInstradamento(int TipoOp, int IdMagazzino, const QString &IdProdotto, QString &IdUnitaProd);
+    // The production calendar of the unit (given or routed), else the company's.
+    virtual QString LeggiCalendarioUP(const QString &IdProdotto, int IdMagazzino, const QString &IdUnitaProd);
+    // The date production must end by for the delivery: the zone's days, else the customer
+    // destination's, else the customer seat's, working days back in the calendar.
+    virtual TDateTime CalcolaTempiConsegna(const QString &IdZonaConsegna, const QString &IdCliente,
+                                           const QString &IdCalendario, int IdDestinazione, TDateTime DataConsegna);
+    // Writes a production-log row of the fields of dsDati: TipoOp 0 and 2 every field holding
+    // data, 1 the changed ones; nothing for other kinds or without lines. A failure is shown.
+    virtual void RegistraLogProduzione(int TipoOp, TDataSet *dsDati, const QString &DSCLog);
 
     // --- barcodes of work orders: 13 digits, the number in characters 3 to 12
     // The number of a 13-digit barcode; any other text trimmed.
@@ -212,6 +255,13 @@ private:
 // The module made at start-up; null before and after.
 TDMISPrb *DMISPrb();
 
+// The monotonic clock of the delivery times' cache, in milliseconds; an empty function puts back
+// the system's.
+void ImpostaOrologioPrb(std::function<qint64()> orologio);
+qint64 OrologioPrb();
+// How long the delivery times stay in memory.
+constexpr qint64 DurataCacheTempiConsegnaMs = 5000;
+
 // The table of the module's datasets.
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetPrb();
 
@@ -229,6 +279,13 @@ QString ElencoChiaviPrb(const std::vector<qint64> &chiavi);
 std::optional<QString> ListaChiaviSQLPrb(const QString &lista);
 // The message of a list that is not one of keys.
 QString MessaggioListaNonValidaPrb(const QString &lista);
+
+// --- statements written for each engine
+// The text of a statement whose SQL Server batch declares variables (qInstradamento,
+// XSQLLeggiOrdini, XSQLAggRDP) or deletes through a join (XSQLEliminaRDPNoOrd): the batch for SQL
+// Server; for the embedded engine the SELECT with the named parameters in place of the variables,
+// the delete through the keys of its SELECT.
+QString TestoIstruzionePrb(TXDatabase *db, const char *nome);
 
 // --- how the operations report their failures
 // Operations with an error text: the text cleared first, a failure's message left in it, false.
