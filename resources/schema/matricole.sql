@@ -119,7 +119,10 @@ CREATE TABLE PRDRichieste (
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     -- The customer-order row the request comes from (0 for none).
     KOrdiniCliR    INTEGER NOT NULL DEFAULT 0,
-    LivPriorita    SMALLINT
+    LivPriorita    SMALLINT,
+    -- The order row's quantity detail (0 none) and the date by which production is asked.
+    KDettQta       INTEGER NOT NULL DEFAULT 0,
+    DataRichiesta  DATETIME
 );
 
 -- Picking-list heads: the causal tells whether the list reserves stock.
