@@ -449,7 +449,9 @@ CREATE TABLE PRDOperatori (
     IdOperatore    VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsOperatore    VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     IdTipoAttivita VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdUnitaProd    VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdUnitaProd    VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The day from which the operator no longer works (empty: still working).
+    DataObsoleto   DATETIME
 );
 CREATE TABLE PRDSegnaposto (
     IdSegnaposto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,

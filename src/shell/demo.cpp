@@ -1046,6 +1046,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/costi_distinte.sql"),
                             QStringLiteral("demo/distinte_estese.sql"),
                             QStringLiteral("demo/produzione.sql"),
+                            QStringLiteral("demo/produzione_costi_orari.sql"),
                             QStringLiteral("demo/lettere_intento_selezione.sql"),
                             QStringLiteral("demo/righe_generate.sql"),
                             QStringLiteral("demo/righe_rae.sql"),
