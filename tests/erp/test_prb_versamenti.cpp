@@ -258,6 +258,12 @@ TEST_F(PrbVersamenti, FasceOrarie)
     }
     casi.push_back({"chiuso prima di iniziare", {ev(12, "2026-01-05 12:00", "2026-01-05 08:00")}, "OP1", 0});
     {
+        Evento e = ev(14, "2026-01-05 08:00", "2026-01-05 10:00");
+        e.TempoEvento = 0;
+        e.TempoOperatore = 0;
+        casi.push_back({"tempo dell'evento 0: tutto all'operatore", {e}, "OP1", 40});
+    }
+    {
         Evento e = ev(13, "2026-01-05 08:00", "2026-01-05 10:00");
         e.Operatore = QStringLiteral("OP3");
         casi.push_back({"fascia di inizio e fine uguali: tutto il giorno", {e}, "OP3", 20});
@@ -274,6 +280,12 @@ TEST_F(PrbVersamenti, FasceOrarie)
             kmov = 0;
         EXPECT_DOUBLE_EQ(Modulo->CalcolaValoreOperatoriOrario(QLatin1String(c.operatore), kmov), c.atteso) << c.nome;
     }
+    // Events without times or without days: no value, no failure.
+    Esegui(QStringLiteral("INSERT INTO PRDEventiJob (KEvento, KMovimentiBM, IdOperatore, IdRisorsa, IdEvento, KODL, FlAddebitoODL, "
+                          "FlChiuso, FlElaborato, FlElaboratoOpe, DataMovimento, TempoSec, DataChiusura, TempoChiusura) VALUES "
+                          "(900, 15, 'OP1', 'R1', 'PRD', 10, 1, 1, 1, 1, '2026-01-05 00:00:00', 0, '2026-01-05 00:00:00', 0), "
+                          "(901, 15, 'OP1', 'R1', 'PRD', 10, 1, 1, 1, 1, NULL, 3600, NULL, 7200)"));
+    EXPECT_EQ(Modulo->CalcolaValoreOperatoriOrario(QStringLiteral("OP1"), 15), 0);
 }
 
 // The bands a night band gives, in their order, and a band replaced through the factory.
@@ -316,7 +328,7 @@ TEST_F(PrbVersamenti, RegoleForfait)
     const Caso casi[] = {
         {0, 30, 0, 0, 30},     {0, 120, 0, 0, 100},  {0, 20, 10, 0, 30},  // the closed part counts
         {1, 5, 0, 9000, 25},   {1, 5, 0, 0, 0},      {2, 5, 0, 0, 100},
-        {3, 2, 0, 0, 200},     {7, 2, 0, 0, 0},
+        {3, 2, 0, 0, 200},     {7, 2, 0, 0, 0},      {0, 0, 0, 0, 0},     // nothing deposited
     };
     for (const Caso &c : casi) {
         Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = 'SPRB' AND NumConfig = '03'"));

@@ -11,6 +11,7 @@
 #include "data/lookup_table.h"
 #include "data/query.h"
 #include "data/xdataset.h"
+#include "erp/production/fasce_orarie.h"
 #include "ui/forms/messaggi.h"
 
 #include <QPointer>
@@ -285,6 +286,7 @@ TDMISPrb::~TDMISPrb()
 {
     if (FDMISPrb == this)
         FDMISPrb = nullptr;
+    FIstruzioniFasce.reset();
     FDataSet.reset();
 }
 

@@ -21,6 +21,7 @@ class TDataSet;
 class TField;
 class TXCustomClientDataSet;
 class TXDatabase;
+struct TIstruzioniFasce;
 
 // States (FlStato) of production orders (PRDODP), work orders (PRDODLFasi) and their scheduled
 // activities.
@@ -240,6 +241,8 @@ private:
 
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
+    // The hourly bands' statements, prepared once for every valuation.
+    std::unique_ptr<TIstruzioniFasce> FIstruzioniFasce;
 };
 
 // The module made at start-up; null before and after.

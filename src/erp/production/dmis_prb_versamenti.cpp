@@ -237,12 +237,16 @@ double TDMISPrb::CalcolaValoreOperatoriOrario(const QString &IdOperatore, int KM
     const QString operatore = IdOperatore.isNull() ? QStringLiteral("") : IdOperatore;
     TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLCkEvPiuGiorni"));
     q->Close();
+    q->MantieniPreparazione = true;
     q->Params.ParamByName(QStringLiteral("KMovimentoBM")).SetAsInteger(KMovimentiBM);
     q->Params.ParamByName(QStringLiteral("IdOperatore")).SetAsString(operatore);
     // Events longer than a day are not priced by bands at all.
     if (PrimoNumero(q) > 0)
         return 0;
-    std::unique_ptr<TElencoFasceOrarie> elenco = CreaElencoFasceOrarie(operatore, KMovimentiBM, Database());
+    if (!FIstruzioniFasce)
+        FIstruzioniFasce = std::make_unique<TIstruzioniFasce>();
+    std::unique_ptr<TElencoFasceOrarie> elenco =
+        CreaElencoFasceOrarie(operatore, KMovimentiBM, Database(), FIstruzioniFasce.get());
     return Arrotonda(Formati().GetDecimali(fnValoreIT), elenco->CalcolaCosto());
 }
 
@@ -417,7 +421,7 @@ void TDMISPrb::SimulaVersamentoNoQta(TDateTime DataElab, TXCustomClientDataSet *
     }
     for (const char *nome : {"TempoSetup", "TempoLavorazione", "IdOperatore", "ValoreRisorsa", "ValoreOperatori",
                              "CostoAggiuntivo"})
-        CampoVers(dsVersamentoSim, nome);
+        CampoVers(dsVersamentoSim, nome); // refused before the query when the dataset lacks one
 
     QString idCliente = imp.IdClienteMagazzino, dsCliente;
     TXlkTable *clienti = DMIBase ? DMIBase->Lookup(QStringLiteral("lkClienti")) : nullptr;
@@ -444,24 +448,53 @@ void TDMISPrb::SimulaVersamentoNoQta(TDateTime DataElab, TXCustomClientDataSet *
     q->Open();
     TChiudiVers chiudi{q};
 
+    // Every column of the query goes into the field of its name: the pairs are found once.
+    std::vector<std::pair<TField *, TField *>> copia;
+    for (TField *f : q->Fields())
+        if (TField *d = dsVersamentoSim->FindField(f->FieldName()))
+            copia.emplace_back(f, d);
+    TField *fIdOperatore = CampoVers(dsVersamentoSim, "IdOperatore");
+    TField *fTempoSetup = CampoVers(dsVersamentoSim, "TempoSetup");
+    TField *fTempoLavorazione = CampoVers(dsVersamentoSim, "TempoLavorazione");
+    TField *fValoreRisorsa = CampoVers(dsVersamentoSim, "ValoreRisorsa");
+    TField *fValoreOperatori = CampoVers(dsVersamentoSim, "ValoreOperatori");
+    TField *fCostoAggiuntivo = CampoVers(dsVersamentoSim, "CostoAggiuntivo");
+
     TXQuery *operatori = FDataSet->Query(QStringLiteral("qContaOperatoriNoQta"));
+    operatori->InternalDataSet()->MantieniPreparazione = true;
     IServiziMagazzino &mag = Magazzino();
+    // The rows come by activity: its operators are counted once for all its rows.
+    int kodlLetto = 0, kodlskLetto = 0;
+    bool piuOperatori = false, contati = false;
     for (; !q->Eof(); q->Next()) {
         dsVersamentoSim->Append();
-        CopiaCampiDataSet(*dsVersamentoSim, *q, 0, 0, true);
-        operatori->Close();
-        operatori->Params().ParamByName(QStringLiteral("KODL")).SetAsInteger(InteroVers(q, "KODL"));
-        operatori->Params().ParamByName(QStringLiteral("KODLSK")).SetAsInteger(InteroVers(q, "KODLSK"));
-        operatori->Params().ParamByName(QStringLiteral("DataElab")).SetAsDateTime(DataElab);
-        if (Righe(operatori) > 1)
-            CampoVers(dsVersamentoSim, "IdOperatore")->SetAsString(QString());
+        for (const auto &[origine, destinazione] : copia) {
+            // Counter and read-only columns are copied too.
+            const bool solaLettura = destinazione->ReadOnly();
+            destinazione->SetReadOnly(false);
+            destinazione->SetValue(origine->Value());
+            destinazione->SetReadOnly(solaLettura);
+        }
+        const int kodl = InteroVers(q, "KODL"), kodlsk = InteroVers(q, "KODLSK");
+        if (!contati || kodl != kodlLetto || kodlsk != kodlskLetto) {
+            operatori->Close();
+            operatori->Params().ParamByName(QStringLiteral("KODL")).SetAsInteger(kodl);
+            operatori->Params().ParamByName(QStringLiteral("KODLSK")).SetAsInteger(kodlsk);
+            operatori->Params().ParamByName(QStringLiteral("DataElab")).SetAsDateTime(DataElab);
+            piuOperatori = Righe(operatori) > 1;
+            kodlLetto = kodl;
+            kodlskLetto = kodlsk;
+            contati = true;
+        }
+        if (piuOperatori)
+            fIdOperatore->SetAsString(QString());
 
         const double tempo = NumeroVers(q, "TempoRisorsa");
         const bool setup = InteroVers(q, "FlSetup") == 1;
         const double s = setup ? tempo : 0;
         const double w = setup ? 0 : tempo;
-        CampoVers(dsVersamentoSim, "TempoSetup")->SetAsFloat(s);
-        CampoVers(dsVersamentoSim, "TempoLavorazione")->SetAsFloat(w);
+        fTempoSetup->SetAsFloat(s);
+        fTempoLavorazione->SetAsFloat(w);
 
         const TCostiFase c = mag.CostiFase(TestoVers(q, "IdRisorsa"), TestoVers(q, "IdCiclo"), TestoVers(q, "IdFase"), DataElab);
         double valoreRisorsa = 0, valoreOperatori = 0, costoAggiuntivo = 0;
@@ -480,9 +513,9 @@ void TDMISPrb::SimulaVersamentoNoQta(TDateTime DataElab, TXCustomClientDataSet *
         }
         if (s != 0 && c.FCostoSetup != 0)
             costoAggiuntivo = mag.CalcolaCostoSetup(2, c, NumeroVers(q, "LottoProduzione"), 0, s, decP);
-        CampoVers(dsVersamentoSim, "ValoreRisorsa")->SetAsFloat(valoreRisorsa);
-        CampoVers(dsVersamentoSim, "ValoreOperatori")->SetAsFloat(valoreOperatori);
-        CampoVers(dsVersamentoSim, "CostoAggiuntivo")->SetAsFloat(costoAggiuntivo);
+        fValoreRisorsa->SetAsFloat(valoreRisorsa);
+        fValoreOperatori->SetAsFloat(valoreOperatori);
+        fCostoAggiuntivo->SetAsFloat(costoAggiuntivo);
         dsVersamentoSim->Post();
     }
 }

@@ -13,10 +13,22 @@
 #include <vector>
 
 class TXDatabase;
+class TXLetturaRighe;
 class TXSQLDataSet;
 
 // Seconds in a day: a band's end at midnight.
 constexpr int SecondiGiorno = 86400;
+
+// The statements a list reads with, kept between lists by their owner (the production module) so
+// that each is prepared once; a list without them makes its own.
+struct TIstruzioniFasce {
+    std::unique_ptr<TXSQLDataSet> Date, Fasce, Eventi;
+    // On the embedded company the three read their rows straight from the engine: the band statement
+    // runs once per type and day.
+    std::unique_ptr<TXLetturaRighe> DateSQLite, FasceSQLite, EventiSQLite;
+    TIstruzioniFasce();
+    ~TIstruzioniFasce();
+};
 
 // One band on one day.
 class TFasciaOraria : public TXFactoryObject {
@@ -59,22 +71,44 @@ public:
     virtual double CalcolaCosto();
 
     TXDatabase *Database = nullptr;
+    // The statements to read with (not owned); null: the list's own.
+    TIstruzioniFasce *Istruzioni = nullptr;
     QString FIdOperatore;
     int FKMovimentoBM = 0;
     std::vector<std::unique_ptr<TFasciaOraria>> Elenco;
 
 protected:
     TXDatabase *Connessione() const;
-    // Appends a band of the activity type with the rates of the current band row.
+    // The rates of a band row: weekday, Saturday, Sunday, the two surcharges.
+    struct TTariffe {
+        double Costo = 0, CostoS = 0, CostoDF = 0, PercS = 0, PercDF = 0;
+    };
+    // Appends a band of the activity type with the rates of its band row.
     TFasciaOraria &Aggiungi(const QString &IdTipoAttivita, TDateTime Data, int OraInizio, int OraFine, int Durata,
-                            TXSQLDataSet *riga);
+                            const TTariffe &tariffe);
+    // The bands of one band row (one within the day, three across midnight).
+    void AggiungiRiga(const QString &IdTipoAttivita, TDateTime D, int inizio, int fine, int durata, bool attraversa,
+                      const TTariffe &tariffe);
+    // The statements on the list's connection.
+    TIstruzioniFasce &Letture();
 
-    std::unique_ptr<TXSQLDataSet> FQDate, FQFasce, FQEventi;
+    TIstruzioniFasce FProprie;
+    const QMetaObject *FClasseFascia = nullptr;
+    // Where each type's bands, and each of its days' bands, begin in Elenco as Crea built it; used
+    // while Elenco keeps the size Crea left.
+    struct TIndiceTipo {
+        QString Tipo;
+        TDateTime Primo = 0;
+        std::vector<size_t> InizioGiorno;
+        size_t Inizio = 0;
+    };
+    std::vector<TIndiceTipo> FIndice;
+    size_t FBandeIndicizzate = 0;
 };
 
 // A list of the class the factory holds, built for the operator and movement on the connection.
 std::unique_ptr<TElencoFasceOrarie> CreaElencoFasceOrarie(const QString &IdOperatore, int KMovimentoBM,
-                                                          TXDatabase *Database);
+                                                          TXDatabase *Database, TIstruzioniFasce *Istruzioni = nullptr);
 
 // The statements of the bands (the activity types' date spans, one day's bands of a type, the
 // events walked), as the suite writes them.
