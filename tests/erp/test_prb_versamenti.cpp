@@ -286,6 +286,10 @@ TEST_F(PrbVersamenti, FasceOrarie)
                           "(900, 15, 'OP1', 'R1', 'PRD', 10, 1, 1, 1, 1, '2026-01-05 00:00:00', 0, '2026-01-05 00:00:00', 0), "
                           "(901, 15, 'OP1', 'R1', 'PRD', 10, 1, 1, 1, 1, NULL, 3600, NULL, 7200)"));
     EXPECT_EQ(Modulo->CalcolaValoreOperatoriOrario(QStringLiteral("OP1"), 15), 0);
+    // The company's connection opened again: the statements the module keeps are prepared anew.
+    Db.Close();
+    Db.Open();
+    EXPECT_DOUBLE_EQ(Modulo->CalcolaValoreOperatoriOrario(QStringLiteral("OP1"), 1), 80);
 }
 
 // The bands a night band gives, in their order, and a band replaced through the factory.

@@ -5,6 +5,7 @@
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/formati.h"
+#include "data/handle_sqlite.h"
 #include "data/lettura_righe.h"
 #include "data/xdataset.h"
 
@@ -171,6 +172,17 @@ TIstruzioniFasce &TElencoFasceOrarie::Letture()
         l.Date = Istruzione(db, TestoDateTipiAttivita());
         l.Fasce = Istruzione(db, TestoFasceGiorno());
         l.Eventi = Istruzione(db, TestoEventiOperatori());
+    }
+    if (db && db->TipoDataBase() == tdbSQLite) {
+        if (!db->Connected())
+            db->Open();
+        const void *handle = HandleSQLite(db->Connessione());
+        if (handle != l.ConnessioneSQLite) {
+            l.DateSQLite.reset();
+            l.FasceSQLite.reset();
+            l.EventiSQLite.reset();
+            l.ConnessioneSQLite = handle;
+        }
     }
     return l;
 }

@@ -26,6 +26,9 @@ struct TIstruzioniFasce {
     // On the embedded company the three read their rows straight from the engine: the band statement
     // runs once per type and day.
     std::unique_ptr<TXLetturaRighe> DateSQLite, FasceSQLite, EventiSQLite;
+    // The engine's connection the three were prepared on: another one (the company opened again)
+    // prepares them anew.
+    const void *ConnessioneSQLite = nullptr;
     TIstruzioniFasce();
     ~TIstruzioniFasce();
 };
