@@ -227,7 +227,10 @@ CREATE TABLE PRDODP (
     IdLottoRientro VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
     DataRichiesta  DATETIME,
     DataInizioSk DATETIME,
-    DataFineSk  DATETIME
+    DataFineSk  DATETIME,
+    -- The order's own number and date, as the deposits' listings show them.
+    NumDocumento  INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME
 );
 CREATE TABLE PRDODLFasi (
     KODL        INTEGER NOT NULL PRIMARY KEY,
@@ -357,8 +360,22 @@ CREATE TABLE PRDVersamenti (
     CostoOperatori FLOAT NOT NULL DEFAULT 0,
     CostoRisorsa   FLOAT NOT NULL DEFAULT 0,
     ValoreOperatori FLOAT NOT NULL DEFAULT 0,
-    ValoreRisorsa  FLOAT NOT NULL DEFAULT 0
+    ValoreRisorsa  FLOAT NOT NULL DEFAULT 0,
+    -- The activity, the processing movement and its day, who deposited on which resource, and the
+    -- quantities: good, not to be worked further, scrap, recoverable scrap, closed unfinished.
+    KODLSK         INTEGER NOT NULL DEFAULT 0,
+    KMovimentiBM   INTEGER NOT NULL DEFAULT 0,
+    DataMovimento  DATETIME,
+    IdOperatore    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdRisorsa      VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaRie    FLOAT NOT NULL DEFAULT 0,
+    QuantitaRnl    FLOAT NOT NULL DEFAULT 0,
+    QuantitaSca    FLOAT NOT NULL DEFAULT 0,
+    QuantitaScaRec FLOAT NOT NULL DEFAULT 0,
+    QuantitaSal    FLOAT NOT NULL DEFAULT 0
 );
+CREATE INDEX PRDVersamenti_Attivita ON PRDVersamenti (KODL, KODLSK);
+CREATE INDEX PRDVersamenti_Movimento ON PRDVersamenti (KMovimentiBM);
 CREATE TABLE PRDVersamentiC (
     KVersamentoC       INTEGER NOT NULL PRIMARY KEY,
     KVersamento        INTEGER NOT NULL,
@@ -473,6 +490,14 @@ CREATE TABLE PRDRisorseGruppi (
 CREATE TABLE PRDTipiAttivita (
     IdTipoAttivita VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsTipoAttivita VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+-- The time bands of a day, in hours as reals (22.5 is half past ten at night); a band whose end is
+-- not after its start runs across midnight.
+CREATE TABLE PRDFasceOrarie (
+    IdFasciaOraria INTEGER NOT NULL PRIMARY KEY,
+    DsFasciaOraria VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    OraInizio      FLOAT NOT NULL DEFAULT 0,
+    OraFine        FLOAT NOT NULL DEFAULT 0
 );
 CREATE TABLE PRDOperatori (
     IdOperatore    VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,

@@ -24,6 +24,11 @@ CREATE TABLE PRDTipiAttivitaD (
     DataInizio     DATETIME NOT NULL,
     DataFine       DATETIME NOT NULL,
     CostoOrario    FLOAT NOT NULL DEFAULT 0,
+    -- Saturday's and Sunday's own hourly costs (0: not given) and their surcharges on the weekday's.
+    CostoOrarioS   FLOAT NOT NULL DEFAULT 0,
+    CostoOrarioDF  FLOAT NOT NULL DEFAULT 0,
+    PercMagS       FLOAT NOT NULL DEFAULT 0,
+    PercMagDF      FLOAT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdTipoAttivita, IdFasciaOraria, DataInizio)
 );
 

@@ -10,7 +10,28 @@ CREATE TABLE PRDEventiJob (
     FlChiuso     SMALLINT NOT NULL DEFAULT 0,
     KMovimentiBM INTEGER NOT NULL DEFAULT 0,
     KODL         INTEGER NOT NULL DEFAULT 0,
-    KODLSK       INTEGER NOT NULL DEFAULT 0
+    KODLSK       INTEGER NOT NULL DEFAULT 0,
+    -- Who worked on what and when: the event's kind, the resource and the operator, the start and
+    -- close (day, and seconds after midnight), the seconds of the event, of the resource and of the
+    -- operator; the quantities it carries; whether it was processed for the resource and for the
+    -- operator, whether it groups other events and whether it is charged to its work order.
+    IdEvento       VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdRisorsa      VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdOperatore    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataMovimento  DATETIME,
+    TempoSec       INTEGER NOT NULL DEFAULT 0,
+    DataChiusura   DATETIME,
+    TempoChiusura  INTEGER NOT NULL DEFAULT 0,
+    TempoEvento    INTEGER NOT NULL DEFAULT 0,
+    TempoRisorsa   INTEGER NOT NULL DEFAULT 0,
+    TempoOperatore INTEGER NOT NULL DEFAULT 0,
+    Quantita       FLOAT NOT NULL DEFAULT 0,
+    QuantitaSca    FLOAT NOT NULL DEFAULT 0,
+    QuantitaScaRec FLOAT NOT NULL DEFAULT 0,
+    FlElaborato    SMALLINT NOT NULL DEFAULT 0,
+    FlElaboratoOpe SMALLINT NOT NULL DEFAULT 0,
+    FlRaggEvento   SMALLINT NOT NULL DEFAULT 0,
+    FlAddebitoODL  SMALLINT NOT NULL DEFAULT 0
 );
 CREATE INDEX PRDEventiJob_Movimento ON PRDEventiJob (KMovimentiBM);
 CREATE INDEX PRDEventiJob_Attivita ON PRDEventiJob (KODL, KODLSK);

@@ -1119,6 +1119,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/distinte_estese.sql"),
                             QStringLiteral("demo/produzione.sql"),
                             QStringLiteral("demo/produzione_richieste.sql"),
+                            QStringLiteral("demo/produzione_costi_orari.sql"),
                             QStringLiteral("demo/schedulazione.sql"),
                             QStringLiteral("demo/lettere_intento_selezione.sql"),
                             QStringLiteral("demo/righe_generate.sql"),

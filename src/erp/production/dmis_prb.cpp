@@ -11,6 +11,7 @@
 #include "data/lookup_table.h"
 #include "data/query.h"
 #include "data/xdataset.h"
+#include "erp/production/fasce_orarie.h"
 #include "ui/forms/messaggi.h"
 
 #include <QPointer>
@@ -153,19 +154,76 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetPrb()
                 "WHERE IdProdotto = :IdProdotto \n AND IdVariante = :IdVariante \n"
                 " AND :DataRicerca BETWEEN DataInizio AND DataFine\nHAVING COUNT(*) > 0"},
         // events and deposits
-        {.Nome = "XSQLODLFasi", .Genere = PrbSQ},
-        {.Nome = "XSQLLeggiCiclo", .Genere = PrbSQ},
-        {.Nome = "qContaRisorseV", .Genere = PrbQY},
-        {.Nome = "qContaOperatori", .Genere = PrbQY},
-        {.Nome = "qLeggiEventi", .Genere = PrbQY},
-        {.Nome = "qContaOperatoriNoQta", .Genere = PrbQY},
+        {.Nome = "XSQLODLFasi",
+         .Genere = PrbSQ,
+         .Sql = "SELECT F.IdProdotto, F.IdVariante, F.IdFase, A.LottoProduzione, F.Quantita, F.TempoLavorazione, "
+                "F.TempoSetup, ODP.IdAlternativa\r\nFROM PRDODLFasi F\r\nINNER JOIN PRDODP ODP ON ( ODP.KODP = F.KODP )\r\n"
+                "INNER JOIN Articoli A ON ( A.IdProdotto = F.IdProdotto )\r\nWHERE F.KODL = :KODL"},
+        {.Nome = "XSQLLeggiCiclo",
+         .Genere = PrbSQ,
+         .Sql = "SELECT C.IdCiclo\r\nFROM PRDArticoliSchedeT A\r\n"
+                "INNER JOIN PRDSchedaTecnicaT S ON ( S.KSchedaTecT = A.KSchedaTecT )\r\n"
+                "INNER JOIN PRDCicliFasi C ON ( C.IdCiclo = S.IdCiclo AND C.IdFase = :IdFase )\r\n"
+                "WHERE A.IdProdotto = :IdProdotto\r\n     AND A.IdVariante = :IdVariante\r\n"
+                "     AND A.IdAlternativa = :IdAlternativa\r\n     AND :DataElab BETWEEN A.DataInizio AND A.DataFine"},
+        {.Nome = "qContaRisorseV",
+         .Genere = PrbQY,
+         .Sql = "SELECT E.IdRisorsa\r\nFROM PRDEventiJob E\r\nINNER JOIN PRDEventiDef D ON ( D.IdEvento = E.IdEvento )\r\n"
+                "WHERE E.KMovimentiBM = :KMovBM\r\n AND E.FlRaggEvento <> 1\r\n AND D.FlTipoEvento NOT IN ( 2, 4 )\r\n"
+                " AND E.FlChiuso = 1 AND E.FlElaborato = 1 AND E.FlElaboratoOpe = 1\r\n"
+                " AND E.KODL <> 0 AND E.IdRisorsa <> '' \r\nGROUP BY E.IdRisorsa"},
+        {.Nome = "qContaOperatori",
+         .Genere = PrbQY,
+         .Sql = "SELECT E.IdOperatore\r\nFROM PRDEventiJob E\r\nINNER JOIN PRDEventiDef D ON ( D.IdEvento = E.IdEvento )\r\n"
+                "WHERE E.KMovimentiBM = :KMovBM\r\n AND E.FlRaggEvento <> 1\r\n AND D.FlTipoEvento NOT IN ( 2, 4 )\r\n"
+                " AND E.FlChiuso = 1 AND E.FlElaborato = 1 AND E.FlElaboratoOpe = 1\r\n AND E.KODL <> 0\r\n"
+                "GROUP BY E.IdOperatore"},
+        {.Nome = "qLeggiEventi",
+         .Genere = PrbQY,
+         .Sql = "SELECT E.IdRisorsa, CASE WHEN D.FlTipoEvento = 1 THEN 1 ELSE 0 END AS FlSetup, SUM( E.TempoRisorsa ) AS "
+                "TempoRisorsa, SUM( E.TempoOperatore ) AS TempoOperatore\r\nFROM PRDEventiJob E\r\n"
+                "INNER JOIN PRDEventiDef D ON ( D.IdEvento = E.IdEvento )\r\nWHERE E.KMovimentiBM = :KMovBM\r\n"
+                " AND E.FlRaggEvento <> 1 AND D.FlTipoEvento NOT IN ( 2, 4 )\r\n"
+                " AND E.FlChiuso = 1 AND E.FlElaborato = 1 AND E.FlElaboratoOpe = 1\r\n"
+                " AND E.KODL <> 0 AND E.IdRisorsa <> '' \r\n AND D.FlAddebitoODL = 1\r\n"
+                "GROUP BY E.IdRisorsa, CASE WHEN D.FlTipoEvento = 1 THEN 1 ELSE 0 END"},
+        {.Nome = "qContaOperatoriNoQta",
+         .Genere = PrbQY,
+         .Sql = "SELECT E.IdOperatore\r\nFROM PRDEventiJob E\r\nINNER JOIN PRDEventiDef D ON ( D.IdEvento = E.IdEvento )\r\n"
+                "WHERE E.FlAddebitoODL = 1\r\n  AND E.KODL = :KODL\r\n  AND ( :KODLSK = 0 OR E.KODLSK = :KODLSK )\r\n"
+                "  AND E.Quantita = 0 AND E.QuantitaSca = 0 AND E.QuantitaScaRec = 0\r\n"
+                "  AND E.FlChiuso = 1 AND E.FlElaborato = 1 AND E.FlElaboratoOpe = 1 AND E.KMovimentiBM = 0\r\n"
+                "  AND E.FlRaggEvento <> 1 AND D.FlTipoEvento NOT IN ( 2, 4 ) AND E.IdRisorsa <> ''\r\n"
+                "  AND E.DataChiusura <= :DataElab\r\nGROUP BY E.IdOperatore\r\n"},
+        // Its template depends on the server: SimulaVersamentoNoQta writes it.
         {.Nome = "qLeggiEventiNoQta", .Genere = PrbQY},
         {.Nome = "XSQLCheckEventiJob",
          .Genere = PrbSQ,
          .Sql = "SELECT COUNT( * )\nFROM PrdEventiJob\nWHERE KODL = :KODL AND KODLSK = :KODLSK"},
-        {.Nome = "XSQLCheckEventiProdAperti", .Genere = PrbSQ},
-        {.Nome = "XSQLQuantitaDaEventiPr", .Genere = PrbSQ},
-        {.Nome = "XSQLCkEvPiuGiorni", .Genere = PrbSQ},
+        {.Nome = "XSQLCheckEventiProdAperti",
+         .Genere = PrbSQ,
+         .Sql = "SELECT COUNT( * )\r\nFROM PRDEventiJob E\r\n"
+                "INNER JOIN PRDEventiDef D ON ( D.IdEvento = E.IdEvento AND D.FlTipoEvento = 0 )\r\n"
+                "WHERE E.IdRisorsa <> ''\r\n AND E.FlChiuso = 0\r\n AND E.KODL = :KODL AND E.KODLSK = :KODLSK"},
+        // An event is counted once however many deposits its movement gave (a join on the deposits
+        // would repeat it once per deposit).
+        {.Nome = "XSQLQuantitaDaEventiPr",
+         .Genere = PrbSQ,
+         .Sql = "SELECT SUM( E.Quantita + E.QuantitaSca + E.QuantitaScaRec ) AS Quantita\r\nFROM PRDEventiJob E\r\n"
+                "INNER JOIN PRDEventiDef D ON ( D.IdEvento = E.IdEvento AND D.FlTipoEvento IN ( 0, 2 ) )\r\n"
+                "WHERE E.IdRisorsa <> '' AND E.FlChiuso = 1 AND E.KMovimentiBM >= 0\r\n AND ( E.FlElaborato = 0\r\n"
+                "     OR E.FlElaboratoOpe = 0\r\n     OR E.KMovimentiBM = 0\r\n"
+                "     OR ( E.KMovimentiBM > 0 AND NOT EXISTS ( SELECT V.KMovimentiBM FROM PRDVersamenti V WHERE "
+                "V.KMovimentiBM = E.KMovimentiBM ) ) )\r\n"
+                " AND E.KODL = :KODL AND ( :KODLSK = 0 OR E.KODLSK = :KODLSK )"},
+        {.Nome = "XSQLCkEvPiuGiorni",
+         .Genere = PrbSQ,
+         .Sql = "SELECT COUNT( * )\r\nFROM PRDEventiJob E\r\nINNER JOIN PRDEventiDef D ON ( D.IdEvento = E.IdEvento )\r\n"
+                "INNER JOIN PRDOperatori O ON ( O.IdOperatore = E.IdOperatore )\r\n"
+                "INNER JOIN PRDRisorse R ON ( R.IdRisorsa = E.IdRisorsa AND R.FlNonAssistita = 0 )\r\n"
+                "WHERE E.KMovimentiBM = :KMovimentoBM\r\n AND ( :IdOperatore = N'' OR E.IdOperatore = :IdOperatore )\r\n"
+                " AND E.KODL <> 0 AND E.FlAddebitoODL = 1\r\n AND E.FlRaggEvento <> 1 AND D.FlTipoEvento IN ( 0, 6 )\r\n"
+                " AND E.FlChiuso = 1 AND E.FlElaboratoOpe = 1\r\n AND E.TempoEvento > 86400"},
         // units and operators
         {.Nome = "qInstradamento", .Genere = PrbQY},
         {.Nome = "XSQLTestUteXUP",
@@ -231,6 +289,7 @@ TDMISPrb::~TDMISPrb()
 {
     if (FDMISPrb == this)
         FDMISPrb = nullptr;
+    FIstruzioniFasce.reset();
     FDataSet.reset();
 }
 

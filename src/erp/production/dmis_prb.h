@@ -19,7 +19,9 @@
 
 class TDataSet;
 class TField;
+class TXCustomClientDataSet;
 class TXDatabase;
+struct TIstruzioniFasce;
 
 // States (FlStato) of production orders (PRDODP), work orders (PRDODLFasi) and their scheduled
 // activities.
@@ -69,6 +71,19 @@ struct TImpostazioniPrb {
 
 // The settings of the company in force (the defaults without one).
 TImpostazioniPrb LeggiImpostazioniPrb();
+
+// The values of one work-order deposit.
+struct TDatiVersamentiVal {
+    QString IdOperatore; // empty when several operators worked
+    double TempoLavorazione = 0; // seconds
+    double TempoSetup = 0;       // seconds
+    double CostoOperatori = 0;   // hourly
+    double CostoRisorsa = 0;     // hourly
+    double CostoForfait = 0;     // the flat-rate phase's value
+    double CostoAggiuntivo = 0;  // the setup cost
+    double ValoreOperatori = 0;
+    double ValoreRisorsa = 0;    // the resource's time, or the flat-rate value
+};
 
 class TDMISPrb : public TXDataModule {
     Q_OBJECT
@@ -244,12 +259,33 @@ public:
     // barcode when no scheduled activity has that key). KODLSK is 0 otherwise.
     virtual QString ControllaNumeroBarcodeODLSK(const QString &NumDoc, int &KODLSK);
 
+    // --- job events and the valuation of deposits
+    // Whether the movement's counted events were worked on more than one resource.
+    virtual bool CheckMultiRisorsa(int KMovBM);
+    // The values of the deposit row dsVersamento stands on; false, with the record partly filled,
+    // when its work order does not exist. Database failures reach the caller.
+    virtual bool CalcolaValoriVersamento(TDataSet *dsVersamento, TDatiVersamentiVal &DatiVersamentiVal);
+    // Empties the caller's client dataset and fills it with one valued deposit per group of events
+    // without quantity closed by DataElab; aWHERE is the calling form's extra condition on the
+    // events (empty: none).
+    virtual void SimulaVersamentoNoQta(TDateTime DataElab, TXCustomClientDataSet *dsVersamentoSim,
+                                       const QString &aWHERE);
+    // Whether an open production event exists on the activity.
+    virtual bool CheckEventiProdAperti(int KODL, int KODLSK);
+    // The quantity of the closed events not yet deposited (KODLSK 0: every activity); 0 for KODL 0.
+    virtual double CalcolaQuantitaDaEventi(int KODL, int KODLSK);
+    // The operator's (every operator's when empty) labour on the movement priced by the hourly
+    // bands, rounded at the value decimals; 0 when an event of the movement lasts more than a day.
+    virtual double CalcolaValoreOperatoriOrario(const QString &IdOperatore, int KMovimentiBM);
+
 private:
     // Runs a text built by an operation through one of the module's statements.
     void EseguiTestoPrb(const char *statement, const QString &sql);
 
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
+    // The hourly bands' statements, prepared once for every valuation.
+    std::unique_ptr<TIstruzioniFasce> FIstruzioniFasce;
 };
 
 // The module made at start-up; null before and after.
