@@ -1277,8 +1277,6 @@ CREATE TABLE OrdiniCliRighe (
     Prezzo        FLOAT NOT NULL DEFAULT 0,
     ImportoNetto  FLOAT NOT NULL DEFAULT 0,
     DataConsegna  DATETIME,
-    -- The date by which the customer asks for the goods (production reads it beside the delivery date).
-    DataRichiesta DATETIME,
     FlStato       SMALLINT NOT NULL DEFAULT 0,
     KOrdiniCliR   INTEGER,
     KOffertaR     INTEGER NOT NULL DEFAULT 0,
