@@ -13,6 +13,7 @@
 #include "context/record_ditta.h"
 #include "context/servizi_contabilita.h"
 #include "context/tipi_documento.h"
+#include "data/client_table.h"
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/lookup_table.h"
