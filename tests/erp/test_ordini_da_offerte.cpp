@@ -107,10 +107,11 @@ class TMagazzinoOffFinto : public TDMIBMag
   public:
     using TDMIBMag::TDMIBMag;
     QStringList Chiamate;
+    bool Risposta = true;
     bool AggiornaMovImpegno(int TipoDocumento, int KTesta, int FlAzione) override
     {
         Chiamate << QStringLiteral("IMPEGNO %1 %2 %3").arg(TipoDocumento).arg(KTesta).arg(FlAzione);
-        return true;
+        return Risposta;
     }
 };
 
@@ -527,7 +528,8 @@ TEST_F(OrdiniDaOfferte, ElencoChiaviEInputNonValidi)
     Genera(QStringLiteral("31"), true, QStringLiteral("ZZ"));
     EXPECT_EQ(Mostrati().value(0), QStringLiteral("Errore in lettura causale ordine <ZZ>"));
     // A causal whose series has no protocol row.
-    Esegui(QStringLiteral("INSERT INTO CausaliOrdFor (IdCausale, DsCausale, Serie) VALUES ('OZ', 'Senza protocollo', 9)"));
+    Esegui(QStringLiteral(
+        "INSERT INTO CausaliOrdFor (IdCausale, DsCausale, Serie) VALUES ('OZ', 'Senza protocollo', 9)"));
     Ui.MessaggiPersonalizzati.clear();
     Genera(QStringLiteral("31"), true, QStringLiteral("OZ"));
     EXPECT_EQ(Mostrati().value(0), QStringLiteral("Errore in lettura protocolli ordini fornitori"));
@@ -664,6 +666,17 @@ TEST_F(OrdiniDaOfferte, GuastoAlTerzoOrdine)
     EXPECT_TRUE(Scelte[0].startsWith(QStringLiteral("SORF|SORF0002D_R;2026;1;41;2026;1;42;")));
     EXPECT_TRUE(Scelte[0].endsWith(QStringLiteral("|%1;").arg(k2)));
     EXPECT_FALSE(Db.InTransaction());
+
+    // Ordered quantities refused: the order is rolled back with that message.
+    Ui.MessaggiPersonalizzati.clear();
+    Registri.SenzaProgressivi.clear();
+    Mag->Risposta = false;
+    Genera(QStringLiteral("31"), true);
+    EXPECT_EQ(J(Mostrati()), J(QStringList{QStringLiteral("Errore in aggiornamento movimenti impegno")}));
+    EXPECT_EQ(Conta(QStringLiteral("OrdiniForTeste")), 2);
+    EXPECT_FALSE(Db.InTransaction());
+    Mag->Risposta = true;
+    Registri.SenzaProgressivi << QStringLiteral("F004");
 
     // With none committed: neither summary nor question.
     Ui.MessaggiPersonalizzati.clear();
