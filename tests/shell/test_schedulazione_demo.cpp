@@ -110,11 +110,13 @@ TEST_F(SchedulazioneDemo, RiallineaLeAttivitaDegliOrdiniDiLavoro)
         attese << QString::number(k);
     EXPECT_EQ(Righe(QStringLiteral("SELECT KODL FROM PRDODLFasiSK WHERE KODL > 989000 ORDER BY KODL")),
               attese);
+    // The production order not yet planned took a customer order's request of priority 1: its new
+    // activity takes that priority rather than the 5 of an order without requests.
     EXPECT_EQ(Righe(QStringLiteral(
                   "SELECT QuantitaODL, TempoLavorazione, LivPriorita, KODLSK <> 992002, "
                   "DataVincolata = ( SELECT DataODP FROM PRDODP WHERE KODP = 989001 ) FROM PRDODLFasiSK "
                   "WHERE KODL = 989104")),
-              QStringList{QStringLiteral("4/6000/5/1/1")});
+              QStringList{QStringLiteral("4/6000/1/1/1")});
     EXPECT_EQ(Valore(QStringLiteral(
                          "SELECT COUNT(*) FROM PRDODLFasiSK S INNER JOIN PRDODLFasi F ON F.KODL = S.KODL "
                          "WHERE S.FlStato <> F.FlStato OR S.KODP <> F.KODP"))

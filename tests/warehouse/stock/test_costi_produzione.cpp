@@ -33,7 +33,7 @@ INSERT INTO PRDCicliFasi (IdCiclo, NumSequenza, IdFase, Quantita, Costo, CostoFo
 INSERT INTO PRDRisorseCosti VALUES ('R1', '2026-01-01 00:00:00', '2026-12-31 00:00:00', 40),
     ('R1', '2025-01-01 00:00:00', '2025-12-31 00:00:00', 99);
 INSERT INTO PRDRisorseAttivita VALUES ('R1', 'OP', 2, 50);
-INSERT INTO PRDTipiAttivitaD VALUES ('OP', 0, '2026-01-01 00:00:00', '2026-12-31 00:00:00', 20),
+INSERT INTO PRDTipiAttivitaD (IdTipoAttivita, IdFasciaOraria, DataInizio, DataFine, CostoOrario) VALUES ('OP', 0, '2026-01-01 00:00:00', '2026-12-31 00:00:00', 20),
     ('OP', 1, '2026-01-01 00:00:00', '2026-12-31 00:00:00', 1000);
 INSERT INTO PRDSchedaTecnicaT (KSchedaTecT, IdCiclo) VALUES (1, 'C2');
 INSERT INTO PRDArticoliSchedeT (KSchedaTecT, IdProdotto, IdCostoProd, DataInizio, DataFine) VALUES
