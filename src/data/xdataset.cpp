@@ -618,6 +618,7 @@ struct TXSQLDataSet::TLetturaLegata {
     sqlite3_stmt *Q = nullptr;
     QString Testo;
     int Ripreparazioni = 0;  // the engine's count when the columns were last checked
+    bool DaVerificare = false;  // kept over a closing: the fields may have been made again since
 
     TLetturaLegata() = default;
     TLetturaLegata(const TLetturaLegata &) = delete;
@@ -669,6 +670,11 @@ bool TXSQLDataSet::RileggiLegata(const QString &testo, const QVector<QVariant> &
         std::rotate(FLettureLegate.begin(), it, it + 1);
     }
     TLetturaLegata &l = *FLettureLegate.front();
+    if (l.Q && l.DaVerificare && l.Handle == h && l.Testo == testo) {
+        if (!colonneValide(l.Q) || sqlite3_bind_parameter_count(l.Q) != legati.size())
+            l.Libera();
+        l.DaVerificare = false;
+    }
     if (!l.Q || l.Handle != h || l.Testo != testo) {
         l.Libera();
         sqlite3_stmt *q = nullptr;
@@ -735,8 +741,11 @@ bool TXSQLDataSet::RileggiLegata(const QString &testo, const QVector<QVariant> &
 
 void TXSQLDataSet::InternalClose()
 {
-    // The kept statement goes with the reader's being open.
-    FLettureLegate.clear();
+    // The kept statements stay for the next opening (a lookup closed to be read afresh searches
+    // again through them), reset and checked against its fields before their next use; the
+    // connection finalizes them when it closes.
+    for (const std::unique_ptr<TLetturaLegata> &l : FLettureLegate)
+        l->DaVerificare = true;
     FRighe.clear();
     FRigaLetta = false;
     FValori.clear();

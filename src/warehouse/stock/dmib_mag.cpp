@@ -197,15 +197,24 @@ TAnnoMagazzino LeggiAnno(TXSQLDataSet &q, TDateTime DataReg)
     TAnnoMagazzino a;
     q.Close();
     q.Params.ParamByName(QStringLiteral("Data")).SetAsDateTime(DataReg);
-    q.Open();
-    if (!q.Eof()) {
+    // Read for every movement row: the first row's values straight from the kept statement,
+    // without making the reader's fields.
+    TFieldDefs defs;
+    q.Leggi(defs, [&](const QVariant *riga) {
+        if (a.Trovato)
+            return;
         a.Trovato = true;
-        a.Esercizio = Intero(&q, QStringLiteral("Esercizio"));
-        a.Chiuso = Intero(&q, QStringLiteral("FlChiusura")) == 1;
-        a.DataValutazione = Data(&q, QStringLiteral("DataValutazione"));
-        a.DataStGiornale = Data(&q, QStringLiteral("DataStGiornale"));
-    }
-    q.Close();
+        const auto valore = [&](const char *nome) {
+            const int i = defs.IndexOf(QLatin1String(nome));
+            if (i < 0)
+                throw EXError(QStringLiteral("Campo %1 non trovato").arg(QLatin1String(nome)));
+            return riga[i];
+        };
+        a.Esercizio = valore("Esercizio").toInt();
+        a.Chiuso = valore("FlChiusura").toInt() == 1;
+        a.DataValutazione = valore("DataValutazione").toDouble();
+        a.DataStGiornale = valore("DataStGiornale").toDouble();
+    });
     return a;
 }
 } // namespace
