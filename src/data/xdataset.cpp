@@ -316,6 +316,9 @@ struct TXSQLDataSet::TPreparazione {
     QStringList Nomi;
     QPointer<TXDatabase> Connessione;
     QSqlQuery Query;
+    // The reader's previous texts, latest first: a reader switching between a few texts (the rows
+    // of a document read in two orders) keeps each one's preparation.
+    std::vector<std::unique_ptr<TPreparazione>> Precedenti;
 };
 
 QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
@@ -326,24 +329,50 @@ QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
         FConnessione->Open();
     // The driver finalizes its statements when the connection closes: one closed meanwhile, or
     // left for another connection, is prepared again.
+    const auto valida = [this](TPreparazione *p) {
+        sqlite3_stmt *istruzione = p ? IstruzioneSQLite(p->Query) : nullptr;
+        return istruzione && p->Comando == FCommandText && p->Connessione == FConnessione &&
+               p->Query.driver() == FConnessione->Connessione().driver() &&
+               sqlite3_db_handle(istruzione) == HandleSQLite(FConnessione->Connessione());
+    };
     TPreparazione *p = FPreparazione.get();
-    sqlite3_stmt *istruzione = p ? IstruzioneSQLite(p->Query) : nullptr;
-    const bool valida = istruzione && p->Comando == FCommandText && p->Connessione == FConnessione &&
-                        p->Query.driver() == FConnessione->Connessione().driver() &&
-                        sqlite3_db_handle(istruzione) == HandleSQLite(FConnessione->Connessione());
-    if (!valida) {
-        FPreparazione.reset();
-        auto nuova = std::make_unique<TPreparazione>();
-        const TSQLParametrizzato analisi = AnalizzaParametri(FCommandText);
-        nuova->Comando = FCommandText;
-        nuova->Nomi = analisi.Nomi;
-        nuova->Connessione = FConnessione;
-        nuova->Query = QSqlQuery(FConnessione->Connessione());
-        nuova->Query.setForwardOnly(true);
-        if (!nuova->Query.prepare(FConnessione->AdattaSQL(analisi.Testo)))
-            throw EDatabaseError(
-                FConnessione->MessaggioErrore(QStringLiteral("la preparazione del comando"), nuova->Query.lastError()));
-        FPreparazione = std::move(nuova);
+    if (!valida(p)) {
+        constexpr size_t MaxPrecedenti = 3;
+        std::vector<std::unique_ptr<TPreparazione>> precedenti;
+        if (FPreparazione) {
+            precedenti = std::move(FPreparazione->Precedenti);
+            precedenti.insert(precedenti.begin(), std::move(FPreparazione));
+        }
+        const auto it = std::find_if(precedenti.begin(), precedenti.end(),
+                                     [&](const std::unique_ptr<TPreparazione> &x) { return valida(x.get()); });
+        if (it != precedenti.end()) {
+            FPreparazione = std::move(*it);
+            precedenti.erase(it);
+        } else {
+            auto nuova = std::make_unique<TPreparazione>();
+            const TSQLParametrizzato analisi = AnalizzaParametri(FCommandText);
+            nuova->Comando = FCommandText;
+            nuova->Nomi = analisi.Nomi;
+            nuova->Connessione = FConnessione;
+            nuova->Query = QSqlQuery(FConnessione->Connessione());
+            nuova->Query.setForwardOnly(true);
+            if (!nuova->Query.prepare(FConnessione->AdattaSQL(analisi.Testo))) {
+                const QString errore =
+                    FConnessione->MessaggioErrore(QStringLiteral("la preparazione del comando"), nuova->Query.lastError());
+                FPreparazione.reset();
+                throw EDatabaseError(errore);
+            }
+            FPreparazione = std::move(nuova);
+        }
+        // Only the texts still usable are kept.
+        precedenti.erase(std::remove_if(precedenti.begin(), precedenti.end(),
+                                        [&](const std::unique_ptr<TPreparazione> &x) {
+                                            return !IstruzioneSQLite(x->Query) || x->Connessione != FConnessione;
+                                        }),
+                         precedenti.end());
+        if (precedenti.size() > MaxPrecedenti)
+            precedenti.resize(MaxPrecedenti);
+        FPreparazione->Precedenti = std::move(precedenti);
         p = FPreparazione.get();
     }
     LegaParametri(p->Query, p->Nomi, true);
