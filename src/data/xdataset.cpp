@@ -319,6 +319,11 @@ struct TXSQLDataSet::TPreparazione {
     // The reader's previous texts, latest first: a reader switching between a few texts (the rows
     // of a document read in two orders) keeps each one's preparation.
     std::vector<std::unique_ptr<TPreparazione>> Precedenti;
+    // The columns' definitions made from the statement, while the engine has not prepared it anew
+    // (every column declared: an expression's type would follow its value).
+    bool DefinizioniNote = false;
+    int Ripreparazioni = 0;
+    TFieldDefs Definizioni;
 };
 
 QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
@@ -382,13 +387,24 @@ QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
 void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
 {
     defs.Clear();
-    const QSqlRecord rec = q.record();
     sqlite3_stmt *stmt = nullptr;
     if (FConnessione && IsSQLite(FConnessione->TipoDataBase())) {
         const QVariant h = q.result() ? q.result()->handle() : QVariant();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
             stmt = *static_cast<sqlite3_stmt *const *>(h.data());
     }
+    // A kept statement read again and again (a module's read per row) makes its definitions once.
+    TPreparazione *mantenuta = stmt && FPreparazione && &q == &FPreparazione->Query ? FPreparazione.get() : nullptr;
+    const int ripreparazioni = mantenuta ? sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
+    if (mantenuta && mantenuta->DefinizioniNote && mantenuta->Ripreparazioni == ripreparazioni) {
+        defs = mantenuta->Definizioni;
+        FTipiColonne.clear();
+        for (const TFieldDef &d : defs)
+            FTipiColonne << d.DataType;
+        return;
+    }
+    bool dichiarate = stmt != nullptr;
+    const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
         TFieldType tipo = ftWideString;
@@ -397,6 +413,7 @@ void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
         if (dichiarato) {
             tipo = TipoDaDichiarazione(QString::fromUtf8(dichiarato), size);
         } else {
+            dichiarate = false;
             // An expression (or a server that reports types): the type of its value, texts of 255.
             switch (f.metaType().id()) {
             case QMetaType::Short:
@@ -426,6 +443,12 @@ void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
     FTipiColonne.clear();
     for (const TFieldDef &d : defs)
         FTipiColonne << d.DataType;
+    if (mantenuta) {
+        mantenuta->DefinizioniNote = dichiarate;
+        mantenuta->Ripreparazioni = ripreparazioni;
+        if (dichiarate)
+            mantenuta->Definizioni = defs;
+    }
 }
 
 void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVariant *)> &riga)

@@ -398,7 +398,9 @@ void TScritturaRigo::Dettagli(int flEsistenza)
     p.TipoDoc = Tipo->Tipo;
     p.KRigoDoc = Intero(Mov, QStringLiteral("KRigoDoc"));
     p.KTestaDoc = KTesta;
-    p.Lettura = M->SQL(QStringLiteral("XSQLDettagliRigoDoc"));
+    // On the embedded company through the module's kept reader; the servers get the text as ever.
+    if (p.Db && IsSQLite(p.Db->TipoDataBase()))
+        p.Lettura = M->SQL(QStringLiteral("XSQLDettagliRigoDoc"));
     p.TipoDettaglio = 99;
     p.KRigo = Intero(Mov, QStringLiteral("KMovMag"));
     p.CampiTesto = {QStringLiteral("IdVariante"), QStringLiteral("Gruppo"), QStringLiteral("IdLotto"),
