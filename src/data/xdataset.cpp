@@ -324,6 +324,40 @@ struct TXSQLDataSet::TPreparazione {
     bool DefinizioniNote = false;
     int Ripreparazioni = 0;
     TFieldDefs Definizioni;
+    // The schema version it was prepared under, and the statement that reads the version: the
+    // driver's result keeps the columns it was prepared with, and a statement the engine prepares
+    // anew inside its execution with more columns would be read past them.
+    int VersionePreparata = -1;
+    sqlite3_stmt *Versione = nullptr;
+
+    TPreparazione() = default;
+    TPreparazione(const TPreparazione &) = delete;
+    TPreparazione &operator=(const TPreparazione &) = delete;
+    ~TPreparazione()
+    {
+        if (Connessione)
+            RimuoviIstruzioneSQLite(Connessione, &Versione);
+        sqlite3_finalize(Versione);
+    }
+    // -1 when it cannot be read.
+    int VersioneSchema(sqlite3 *h)
+    {
+        if (!Versione) {
+            if (!Connessione ||
+                sqlite3_prepare_v3(h, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &Versione, nullptr) !=
+                    SQLITE_OK) {
+                sqlite3_finalize(Versione);
+                Versione = nullptr;
+                return -1;
+            }
+            RegistraIstruzioneSQLite(Connessione, &Versione);
+        }
+        if (sqlite3_db_handle(Versione) != h)
+            return -1;
+        const int versione = sqlite3_step(Versione) == SQLITE_ROW ? sqlite3_column_int(Versione, 0) : -1;
+        sqlite3_reset(Versione);
+        return versione;
+    }
 };
 
 QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
@@ -336,9 +370,10 @@ QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
     // left for another connection, is prepared again.
     const auto valida = [this](TPreparazione *p) {
         sqlite3_stmt *istruzione = p ? IstruzioneSQLite(p->Query) : nullptr;
+        sqlite3 *h = HandleSQLite(FConnessione->Connessione());
         return istruzione && p->Comando == FCommandText && p->Connessione == FConnessione &&
-               p->Query.driver() == FConnessione->Connessione().driver() &&
-               sqlite3_db_handle(istruzione) == HandleSQLite(FConnessione->Connessione());
+               p->Query.driver() == FConnessione->Connessione().driver() && sqlite3_db_handle(istruzione) == h &&
+               p->VersionePreparata >= 0 && p->VersioneSchema(h) == p->VersionePreparata;
     };
     TPreparazione *p = FPreparazione.get();
     if (!valida(p)) {
@@ -367,6 +402,7 @@ QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
                 FPreparazione.reset();
                 throw EDatabaseError(errore);
             }
+            nuova->VersionePreparata = nuova->VersioneSchema(HandleSQLite(FConnessione->Connessione()));
             FPreparazione = std::move(nuova);
         }
         // Only the texts still usable are kept.
