@@ -2,7 +2,10 @@
 // documents' step: the company opened, every document computed and its records written in one
 // transaction) against writing the same records with plain INSERTs in one transaction. Both start
 // from a copy of the made demo with its totals tables emptied; its generated rows are there
-// already, so the step's other passes, which would add them a second time, do not run.
+// already, so the step's other passes, which would add them a second time, do not run. The
+// records written by the reference are those of a first, untimed pass: the scripts that run after
+// the step at the demo's making change some documents' records (retail takings, supplier
+// invoices' postings), so the made demo's records are not the step's own.
 
 #include "coppia_tempi.h"
 
@@ -84,7 +87,7 @@ void BM_TotaliDemo_CreazioneControInsert(benchmark::State &st)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
     const TAmbienteDemo demo = PreparaAmbienteDemo(dir.path());
 
-    // The records the step wrote, and the demo without them.
+    // The demo without the records the step wrote (how many: record_demo).
     std::vector<TRecordTabellaBench> records;
     int totaleRecord = 0;
     const QString vuota = dir.filePath(QStringLiteral("senza_totali.db"));
@@ -103,27 +106,16 @@ void BM_TotaliDemo_CreazioneControInsert(benchmark::State &st)
             Esegui(db, QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(righe, QLatin1String(chiave), senza));
             Esegui(db, QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(teste, QLatin1String(chiave), senza));
         }
+        int fatti = 0;
         for (const char *t : TabelleTotaliBenchDemo) {
-            TRecordTabellaBench r;
-            r.Tabella = QLatin1String(t);
+            const QString restano = RateVariateBench(QLatin1String(t));
             QSqlQuery q(db);
-            q.setForwardOnly(true);
-            const QString restano = RateVariateBench(r.Tabella);
-            if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE NOT (%2)").arg(r.Tabella, restano)))
+            if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOT (%2)").arg(QLatin1String(t), restano)) || !q.next())
                 throw std::runtime_error(q.lastError().text().toStdString());
-            const QSqlRecord rec = q.record();
-            for (int i = 0; i < rec.count(); ++i)
-                r.Colonne << rec.fieldName(i);
-            while (q.next()) {
-                QVariantList v;
-                for (int i = 0; i < rec.count(); ++i)
-                    v << q.value(i);
-                r.Righe.push_back(v);
-            }
-            totaleRecord += int(r.Righe.size());
-            records.push_back(std::move(r));
+            fatti += q.value(0).toInt();
             Esegui(db, QStringLiteral("DELETE FROM %1 WHERE NOT (%2)").arg(QLatin1String(t), restano));
         }
+        st.counters["record_demo"] = fatti;
         Esegui(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     });
 
@@ -136,6 +128,32 @@ void BM_TotaliDemo_CreazioneControInsert(benchmark::State &st)
             QFile::remove(f);
         QFile::copy(vuota, copia.DBAzienda);
     };
+    // The records of a first pass, for the reference and the check of every timed one.
+    prepara();
+    CompletaTotaliDemo(copia);
+    if (!MessaggiDocumentiDemo().isEmpty())
+        throw std::runtime_error(MessaggiDocumentiDemo().first().toStdString());
+    SuFileBench(copia.DBAzienda, [&](QSqlDatabase &db) {
+        for (const char *t : TabelleTotaliBenchDemo) {
+            TRecordTabellaBench r;
+            r.Tabella = QLatin1String(t);
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE NOT (%2)").arg(r.Tabella, RateVariateBench(r.Tabella))))
+                throw std::runtime_error(q.lastError().text().toStdString());
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i)
+                r.Colonne << rec.fieldName(i);
+            while (q.next()) {
+                QVariantList v;
+                for (int i = 0; i < rec.count(); ++i)
+                    v << q.value(i);
+                r.Righe.push_back(v);
+            }
+            totaleRecord += int(r.Righe.size());
+            records.push_back(std::move(r));
+        }
+    });
     for (auto _ : st) {
         prepara();
         const double motore = Secondi([&] { CompletaTotaliDemo(copia); });

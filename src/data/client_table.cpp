@@ -417,7 +417,7 @@ void TXClientDataSet::InternalInsert(bool append)
         // The shared rules find the column by its name in the definition, which an alias hides.
         TFieldDef colonna = FieldDefs[i];
         colonna.Name = voce.Colonna;
-        SetEditValue(i, ValoreInizialeDizionario(colonna, FieldByNumber(i), voce.Tabella, db, FNomeTabella));
+        SetEditValue(i, ValoreInizialeRigo(colonna, FieldByNumber(i), voce.Rigo, db, FNomeTabella));
     }
 }
 

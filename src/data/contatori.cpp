@@ -173,8 +173,10 @@ namespace
 // The connection alone: the reservations made before its first use are still to be taken from it.
 void ChiudiConnessioneContatori(QSqlDatabase &contatori, const QString &nome)
 {
-    if (contatori.isValid())
+    if (contatori.isValid()) {
+        ChiudiIstruzioniContatoriSQLite(contatori);
         contatori.close();
+    }
     contatori = QSqlDatabase();
     if (QSqlDatabase::contains(nome))
         QSqlDatabase::removeDatabase(nome);

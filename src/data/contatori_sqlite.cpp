@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -19,6 +20,8 @@
 #include <QVariant>
 #include <sqlite3.h>
 #include <unistd.h>
+
+#include <unordered_map>
 
 namespace {
 const QLatin1String Memoria(":memory:");
@@ -274,6 +277,67 @@ void ApriContatoriSQLite(QSqlDatabase &contatori, const QString &fileAzienda)
     SeminaContatori(contatori, fileAzienda);
 }
 
+namespace {
+// The counter statements of each open counters connection, finalized before it closes: the engine
+// would otherwise keep the handle open behind the driver's back.
+struct TIstruzioniContatori {
+    sqlite3_stmt *Inizio = nullptr, *Numero = nullptr, *Fine = nullptr;
+};
+
+QMutex &MutexIstruzioniContatori()
+{
+    static QMutex m;
+    return m;
+}
+
+std::unordered_map<sqlite3 *, TIstruzioniContatori> &ElencoIstruzioniContatori()
+{
+    static std::unordered_map<sqlite3 *, TIstruzioniContatori> elenco;
+    return elenco;
+}
+
+void Finalizza(TIstruzioniContatori &i)
+{
+    sqlite3_finalize(i.Inizio);
+    sqlite3_finalize(i.Numero);
+    sqlite3_finalize(i.Fine);
+    i = TIstruzioniContatori();
+}
+
+// Null when a statement cannot be prepared (the engine's error stays on the handle).
+TIstruzioniContatori *IstruzioniContatori(sqlite3 *h)
+{
+    QMutexLocker blocco(&MutexIstruzioniContatori());
+    auto &elenco = ElencoIstruzioniContatori();
+    if (auto it = elenco.find(h); it != elenco.end())
+        return &it->second;
+    TIstruzioniContatori i;
+    const auto prepara = [h](const char *testo, sqlite3_stmt **q) {
+        return sqlite3_prepare_v3(h, testo, -1, SQLITE_PREPARE_PERSISTENT, q, nullptr) == SQLITE_OK && *q;
+    };
+    if (!prepara("BEGIN IMMEDIATE", &i.Inizio) ||
+        !prepara("INSERT INTO Contatori ( Tabella, Contatore ) VALUES ( ?, ? )\n"
+                 "ON CONFLICT ( Tabella ) DO UPDATE SET Contatore = Contatore + excluded.Contatore\n"
+                 "RETURNING Contatore",
+                 &i.Numero) ||
+        !prepara("COMMIT", &i.Fine)) {
+        Finalizza(i);
+        return nullptr;
+    }
+    return &elenco.emplace(h, i).first->second;
+}
+
+void LiberaIstruzioniContatori(sqlite3 *h)
+{
+    QMutexLocker blocco(&MutexIstruzioniContatori());
+    auto &elenco = ElencoIstruzioniContatori();
+    if (auto it = elenco.find(h); it != elenco.end()) {
+        Finalizza(it->second);
+        elenco.erase(it);
+    }
+}
+}  // namespace
+
 // spGetContatore. Each number is taken in its own IMMEDIATE transaction on the counters file:
 // the file's write lock serialises every client of the company, in this process or another, so
 // the row is created at 0 when missing, increased by one and read back with nobody in between,
@@ -301,41 +365,49 @@ qint64 GetContatoriSQLite(QSqlDatabase &contatori, const QString &tabella, int q
     }
     // Straight on the engine: documents that generate rows take a number for each, and the driver's
     // statement objects cost more than the increment. The same steps in one statement: the row made
-    // at 0 when missing, raised, and read back under the IMMEDIATE transaction's write lock.
+    // at 0 when missing, raised, and read back under the IMMEDIATE transaction's write lock. The
+    // three statements are prepared once per connection, a number being taken for every new row.
     const auto errore = [&](int rc) {
         return EDatabaseError(TestoErrore(contatori, QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(h)),
                                                                QSqlError::StatementError, QString::number(rc))));
     };
-    if (const int rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+    TIstruzioniContatori *ist = IstruzioniContatori(h);
+    if (!ist)
+        throw errore(sqlite3_errcode(h));
+    const auto esegui = [](sqlite3_stmt *q) {
+        const int rc = sqlite3_step(q);
+        sqlite3_reset(q);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    };
+    if (const int rc = esegui(ist->Inizio); rc != SQLITE_OK)
         throw errore(rc);
-    sqlite3_stmt *istruzione = nullptr;
     const auto annulla = [&](int rc) {
         const EDatabaseError e = errore(rc);
-        sqlite3_finalize(istruzione);
+        sqlite3_reset(ist->Numero);
+        sqlite3_clear_bindings(ist->Numero);
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         return e;
     };
-    int rc = sqlite3_prepare_v2(h,
-                                "INSERT INTO Contatori ( Tabella, Contatore ) VALUES ( ?, ? )\n"
-                                "ON CONFLICT ( Tabella ) DO UPDATE SET Contatore = Contatore + excluded.Contatore\n"
-                                "RETURNING Contatore",
-                                -1, &istruzione, nullptr);
-    if (rc != SQLITE_OK)
-        throw annulla(rc);
     const QString nome = tabella.isNull() ? QStringLiteral("") : tabella;
-    sqlite3_bind_text16(istruzione, 1, nome.utf16(), int(nome.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(istruzione, 2, qMax(1, quanti));
-    rc = sqlite3_step(istruzione);
+    sqlite3_bind_text16(ist->Numero, 1, nome.utf16(), int(nome.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(ist->Numero, 2, qMax(1, quanti));
+    int rc = sqlite3_step(ist->Numero);
     if (rc != SQLITE_ROW)
         throw annulla(rc == SQLITE_DONE ? SQLITE_ERROR : rc);
-    const qint64 valore = sqlite3_column_int64(istruzione, 0);
-    rc = sqlite3_finalize(istruzione);
-    istruzione = nullptr;
+    const qint64 valore = sqlite3_column_int64(ist->Numero, 0);
+    rc = sqlite3_reset(ist->Numero);
+    sqlite3_clear_bindings(ist->Numero);
     if (rc != SQLITE_OK)
         throw annulla(rc);
-    if ((rc = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    if ((rc = esegui(ist->Fine)) != SQLITE_OK)
         throw annulla(rc);
     return valore;
+}
+
+void ChiudiIstruzioniContatoriSQLite(QSqlDatabase &contatori)
+{
+    if (sqlite3 *h = HandleSQLite(contatori))
+        LiberaIstruzioniContatori(h);
 }
 
 bool RestituisciContatoriSQLite(QSqlDatabase &contatori, const QString &tabella, qint64 ultimoUsato, qint64 cima)

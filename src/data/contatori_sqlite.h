@@ -30,6 +30,8 @@ qint64 GetContatoreSQLite(QSqlDatabase &contatori, const QString &tabella);
 // The last of `quanti` consecutive numbers of a table taken in one step (the first is the last
 // minus quanti plus one). Raises EDatabaseError.
 qint64 GetContatoriSQLite(QSqlDatabase &contatori, const QString &tabella, int quanti);
+// Finalizes what GetContatoriSQLite kept prepared on the connection: called before it closes.
+void ChiudiIstruzioniContatoriSQLite(QSqlDatabase &contatori);
 // Puts the counter back to `ultimoUsato` when it still stands at `cima`, the end of a block of
 // which the numbers after ultimoUsato went unused; true when it did.
 bool RestituisciContatoriSQLite(QSqlDatabase &contatori, const QString &tabella, qint64 ultimoUsato, qint64 cima);

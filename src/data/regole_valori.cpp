@@ -74,12 +74,17 @@ void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXRigoTab
 QVariant ValoreInizialeDizionario(const TFieldDef &colonna, TField *campo, const TXTabellaDef *def, TXDatabase *db,
                                   const QString &tabella)
 {
+    return ValoreInizialeRigo(colonna, campo, def ? def->GetCampo(colonna.Name) : nullptr, db, tabella);
+}
+
+QVariant ValoreInizialeRigo(const TFieldDef &colonna, TField *campo, const TXRigoTabDef *r, TXDatabase *db,
+                            const QString &tabella)
+{
     const TFieldType tipo = colonna.DataType;
     if (db && db->TipoDataBase() == tdbLocale && IsIntero(tipo) &&
         colonna.Name.compare(QLatin1String("Contatore"), Qt::CaseInsensitive) == 0)
         return db->GetContatore(tabella);
     QString testo;
-    const TXRigoTabDef *r = def ? def->GetCampo(colonna.Name) : nullptr;
     if (r)
         testo = r->DefaultVal();
     else if (IsIntero(tipo) || IsReale(tipo) || tipo == ftAutoInc)

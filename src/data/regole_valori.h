@@ -19,3 +19,6 @@ void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXRigoTab
 // table for "+++", a date expression, or the type's empty value.
 QVariant ValoreInizialeDizionario(const TFieldDef &colonna, TField *campo, const TXTabellaDef *def, TXDatabase *db,
                                   const QString &tabella);
+// The same for a column whose row of the definition the caller already holds (null: none).
+QVariant ValoreInizialeRigo(const TFieldDef &colonna, TField *campo, const TXRigoTabDef *rigo, TXDatabase *db,
+                            const QString &tabella);

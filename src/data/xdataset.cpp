@@ -316,6 +316,48 @@ struct TXSQLDataSet::TPreparazione {
     QStringList Nomi;
     QPointer<TXDatabase> Connessione;
     QSqlQuery Query;
+    // The reader's previous texts, latest first: a reader switching between a few texts (the rows
+    // of a document read in two orders) keeps each one's preparation.
+    std::vector<std::unique_ptr<TPreparazione>> Precedenti;
+    // The columns' definitions made from the statement, while the engine has not prepared it anew
+    // (every column declared: an expression's type would follow its value).
+    bool DefinizioniNote = false;
+    int Ripreparazioni = 0;
+    TFieldDefs Definizioni;
+    // The schema version it was prepared under, and the statement that reads the version: the
+    // driver's result keeps the columns it was prepared with, and a statement the engine prepares
+    // anew inside its execution with more columns would be read past them.
+    int VersionePreparata = -1;
+    sqlite3_stmt *Versione = nullptr;
+
+    TPreparazione() = default;
+    TPreparazione(const TPreparazione &) = delete;
+    TPreparazione &operator=(const TPreparazione &) = delete;
+    ~TPreparazione()
+    {
+        if (Connessione)
+            RimuoviIstruzioneSQLite(Connessione, &Versione);
+        sqlite3_finalize(Versione);
+    }
+    // -1 when it cannot be read.
+    int VersioneSchema(sqlite3 *h)
+    {
+        if (!Versione) {
+            if (!Connessione ||
+                sqlite3_prepare_v3(h, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &Versione, nullptr) !=
+                    SQLITE_OK) {
+                sqlite3_finalize(Versione);
+                Versione = nullptr;
+                return -1;
+            }
+            RegistraIstruzioneSQLite(Connessione, &Versione);
+        }
+        if (sqlite3_db_handle(Versione) != h)
+            return -1;
+        const int versione = sqlite3_step(Versione) == SQLITE_ROW ? sqlite3_column_int(Versione, 0) : -1;
+        sqlite3_reset(Versione);
+        return versione;
+    }
 };
 
 QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
@@ -326,24 +368,52 @@ QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
         FConnessione->Open();
     // The driver finalizes its statements when the connection closes: one closed meanwhile, or
     // left for another connection, is prepared again.
+    const auto valida = [this](TPreparazione *p) {
+        sqlite3_stmt *istruzione = p ? IstruzioneSQLite(p->Query) : nullptr;
+        sqlite3 *h = HandleSQLite(FConnessione->Connessione());
+        return istruzione && p->Comando == FCommandText && p->Connessione == FConnessione &&
+               p->Query.driver() == FConnessione->Connessione().driver() && sqlite3_db_handle(istruzione) == h &&
+               p->VersionePreparata >= 0 && p->VersioneSchema(h) == p->VersionePreparata;
+    };
     TPreparazione *p = FPreparazione.get();
-    sqlite3_stmt *istruzione = p ? IstruzioneSQLite(p->Query) : nullptr;
-    const bool valida = istruzione && p->Comando == FCommandText && p->Connessione == FConnessione &&
-                        p->Query.driver() == FConnessione->Connessione().driver() &&
-                        sqlite3_db_handle(istruzione) == HandleSQLite(FConnessione->Connessione());
-    if (!valida) {
-        FPreparazione.reset();
-        auto nuova = std::make_unique<TPreparazione>();
-        const TSQLParametrizzato analisi = AnalizzaParametri(FCommandText);
-        nuova->Comando = FCommandText;
-        nuova->Nomi = analisi.Nomi;
-        nuova->Connessione = FConnessione;
-        nuova->Query = QSqlQuery(FConnessione->Connessione());
-        nuova->Query.setForwardOnly(true);
-        if (!nuova->Query.prepare(FConnessione->AdattaSQL(analisi.Testo)))
-            throw EDatabaseError(
-                FConnessione->MessaggioErrore(QStringLiteral("la preparazione del comando"), nuova->Query.lastError()));
-        FPreparazione = std::move(nuova);
+    if (!valida(p)) {
+        constexpr size_t MaxPrecedenti = 3;
+        std::vector<std::unique_ptr<TPreparazione>> precedenti;
+        if (FPreparazione) {
+            precedenti = std::move(FPreparazione->Precedenti);
+            precedenti.insert(precedenti.begin(), std::move(FPreparazione));
+        }
+        const auto it = std::find_if(precedenti.begin(), precedenti.end(),
+                                     [&](const std::unique_ptr<TPreparazione> &x) { return valida(x.get()); });
+        if (it != precedenti.end()) {
+            FPreparazione = std::move(*it);
+            precedenti.erase(it);
+        } else {
+            auto nuova = std::make_unique<TPreparazione>();
+            const TSQLParametrizzato analisi = AnalizzaParametri(FCommandText);
+            nuova->Comando = FCommandText;
+            nuova->Nomi = analisi.Nomi;
+            nuova->Connessione = FConnessione;
+            nuova->Query = QSqlQuery(FConnessione->Connessione());
+            nuova->Query.setForwardOnly(true);
+            if (!nuova->Query.prepare(FConnessione->AdattaSQL(analisi.Testo))) {
+                const QString errore =
+                    FConnessione->MessaggioErrore(QStringLiteral("la preparazione del comando"), nuova->Query.lastError());
+                FPreparazione.reset();
+                throw EDatabaseError(errore);
+            }
+            nuova->VersionePreparata = nuova->VersioneSchema(HandleSQLite(FConnessione->Connessione()));
+            FPreparazione = std::move(nuova);
+        }
+        // Only the texts still usable are kept.
+        precedenti.erase(std::remove_if(precedenti.begin(), precedenti.end(),
+                                        [&](const std::unique_ptr<TPreparazione> &x) {
+                                            return !IstruzioneSQLite(x->Query) || x->Connessione != FConnessione;
+                                        }),
+                         precedenti.end());
+        if (precedenti.size() > MaxPrecedenti)
+            precedenti.resize(MaxPrecedenti);
+        FPreparazione->Precedenti = std::move(precedenti);
         p = FPreparazione.get();
     }
     LegaParametri(p->Query, p->Nomi, true);
@@ -353,13 +423,24 @@ QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
 void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
 {
     defs.Clear();
-    const QSqlRecord rec = q.record();
     sqlite3_stmt *stmt = nullptr;
     if (FConnessione && IsSQLite(FConnessione->TipoDataBase())) {
         const QVariant h = q.result() ? q.result()->handle() : QVariant();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
             stmt = *static_cast<sqlite3_stmt *const *>(h.data());
     }
+    // A kept statement read again and again (a module's read per row) makes its definitions once.
+    TPreparazione *mantenuta = stmt && FPreparazione && &q == &FPreparazione->Query ? FPreparazione.get() : nullptr;
+    const int ripreparazioni = mantenuta ? sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
+    if (mantenuta && mantenuta->DefinizioniNote && mantenuta->Ripreparazioni == ripreparazioni) {
+        defs = mantenuta->Definizioni;
+        FTipiColonne.clear();
+        for (const TFieldDef &d : defs)
+            FTipiColonne << d.DataType;
+        return;
+    }
+    bool dichiarate = stmt != nullptr;
+    const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
         TFieldType tipo = ftWideString;
@@ -368,6 +449,7 @@ void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
         if (dichiarato) {
             tipo = TipoDaDichiarazione(QString::fromUtf8(dichiarato), size);
         } else {
+            dichiarate = false;
             // An expression (or a server that reports types): the type of its value, texts of 255.
             switch (f.metaType().id()) {
             case QMetaType::Short:
@@ -397,6 +479,12 @@ void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
     FTipiColonne.clear();
     for (const TFieldDef &d : defs)
         FTipiColonne << d.DataType;
+    if (mantenuta) {
+        mantenuta->DefinizioniNote = dichiarate;
+        mantenuta->Ripreparazioni = ripreparazioni;
+        if (dichiarate)
+            mantenuta->Definizioni = defs;
+    }
 }
 
 void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVariant *)> &riga)
@@ -618,6 +706,7 @@ struct TXSQLDataSet::TLetturaLegata {
     sqlite3_stmt *Q = nullptr;
     QString Testo;
     int Ripreparazioni = 0;  // the engine's count when the columns were last checked
+    bool DaVerificare = false;  // kept over a closing: the fields may have been made again since
 
     TLetturaLegata() = default;
     TLetturaLegata(const TLetturaLegata &) = delete;
@@ -669,6 +758,11 @@ bool TXSQLDataSet::RileggiLegata(const QString &testo, const QVector<QVariant> &
         std::rotate(FLettureLegate.begin(), it, it + 1);
     }
     TLetturaLegata &l = *FLettureLegate.front();
+    if (l.Q && l.DaVerificare && l.Handle == h && l.Testo == testo) {
+        if (!colonneValide(l.Q) || sqlite3_bind_parameter_count(l.Q) != legati.size())
+            l.Libera();
+        l.DaVerificare = false;
+    }
     if (!l.Q || l.Handle != h || l.Testo != testo) {
         l.Libera();
         sqlite3_stmt *q = nullptr;
@@ -735,8 +829,11 @@ bool TXSQLDataSet::RileggiLegata(const QString &testo, const QVector<QVariant> &
 
 void TXSQLDataSet::InternalClose()
 {
-    // The kept statement goes with the reader's being open.
-    FLettureLegate.clear();
+    // The kept statements stay for the next opening (a lookup closed to be read afresh searches
+    // again through them), reset and checked against its fields before their next use; the
+    // connection finalizes them when it closes.
+    for (const std::unique_ptr<TLetturaLegata> &l : FLettureLegate)
+        l->DaVerificare = true;
     FRighe.clear();
     FRigaLetta = false;
     FValori.clear();

@@ -289,6 +289,30 @@ TEST_F(LookupProva, NomeNormalizzatoAllApertura)
     EXPECT_EQ(lk.FieldCount(), 5);
 }
 
+TEST_F(LookupProva, ChiusoPerRileggereVedeLeRigheELeColonneDiOra)
+{
+    // No handlers: the searches go through the statements kept by their conditions.
+    TXlkTable lk;
+    lk.SetDatabaseName(QStringLiteral("Azienda"));
+    lk.SetTableName(QStringLiteral("Divise"));
+    ASSERT_TRUE(lk.Locate(QStringLiteral("IdDivisa"), QStringLiteral("EUR"), {}));
+    ASSERT_TRUE(lk.Locate(QStringLiteral("IdDivisa"), QStringLiteral("USD"), {}));
+    // Closed to be read afresh, as the rules of a row do: what the table holds now.
+    lk.Close();
+    db.ExecuteDirect(QStringLiteral("UPDATE Divise SET Descrizione = 'Euro nuovo' WHERE IdDivisa = 'EUR'"));
+    ASSERT_TRUE(lk.Locate(QStringLiteral("IdDivisa"), QStringLiteral("EUR"), {}));
+    EXPECT_EQ(lk.FieldByName(QStringLiteral("Descrizione"))->AsString(), QStringLiteral("Euro nuovo"));
+    // A column added meanwhile: the fields and the statements follow the table.
+    lk.Close();
+    db.ExecuteDirect(QStringLiteral("ALTER TABLE Divise ADD COLUMN Nota VARCHAR(20)"));
+    db.ExecuteDirect(QStringLiteral("UPDATE Divise SET Nota = 'dollaro' WHERE IdDivisa = 'USD'"));
+    ASSERT_TRUE(lk.Locate(QStringLiteral("IdDivisa"), QStringLiteral("USD"), {}));
+    EXPECT_EQ(lk.FieldByName(QStringLiteral("Nota"))->AsString(), QStringLiteral("dollaro"));
+    ASSERT_TRUE(lk.Locate(QStringLiteral("IdDivisa"), QStringLiteral("EUR"), {}));
+    EXPECT_EQ(lk.FieldByName(QStringLiteral("Descrizione"))->AsString(), QStringLiteral("Euro nuovo"));
+    EXPECT_TRUE(lk.FieldByName(QStringLiteral("Nota"))->AsString().isEmpty());
+}
+
 TEST_F(LookupProva, CampiDichiaratiEColonneAggiunte)
 {
     UiScriptata ui;

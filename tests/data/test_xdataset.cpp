@@ -411,6 +411,38 @@ TEST_F(AziendaProva, PreparazioneMantenutaRilettaConAltriValoriTestiEConnessioni
     EXPECT_EQ(leggi(QStringLiteral("C4")), QStringLiteral("Neri"));
 }
 
+TEST_F(AziendaProva, PreparazioniDiPiuTestiEDefinizioniDopoUnaColonnaNuova)
+{
+    TXDataSet ds;
+    ds.SetDatabaseName(QStringLiteral("AziendaProva"));
+    const auto leggi = [&ds](const QString &testo) {
+        ds.Close();
+        ds.SetCommandText(testo);
+        ds.Open();
+        QStringList righe;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            QStringList campi;
+            for (TField *f : ds.Fields())
+                campi << f->FieldName() + QLatin1Char('=') + f->AsString();
+            righe << campi.join(QLatin1Char(';'));
+        }
+        return righe.join(QLatin1Char(','));
+    };
+    // Two texts in turn, each read through its own kept preparation.
+    const QString a = QStringLiteral("SELECT * FROM Clienti WHERE IdConto = 'C1'");
+    const QString b = QStringLiteral("SELECT IdConto FROM Clienti ORDER BY IdConto DESC");
+    const QString primaA = leggi(a);
+    ASSERT_FALSE(primaA.isEmpty());
+    EXPECT_EQ(leggi(b), QStringLiteral("IdConto=C3,IdConto=C2,IdConto=C1"));
+    EXPECT_EQ(leggi(a), primaA);
+    // A column added between two readings of a kept text: prepared again (the driver would read
+    // the statement made anew past the columns it knows), its definitions made again.
+    db.ExecuteDirect(QStringLiteral("ALTER TABLE Clienti ADD COLUMN Nota VARCHAR(10)"));
+    db.ExecuteDirect(QStringLiteral("UPDATE Clienti SET Nota = 'x' WHERE IdConto = 'C1'"));
+    EXPECT_EQ(leggi(a), primaA + QStringLiteral(";Nota=x"));
+    EXPECT_EQ(leggi(b), QStringLiteral("IdConto=C3,IdConto=C2,IdConto=C1"));
+}
+
 TEST_F(AziendaProva, TestiNonAsciiLettiUgualiDallaPrimaEDalleRigheSeguenti)
 {
     // The first row comes through the driver, the others straight from the engine: the same texts.

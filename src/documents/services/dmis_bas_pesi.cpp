@@ -328,9 +328,11 @@ TXSQLDataSet *TDMISBas::XSQLTotManodopera(int TipoDocumento, TDataSet *TTesta, b
                           QStringLiteral(" Stato < 3 AND PercManodopera <> 0"));
     } else {
         q->SetSQLConnection(DatabaseAziendaPesi(Database()));
+        // The head's key bound: read for every document saved, the statement is prepared once.
         q->SetCommandText(QStringLiteral("SELECT * FROM ") + t.Azienda + QStringLiteral(" WHERE ") +
-                          QStringLiteral(" PercManodopera <> 0 AND ") + t.ChiaveTesta + QStringLiteral(" = ") +
-                          QString::number(InteroCampo(TTesta, t.ChiaveTesta)));
+                          QStringLiteral(" PercManodopera <> 0 AND ") + t.ChiaveTesta + QStringLiteral(" = :") +
+                          t.ChiaveTesta);
+        q->Params.ParamByName(t.ChiaveTesta).SetAsInteger(InteroCampo(TTesta, t.ChiaveTesta));
     }
     q->Open();
     return q;

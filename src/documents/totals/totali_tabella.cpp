@@ -27,6 +27,8 @@
 #include <charconv>
 #include <cmath>
 #include <sqlite3.h>
+
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -411,13 +413,19 @@ struct TScritturaDirettaTotali {
     }
 
     QString Date[3];
+    // The date each text was made from: a document's records mostly carry the same dates.
+    TDateTime DateFatte[3] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::quiet_NaN()};
     void LegaData(sqlite3_stmt *s, int posto, int indice, TDateTime d)
     {
         if (d == 0) {
             sqlite3_bind_null(s, posto);
             return;
         }
-        Date[indice] = TestoData(d);
+        if (!(d == DateFatte[indice])) {
+            Date[indice] = TestoData(d);
+            DateFatte[indice] = d;
+        }
         const QString &t = Date[indice];
         sqlite3_bind_text16(s, posto, t.constData(), int(t.size() * sizeof(char16_t)), SQLITE_STATIC);
     }

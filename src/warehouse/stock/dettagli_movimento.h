@@ -12,6 +12,7 @@ class IServiziMatricole;
 class TDataSet;
 class TXClientTable;
 class TXDatabase;
+class TXSQLDataSet;
 
 struct TDettagliMovimento {
     TXDatabase *Db = nullptr;
@@ -22,6 +23,10 @@ struct TDettagliMovimento {
     int TipoDoc = 0;
     int KRigoDoc = 0;
     int KTestaDoc = -1;
+    // A reader of the details kept by the caller (parameters TipoDoc, KRigoDoc and KTestaDoc), for
+    // writers of many rows: the statement is prepared once. Null: the details are read by a
+    // statement of their own.
+    TXSQLDataSet *Lettura = nullptr;
     // The movement's details: 99 a stock movement, 199 a phase movement; KRigo the movement row's key.
     int TipoDettaglio = 99;
     int KRigo = 0;

@@ -197,6 +197,25 @@ TAnnoMagazzino LeggiAnno(TXSQLDataSet &q, TDateTime DataReg)
     TAnnoMagazzino a;
     q.Close();
     q.Params.ParamByName(QStringLiteral("Data")).SetAsDateTime(DataReg);
+    // Read for every movement row: on the embedded company the first row's values come straight
+    // from the kept statement, without making the reader's fields.
+    if (q.SQLConnection() && IsSQLite(q.SQLConnection()->TipoDataBase())) {
+        TFieldDefs defs;
+        q.Leggi(defs, [&](const QVariant *riga) {
+            if (a.Trovato)
+                return;
+            a.Trovato = true;
+            const auto valore = [&](const char *nome) {
+                const int i = defs.IndexOf(QLatin1String(nome));
+                return i < 0 ? QVariant() : riga[i];
+            };
+            a.Esercizio = valore("Esercizio").toInt();
+            a.Chiuso = valore("FlChiusura").toInt() == 1;
+            a.DataValutazione = valore("DataValutazione").toDouble();
+            a.DataStGiornale = valore("DataStGiornale").toDouble();
+        });
+        return a;
+    }
     q.Open();
     if (!q.Eof()) {
         a.Trovato = true;

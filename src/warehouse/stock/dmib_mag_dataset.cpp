@@ -183,6 +183,10 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag()
          .Chiave = "KDettQta",
          .FiltroVuoto = "KDettQta = -1"},
         {.Nome = "XSQLDatiProdotto", .Genere = SQ, .Sql = "SELECT IdUm1\nFROM Articoli\nWHERE IdProdotto = :IdProdotto"},
+        // --- the quantity details of a document row, read for every movement row written
+        {.Nome = "XSQLDettagliRigoDoc",
+         .Genere = SQ,
+         .Sql = "SELECT * FROM DettQtaDoc\nWHERE FlTipoDocumento = :TipoDoc AND KRigoDoc = :KRigoDoc AND KTestaDoc = :KTestaDoc"},
         {.Nome = "XSQLSommaCostiDoc",
          .Genere = SQ,
          .Sql = "SELECT SUM( Importo )\nFROM DettCostiDoc\nWHERE FlTipoDocumento = :TipoDoc AND KRigoDoc = :KRigoDoc AND "

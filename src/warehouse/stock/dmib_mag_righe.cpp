@@ -23,6 +23,7 @@
 #include "ui/forms/messaggi.h"
 
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <cmath>
 
@@ -397,6 +398,9 @@ void TScritturaRigo::Dettagli(int flEsistenza)
     p.TipoDoc = Tipo->Tipo;
     p.KRigoDoc = Intero(Mov, QStringLiteral("KRigoDoc"));
     p.KTestaDoc = KTesta;
+    // On the embedded company through the module's kept reader; the servers get the text as ever.
+    if (p.Db && IsSQLite(p.Db->TipoDataBase()))
+        p.Lettura = M->SQL(QStringLiteral("XSQLDettagliRigoDoc"));
     p.TipoDettaglio = 99;
     p.KRigo = Intero(Mov, QStringLiteral("KMovMag"));
     p.CampiTesto = {QStringLiteral("IdVariante"), QStringLiteral("Gruppo"), QStringLiteral("IdLotto"),
@@ -473,15 +477,33 @@ void TScritturaRigo::StornaDettagli()
 
 bool ScriviDettagliMovimento(const TDettagliMovimento &p)
 {
-    QString sql = QStringLiteral("SELECT * FROM DettQtaDoc\nWHERE FlTipoDocumento = %1 AND KRigoDoc = %2")
-                      .arg(p.TipoDoc)
-                      .arg(p.KRigoDoc);
-    if (p.KTestaDoc >= 0)
-        sql += QStringLiteral(" AND KTestaDoc = %1").arg(p.KTestaDoc);
-    QSqlQuery q = p.Db->Esegui(sql);
     QList<QSqlRecord> dettagli;
-    while (q.next())
-        dettagli << q.record();
+    if (p.Lettura && p.KTestaDoc >= 0) {
+        TXSQLDataSet &l = *p.Lettura;
+        l.Close();
+        l.Params.ParamByName(QStringLiteral("TipoDoc")).SetAsInteger(p.TipoDoc);
+        l.Params.ParamByName(QStringLiteral("KRigoDoc")).SetAsInteger(p.KRigoDoc);
+        l.Params.ParamByName(QStringLiteral("KTestaDoc")).SetAsInteger(p.KTestaDoc);
+        TFieldDefs defs;
+        l.Leggi(defs, [&](const QVariant *riga) {
+            QSqlRecord r;
+            for (int i = 0; i < defs.Count(); ++i) {
+                QSqlField f(defs[i].Name);
+                f.setValue(riga[i]);
+                r.append(f);
+            }
+            dettagli << r;
+        });
+    } else {
+        QString sql = QStringLiteral("SELECT * FROM DettQtaDoc\nWHERE FlTipoDocumento = %1 AND KRigoDoc = %2")
+                          .arg(p.TipoDoc)
+                          .arg(p.KRigoDoc);
+        if (p.KTestaDoc >= 0)
+            sql += QStringLiteral(" AND KTestaDoc = %1").arg(p.KTestaDoc);
+        QSqlQuery q = p.Db->Esegui(sql);
+        while (q.next())
+            dettagli << q.record();
+    }
     if (p.ConMatricole && !p.Matricole)
         throw EXError(p.ErroreMatricole);
     QString errore;

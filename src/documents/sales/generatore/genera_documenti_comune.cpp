@@ -1049,9 +1049,11 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
         righe->Close();
         righe->SetSQL(
             QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM ") + QLatin1String(k->Righe),
-                        QStringLiteral("WHERE ") + chiave + QStringLiteral(" = ") + QString::number(kTesta),
+                        QStringLiteral("WHERE ") + chiave + QStringLiteral(" = :") + chiave,
                         QStringLiteral("ORDER BY ") + chiave + QStringLiteral(", NumOrdine, ") +
                             QLatin1String(k->ChiaveRigo)});
+        // The key bound: the statement is prepared once for all the documents.
+        righe->ParamByName(chiave)->SetAsInteger(kTesta);
 
         const QString clienteTp = TestoGen(dsTesta, QStringLiteral("IdClienteTp"));
         const QString cliente = TestoGen(dsTesta, QStringLiteral("IdCliente"));

@@ -746,9 +746,10 @@ bool TDMIGeneraDocumenti::AggiornaDatiTestaFAT(TDataSet *dsTesta)
     try {
         auto *righe = static_cast<TXQuery *>(DataSetModulo(QStringLiteral("qRigheDoc")));
         righe->Close();
+        // The key bound: the statement is prepared once for all the invoices.
         righe->SetSQL(QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM FattureCliRighe"),
-                                  QStringLiteral("WHERE KFattCliT = ") + QString::number(InteroFat(dsTesta, "KFattCliT")),
-                                  QStringLiteral("ORDER BY NumOrdine")});
+                                  QStringLiteral("WHERE KFattCliT = :KFattCliT"), QStringLiteral("ORDER BY NumOrdine")});
+        righe->ParamByName(QStringLiteral("KFattCliT"))->SetAsInteger(InteroFat(dsTesta, "KFattCliT"));
         righe->Open();
         QString messaggio;
         TDMISBas *bas = DMISBas();
