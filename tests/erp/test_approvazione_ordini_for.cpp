@@ -28,11 +28,12 @@ struct ApprovazioneOrdini : DittaContabileErp {
         Config = std::make_unique<TXKP7Config>(&Db);
         ConfigDitta = Config.get();
         // 1 approves up to 1,000; 2 and 8 answer to 1; 3 approves without limit; 4 answers to 3;
-        // 6 may not approve but 7 answers to them up to 500; 5's row is not in use.
+        // 6 may not approve but 7 answers to them up to 500; 5's row is not in use; 10 approves up to
+        // 500 and names themselves as the one they answer to.
         Esegui(QStringLiteral(R"SQL(
 INSERT INTO OrdiniForAddetti (IdUtente, IdResponsabile, FlApprovazione, ImportoMin, FlUtilizzo) VALUES
     (1, 0, 1, 1000, 0), (2, 1, 0, 0, 0), (8, 1, 1, 0, 0), (3, 0, 1, 0, 0), (4, 3, 0, 0, 0),
-    (6, 0, 0, 500, 0), (7, 6, 0, 0, 0), (5, 0, 1, 0, 1);
+    (6, 0, 0, 500, 0), (7, 6, 0, 0, 0), (5, 0, 1, 0, 1), (10, 10, 1, 500, 0);
 INSERT INTO OrdiniForTeste (KOrdiniForT, IdCausale, Anno, Serie, Numero, IdFornitore, IdOperatore, FlSospeso,
                             IdOpeApprovazione, DataApprovazione) VALUES
     (10, 'OF', 2026, 1, 1, 'F001', 2, 0, 1, '2026-01-10 00:00:00'),
@@ -86,6 +87,7 @@ TEST_F(ApprovazioneOrdini, SospensionePerUtenteResponsabileESoglia)
         {1, 2, 999, 0},     {1, 2, 1000.01, 1},  {1, 8, 10, 0},                          // colleague answering to 1
         {1, 4, 10, 1},      {3, 2, 10, 1},       {6, 7, 500, 0}, {6, 7, 500.01, 1},      // threshold read for the approver
         {6, 6, 1, 1},       {6, 5, 1, 1},
+        {10, 10, 500, 0},   {10, 10, 500.01, 1}, {10, 2, 1, 1},  {1, 10, 1, 1},          // answering to themselves
     };
     for (const Caso &c : casi) {
         UtenteCorrente().Codice = c.Utente;

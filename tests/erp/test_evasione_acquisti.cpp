@@ -9,6 +9,7 @@
 #include "data/query.h"
 #include "data/xdataset.h"
 #include "documents/services/dmis_bas.h"
+#include "erp/purchasing/dmis_off.h"
 #include "erp/purchasing/dmis_par.h"
 #include "erp/purchasing/dmis_raf.h"
 #include "erp/purchasing/evasione_acquisti.h"
@@ -459,6 +460,41 @@ TEST_F(EvasioneAcquisti, Dettagli)
                                                     Rigo("1 AS KOrdiniForT, 11 AS KOrdiniForR, 51 AS KRDARifR, 0 AS KOffertaR"),
                                                     &Det));
     EXPECT_EQ(Valori(dett.arg(5)), (QVariantList{1., 0.}));
+
+    // The quotation: an order line's details reach its own rows (type 14) at the quantity decimals,
+    // a withdrawal gives the closed quantity back; any other kind of fulfilling line reads no keys
+    // and so no rows. Rows 1 and 3 of the order line point nowhere and to a request's row.
+    std::unique_ptr<TDMISOff> off(CreaDataModule<TDMISOff>(nullptr));
+    off->SetDatabase(&Db);
+    Esegui(QStringLiteral("UPDATE DettQtaDoc SET QuantitaSal = 2 WHERE KDettQta = 2"));
+    Esegui(QStringLiteral("INSERT INTO DettQtaDoc (KDettQta, FlTipoDocumento, KTestaDoc, KRigoDoc, KDettDocEva, Quantita, "
+                          "QuantitaSpe, QuantitaSal, QuantitaSaldo) VALUES "
+                          "(7, 14, 1, 41, 0, 5, 0, 0, 0), (8, 12, 1, 11, 2, 4, 0, 0, 1), (9, 12, 1, 11, 7, 2.004, 0, 0, 0)"));
+    struct TCasoOfferta {
+        int TipoOp, TipoDoc, KOffertaR;
+        bool Esito;
+        QVariantList Atteso; // rows 2, 7 and 5: QuantitaSpe, QuantitaSal
+        const char *Perche;
+    } casiOfferta[] = {
+        {0, 12, 41, true, {4., 3., 2., 0., 1., 0.}, "fulfilled by an order line"},
+        {0, 0, 41, true, {4., 3., 2., 0., 1., 0.}, "a delivery-note line"},
+        {1, 2, 41, true, {4., 3., 2., 0., 1., 0.}, "an order line of an order"},
+        {1, 12, 41, true, {0., 2., 0., 0., 1., 0.}, "withdrawn"},
+        {0, 12, 999, false, {0., 2., 0., 0., 1., 0.}, "quotation line missing"},
+    };
+    for (const TCasoOfferta &c : casiOfferta) {
+        RigheOff.Refresh();
+        EXPECT_EQ(off->AggiornaDettaglioRigoOfferta(
+                      c.TipoOp, c.TipoDoc, &RigheOff,
+                      Rigo(QStringLiteral("1 AS KOrdiniForT, 11 AS KOrdiniForR, %1 AS KOffertaR").arg(c.KOffertaR)), &Det),
+                  c.Esito)
+            << c.Perche;
+        EXPECT_EQ(Valori(QStringLiteral("SELECT a.QuantitaSpe, a.QuantitaSal, b.QuantitaSpe, b.QuantitaSal, c.QuantitaSpe, "
+                                        "c.QuantitaSal FROM DettQtaDoc a, DettQtaDoc b, DettQtaDoc c WHERE a.KDettQta = 2 "
+                                        "AND b.KDettQta = 7 AND c.KDettQta = 5")),
+                  c.Atteso)
+            << c.Perche;
+    }
     EXPECT_TRUE(Mostrati().isEmpty());
 }
 } // namespace

@@ -1,5 +1,5 @@
 // The purchasing fulfilment's statements as SQL Server receives them, through the tests' TDS
-// stand-in: the order head's line states and its lines carried nowhere, the request's detail
+// stand-in: the heads' line states and the order's lines carried nowhere, the request's detail
 // statement and the search of what is still requested.
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
@@ -11,12 +11,14 @@
 #include "data/xdataset.h"
 #include "ditta_sql_server_finta.h"
 #include "erp/purchasing/dmis_off.h"
+#include "erp/purchasing/dmis_par.h"
 #include "erp/purchasing/dmis_raf.h"
 #include "erp/purchasing/evasione_acquisti.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace
 {
@@ -89,6 +91,58 @@ TEST_F(EvasioneAcquistiSQLServer, TestaOrdine)
     EXPECT_TRUE(agg2[0].Testo.contains(
         QStringLiteral("C.FlEsportaOrd = 0 AND C.FlEsportaBol = 0 AND C.FlEsportaFat = 0")));
     EXPECT_EQ(agg2[0].Parametri, (QVariantList{2, 4101, 40, 36, 37}));
+    EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty());
+}
+
+// The request, quotation and fee-note heads: each reads its own lines' states, takes the rule's
+// state and sends nothing else.
+TEST_F(EvasioneAcquistiSQLServer, TesteAltriMembri)
+{
+    std::unique_ptr<TDMISOff> off(CreaDataModule<TDMISOff>(nullptr));
+    off->SetDatabase(&Db);
+    std::unique_ptr<TDMISPar> par(CreaDataModule<TDMISPar>(nullptr));
+    par->SetDatabase(&Db);
+    struct TCaso {
+        const char *Chiave, *Righe;
+        QList<QVariantList> Stati;
+        int Atteso;
+        std::function<bool(TDataSet *)> Aggiorna;
+        QString Testo;
+    } casi[] = {
+        {"KRDAT", "FROM RDARighe R", {{2}, {2}}, 2,
+         [&](TDataSet *t) { return Raf->AggiornaStatoTestaRichiesta(4101, t, false); },
+         QStringLiteral("SELECT R.FLStato FROM RDARighe R INNER JOIN TipiRigoCfg C ON (R.TipoRigo = C.TipoRigo AND "
+                        "C.FlTipoDocumento = 15 AND C.IdCausale = '') WHERE R.KRDAT = 4101 AND ( C.FlClasseRigo <> 2 "
+                        "OR ( C.FlClasseRigo = 2 AND C.FlEsportaOrd = 1 ) )")},
+        {"KOfferteForT", "FROM OfferteForRighe R", {{1}, {0}}, 1,
+         [&](TDataSet *t) { return off->AggiornaStatoTestaOfferta(4101, t, false); },
+         QStringLiteral("SELECT R.FLStato FROM OfferteForRighe R INNER JOIN TipiRigoCfg C ON (R.TipoRigo = C.TipoRigo "
+                        "AND C.FlTipoDocumento = 14 AND C.IdCausale = '') WHERE R.KOfferteForT = 4101 AND R.FlDefinito "
+                        "IN ( 0, 1, 2 ) AND C.FlEsportaOrd = 1")},
+        {"KParcellaT", "FROM PAParcelleRighe R", {{3}, {3}}, 3,
+         [&](TDataSet *t) { return par->AggiornaStatoTestaParcella(4101, t, false); },
+         QStringLiteral("SELECT R.FLStato FROM PAParcelleRighe R INNER JOIN TipiRigoCfg C ON (R.TipoRigo = C.TipoRigo "
+                        "AND C.FlTipoDocumento = 101 AND C.IdCausale = '') WHERE R.kParcellaT = 4101 AND ( "
+                        "C.FlClasseRigo <> 2 OR ( C.FlClasseRigo = 2 AND ( C.FlEsportaBol = 1 OR C.FlEsportaFat = 1 "
+                        "OR C.FlEsportaPak = 1 ) ) )")},
+    };
+    for (TCaso &c : casi) {
+        Server.Risultato(QLatin1String(c.Righe), {{ColIAcqE("FLStato")}, c.Stati});
+        TXCustomClientDataSet testa;
+        testa.FieldDefs.Add(QLatin1String(c.Chiave), ftInteger);
+        testa.FieldDefs.Add(QStringLiteral("FlStato"), ftInteger);
+        testa.CreateDataSet();
+        testa.Append();
+        testa.FieldByName(QLatin1String(c.Chiave))->SetAsInteger(4101);
+        testa.FieldByName(QStringLiteral("FlStato"))->SetAsInteger(0);
+        testa.Post();
+        EXPECT_TRUE(c.Aggiorna(&testa)) << c.Chiave;
+        EXPECT_EQ(testa.FieldByName(QStringLiteral("FlStato"))->AsInteger(), c.Atteso) << c.Chiave;
+        EXPECT_EQ(Server.TestiUniformi(QLatin1String(c.Righe)).join(QLatin1Char('\n')).toStdString(),
+                  c.Testo.toStdString());
+    }
+    EXPECT_EQ(Server.TestiUniformi(QStringLiteral("SELECT R.FLStato")).size(), 3);
+    EXPECT_TRUE(Server.TestiUniformi(QStringLiteral("UPDATE")).isEmpty());
     EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty());
 }
 
