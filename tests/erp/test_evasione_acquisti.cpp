@@ -477,8 +477,8 @@ TEST_F(EvasioneAcquisti, Dettagli)
         const char *Perche;
     } casiOfferta[] = {
         {0, 12, 41, true, {4., 3., 2., 0., 1., 0.}, "fulfilled by an order line"},
-        {0, 0, 41, true, {4., 3., 2., 0., 1., 0.}, "a delivery-note line"},
-        {1, 2, 41, true, {4., 3., 2., 0., 1., 0.}, "an order line of an order"},
+        {0, 0, 41, true, {4., 3., 2., 0., 1., 0.}, "another kind: a delivery-note line"},
+        {1, 2, 41, true, {4., 3., 2., 0., 1., 0.}, "another kind withdrawn: an order-to-order line"},
         {1, 12, 41, true, {0., 2., 0., 0., 1., 0.}, "withdrawn"},
         {0, 12, 999, false, {0., 2., 0., 0., 1., 0.}, "quotation line missing"},
     };
