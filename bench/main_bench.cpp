@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -362,7 +364,7 @@ class TReporterRapporti : public benchmark::ConsoleReporter
                 if (!m || !r || r->TempoMs <= 0)
                     continue;
                 Riga(c.Descrizione, m->TempoMs / r->TempoMs, c.Obiettivo);
-                std::printf("  %-66s   (%.1f ms / %.1f ms)\n", "", m->TempoMs, r->TempoMs);
+                Tempi(m->TempoMs, r->TempoMs);
                 continue;
             }
             // A filter on the command line may leave a pair out.
@@ -370,8 +372,7 @@ class TReporterRapporti : public benchmark::ConsoleReporter
             if (!k || !k->count("rapporto"))
                 continue;
             Riga(c.Descrizione, k->at("rapporto"), c.Obiettivo);
-            std::printf("  %-66s   (%.1f ms / %.1f ms)\n", "", double(k->at("motore_ms")),
-                        double(k->at("riferimento_ms")));
+            Tempi(k->at("motore_ms"), k->at("riferimento_ms"));
         }
         if (const benchmark::UserCounters *a = Contatori(BenchAvvio); a && a->count("totale_ms")) {
             const double totale = a->at("totale_ms");
@@ -428,6 +429,20 @@ class TReporterRapporti : public benchmark::ConsoleReporter
     {
         const TValori *v = Valori(nome);
         return v ? &v->Contatori : nullptr;
+    }
+
+    // Times under a millisecond keep three significant digits rather than showing as 0.0.
+    static void Tempi(double motoreMs, double riferimentoMs)
+    {
+        std::printf("  %-66s   (%.*f ms / %.*f ms)\n", "", Decimali(motoreMs), motoreMs, Decimali(riferimentoMs),
+                    riferimentoMs);
+    }
+
+    static int Decimali(double ms)
+    {
+        if (!(ms > 0 && ms < 1))
+            return 1;
+        return std::min(6, int(std::ceil(-std::log10(ms))) + 2);
     }
 
     static void Riga(const char *descrizione, double rapporto, double obiettivo)
