@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -21,6 +23,9 @@ struct TCoppia {
     const char *Descrizione;
     const char *Benchmark;
     double Obiettivo;
+    // A benchmark run once per size: the ratio is the time of one iteration at the first size against
+    // the second, each from its own run rather than in turns.
+    const char *ArgMotore = nullptr, *ArgRiferimento = nullptr;
 };
 
 const TCoppia Coppie[] = {
@@ -49,12 +54,16 @@ const TCoppia Coppie[] = {
     {"disponibilità di un utente: 100.000 / 1.000 movimenti", "BM_Disponibilita_CRM", 1.5},
     {"salvataggio di un movimento con cinque assegnati: 100.000 movimenti / registro vuoto", "BM_Editor_Salvataggio", 1.5},
     {"1.000 passi dell'editor attività: 100.000 / 1.000 movimenti", "BM_Editor_Scorrimento", 1.5},
+    {"editor attività su 100.000 movimenti senza limite di righe: apertura / la sola tabella",
+     "BM_Editor_Apertura", 1.2},
     {"ricerca movimenti, prima pagina su 100.000: dialogo / la sua SELECT", "BM_Ricerca_Movimenti", 1.5},
     {"Leggi_parametri del CRM / le sue SELECT su QSqlQuery", "BM_Leggi_parametri", 3.0},
     {"testo della lista d'invio 100.000 righe: export / ciclo sugli stessi byte", "BM_Export_Lista_Testo", 1.5},
     {"EsportaInExcel 100.000 righe / ciclo sullo scrittore", "BM_Export_EsportaInExcel", 1.5},
     {"planner, settimana mostrata: 5.000 attività del mese / le sole della settimana", "BM_Planner_DisegnoSettimana", 1.1},
     {"planner, 5.000 attività: riempimento / ordinamento", "BM_Planner_Riempimento", 2.0},
+    {"flusso pratiche, 200 pratiche, 4.000 attività, 8.000 allegati: albero / le sue query lette da sole",
+     "BM_FlussoPratiche_Albero", 1.5},
     {"1.000 messaggi HTML con due immagini: InviaPosta / ciclo libcurl su un MIME pronto", "BM_Posta_Html", 1.3},
     {"pagina fatture di un cliente con 10.000 fatture: frame documenti / la sua query", "BM_Documenti_Fatture", 1.2},
     {"analisi saldi di un cliente con 5.000 documenti aperti: dialogo / le sue quattro liste", "BM_AnalisiSaldi_Dialogo", 1.3},
@@ -131,38 +140,182 @@ const TCoppia Coppie[] = {
      "BM_Registri_FormuleMisure", 1.3},
     {"5.000 prezzi cambiati, tre regole, due listini derivati: AggiornaPrezziDaRegole / righe scritte in un ciclo",
      "BM_Prezzi_AggiornaDaRegole", 1.5},
-    {"listino base di 50.000 prezzi con tre derivati: AggiornaListiniCollegati / le cancellazioni e la chiamata "
-     "alle regole da sole",
-     "BM_Listini_RiallineaCollegati", 1.3},
     {"10.000 LeggiPrezzoSconti su 100.000 righe di listino / le SELECT del sostituto da sole",
      "BM_Prezzi_LeggiPrezzoSconti", 1.3},
-    {"lettera usata da 5.000 documenti: CalcolaTotLettIntento / la sua unione da sola", "BM_Registri_TotLettIntento",
-     1.2},
-    {"500 ordini di 20 righe: CalcolaValoreIntentoAssegnatoOrdini / le stesse query per ordine in un ciclo",
-     "BM_Registri_ValoreOrdiniIntento", 1.3},
     {"10.000 barcode interni: CercaProdotto / le ricerche dei codici del conto da sole",
      "BM_Registri_CercaBarcode", 1.3},
     {"prodotto con 1.000 barcode reso obsoleto: CheckBarcodeObsoleto / un UPDATE per riga in un ciclo",
      "BM_Registri_BarcodeObsoleti", 1.3},
+    {"lettera usata da 5.000 documenti: CalcolaTotLettIntento / la sua unione da sola", "BM_Registri_TotLettIntento",
+     1.2},
+    {"500 ordini di 20 righe: CalcolaValoreIntentoAssegnatoOrdini / le stesse query per ordine in un ciclo",
+     "BM_Registri_ValoreOrdiniIntento", 1.3},
     {"prodotto e unità in 29 tabelle da 100.000 righe: TestProdottoUMMovimentato / i 29 conteggi nudi",
      "BM_Magazzino_TestProdottoUMMovimentato", 1.5},
     {"unità duplicate su 100.000 articoli: righe di CheckCoerenzaArticoliUM / la sua SELECT sola",
      "BM_Magazzino_CheckCoerenzaArticoliUM", 1.3},
+    {"calendario di produzione: DataSuccessiva su 2.500 / su 250 giorni lavorativi", "BM_Calendari_DataSuccessiva", 11},
+    {"10.000 letture di una fase del ciclo: lettore / la sua SELECT eseguita 10.000 volte", "BM_Cicli_LocateFase", 1.2},
+    {"periodi di produzione di dieci anni: generazione / le stesse righe con una INSERT preparata in una transazione",
+     "BM_Cicli_GenerazioneDatePeriodi", 1.3},
     {"giacenza di un articolo: LeggiGiacenza su 1.000.000 saldi / su 10.000",
      "BM_Disponibilita_LeggiGiacenza", 1.5},
     {"disponibilità alla consegna: LeggiQtaDisponibile su 1.000.000 impegni / su 10.000",
      "BM_Disponibilita_LeggiQtaDisponibileAllaData", 1.5},
     {"impegni di un ordine di 1.000 righe: spAggiornaMovImpegniIC / DELETE e INSERT nudi",
      "BM_Disponibilita_AggiornaImpegniIC", 1.3},
+    {"minimi di un ordine fornitore di 5.000 righe: ControllaQuantitaRighe / le letture dei minimi da sole",
+     "BM_ControlliRighe_QuantitaRighe", 1.3},
+    {"magazzino di 10.000 righe: AssegnaMagazzinoRigo / le ricerche nelle righe di selezione da sole",
+     "BM_ControlliRighe_MagazzinoRigo", 1.2},
+    {"controllo matricole di una bolla, per riga: 1.000 / 10 righe da 10 matricole",
+     "BM_Matricole_ControllaMatricoleDoc", 1.5},
+    {"1.000 matricole generate: classe di 100.000 / di 1.000 codici", "BM_Matricole_GeneraMatricole", 1.5},
+    {"gruppi di stampa di 10.000 matricole: CreaGruppiMatricoleStampa / la sola lettura delle matricole",
+     "BM_Matricole_CreaGruppiMatricoleStampa", 2.0},
+    {"bolla di 1.000 righe a magazzino, due esecuzioni: 100.000 / 1.000 movimenti", "BM_Movimenti_GeneraDocumento", 1.5,
+     "100000", "1000"},
+    {"esistenze applicate e stornate 10.000 volte: AggiornaEsistenzeMagazzino / ciclo che scrive le stesse colonne",
+     "BM_Movimenti_AggiornaEsistenzeMagazzino", 2.0},
+    {"ultimi carichi ricalcolati su 100.000 movimenti di un prodotto / la sola SELECT",
+     "BM_Movimenti_RicalcoloUltimiCarichi", 1.5},
+    {"rigo ripartito su 1.000 saldi di lotto: GeneraDettaglioAuto / query dei saldi e dettagli accodati in un ciclo",
+     "BM_Registri_DettaglioAuto", 1.3},
+    {"progressivo di un nuovo lotto dopo il maggiore fra 100.000 / la sola query del massimo",
+     "BM_Registri_LottoDopoIlMaggiore", 1.2},
+    {"rettifica d'inventario fisico, per riga: 10.000 / 100 righe contate", "BM_Magazzino_RettificaInventario", 1.3},
+    {"dettagli quantità controllati, per riga: 1.000 / 10 righe da cinque dettagli",
+     "BM_Magazzino_ControllaDettaglioQta", 1.5},
+    {"valore a scalare di una distinta di 1.030 righe su cinque livelli / la sua sola esplosione",
+     "BM_Distinte_ValorizzaDBScalare", 2.0},
+    {"distinta di 2.060 righe su cinque livelli: esplosione / le stesse istruzioni lette da sole",
+     "BM_Distinte_Espansione", 1.3},
+    {"seconda esplosione della distinta sullo stesso servizio / la prima", "BM_Distinte_SecondaEspansione", 0.1},
+    {"raggruppamento degli articoli: 100.000 / 10.000", "BM_Distinte_Raggruppa", 12},
+    {"costi di 500 distinte: valorizzazione / le loro esplosioni e i prezzi dei componenti da soli",
+     "BM_Costi_Valorizzazione", 1.3},
+    {"progetto di 20.000 righe d'origine: valori memorizzati / le sue query e gli inserimenti dei dettagli da soli",
+     "BM_ValoriProgetto_Memorizzata", 1.3},
+    {"valori dello stesso progetto: simulazione / memorizzazione", "BM_ValoriProgetto_Simulazione", 1.1},
+    {"1.000 righe di movimento con la replica: magazzino di fase di 100.000 righe / vuoto",
+     "BM_Terzisti_MovimentiConReplica", 1.2},
+    {"saldi del magazzino di fase su 100.000 movimenti: ricalcolo / lettura e righe di lavoro inserite da sole",
+     "BM_Terzisti_CalcolaSaldiMagazzinoFase", 1.3},
+    {"1.000 rettifiche d'inventario: magazzino di fase di 100.000 righe / vuoto",
+     "BM_Terzisti_RettificheInventario", 1.2},
+    {"disponibilità nel tempo, 20.000 righe di selezione: CaricaDati / lettura e record accodati in memoria",
+     "BM_DisponibilitaTempo_CaricaDati", 1.3},
+    {"disponibilità nel tempo di un prodotto con 5.000 impegni: InitParametri / la sua SELECT",
+     "BM_DisponibilitaTempo_InitParametri", 1.2},
     {"un barcode libero, prefisso di 7 cifre con 99.000 codici usati: CalcolaBarCode / lettura dei codici",
      "BM_Barcode_CodiceLibero", 1.3},
     {"10.000 righe del terminale barcode dal driver: LeggiBarcodes / la routine chiamata direttamente",
      "BM_Barcode_LetturaTerminale", 1.2},
-    {"rettifica simulata di 500 righe: ContabilizzaRettifiche / righe del giornale e saldi accodati",
-     "BM_Analitica_ContabilizzaRettifiche", 1.3},
+    {"10.000 AggiornaSaldiConti su 1.000 conti / ciclo che cerca, modifica e registra i saldi",
+     "BM_Generale_AggiornaSaldiConti", 1.3},
+    {"progressivi clienti e fornitori di un anno di 50.000 righe IVA: ricalcolo / lettura e ricerca delle righe",
+     "BM_Generale_RicalcoloProgressiviCliFor", 1.5},
+    {"progressivi IVA di un mese di 20.000 righe: ricalcolo / lettura e ricerca delle righe",
+     "BM_ProgressiviIva_Ricalcolo", 1.5},
+    {"10.000 AggiornaProgressiviIva / ciclo che cerca, modifica e registra i progressivi", "BM_ProgressiviIva_Aggiorna",
+     1.3},
+    {"10.000 rate nella tabella di lavoro degli effetti: PreparaTempGenEff / la sola copia delle righe",
+     "BM_Effetti_PreparaTempGenEff", 1.5},
     {"5.000 righe di riemissione: Riemissioni_Elabora / le sole query di dettaglio", "BM_RiemissioniElabora", 1.3},
     {"nota di credito su 99 rate con provvigioni: RipartizioneDoc / le stesse righe accodate",
      "BM_RipartizioneDoc", 1.3},
+    {"analitica di una fattura d'acquisto di 2.000 righe su tre centri / testate, righe e saldi accodati da soli",
+     "BM_Analitica_RigheDocumento", 1.3},
+    {"rettifica simulata di 500 righe: ContabilizzaRettifiche / righe del giornale e saldi accodati",
+     "BM_Analitica_ContabilizzaRettifiche", 1.3},
+    {"provvigioni di tre agenti su 10.000 righe, tabella di 20.000: CalcolaProvvigioni / le stesse query da sole",
+     "BM_Provvigioni_CalcolaProvvigioni", 1.5},
+    {"distinta di 5.000 pagamenti: LeggiPagamenti / le sue query e righe accodate da sole",
+     "BM_DistintePagamento_LeggiPagamenti", 1.3},
+    {"incassato di 2.000 partite clienti: CalcolaIncassatoClienti / la sola qIncassiPart", "BM_CalcolaIncassatoClienti",
+     1.3},
+    {"10.000 movimenti cespiti nei totali e nelle schede / ciclo che cerca, modifica e registra le stesse righe",
+     "BM_Cespiti_AggiornaTotaliSchede", 1.3},
+    {"bilancio riclassificato di 20.000 righe: PreparaStampaBilancio / le righe accodate alla tabella di lavoro",
+     "BM_Bilancio_PreparaStampaBilancio", 1.3},
+    {"rivalutazioni fiscali di 5.000 schede / la loro query da sola", "BM_Cespiti_RivalutazioniFiscali", 1.3},
+    {"totali di una fattura di 3.999 righe: calcolo / lettura delle sue righe", "BM_TotaliDocs_Fattura3999Righe", 1.5},
+    {"1.000 calcoli dei totali di una fattura di 10 righe / 1.000 letture delle sue righe",
+     "BM_TotaliDocs_MilleFattureDieciRighe", 3.0},
+    {"1.000 ricalcoli di una fattura invariata di 10 righe: con la tabella dei totali / senza",
+     "BM_TotaliTabella_MilleRicalcoliInvariati", 1.3},
+    {"totali dei documenti della demo: passo della creazione / gli stessi record con INSERT in una transazione",
+     "BM_TotaliDemo_CreazioneControInsert", 2.0},
+    {"5.000 righe rinumerate: RicalcoloNumeroRighe / gli stessi numeri registrati in un ciclo",
+     "BM_ServiziDocumenti_RicalcoloNumeroRighe", 1.5},
+    {"coerenza OSS di 4.000 righe: ControllaCoerenzaAliquoteIva / lettura delle righe e dei codici",
+     "BM_ServiziDocumenti_CoerenzaAliquoteIva", 1.3},
+    {"pesi e volume di una bolla di 4.000 righe: CalcolaPesiVolumeTestaDoc / le sue due query",
+     "BM_Documenti_PesiVolumeTestaDoc", 1.3},
+    {"righe RAEE di 1.000 righe con due tasse: RAEGestioneTasse / righe e legami accodati direttamente",
+     "BM_Documenti_RAEGestioneTasse", 2.0},
+    {"righe CONAI di 1.000 righe con due materiali: generazione / righe e legami accodati direttamente",
+     "BM_Conai_GestioneFattura", 2.0},
+    {"ordine di 1.000 righe evaso: righe e stato della testata / gli stessi aggiornamenti in istruzioni semplici",
+     "BM_Evasione_AggiornaRigheTestaOrdine", 1.5},
+    {"quantità letta su 5.000 righe d'ordine selezionate: CheckOrdiniBC / la sola query",
+     "BM_Vendite_CheckOrdiniBC", 1.3},
+    {"100 fatture di 10 righe: ElaboraDocumenti / testate, righe e totali su tabelle client",
+     "BM_GeneratoreFatture_ElaboraControTabelle", 3.0},
+    {"punti tessera di una vendita: 5.000 righe e 200 regole / 500 righe", "BM_VenditeDettaglio_CalcoliTessera", 12},
+    {"totale di una vendita ribassato: 2.000 / 200 righe", "BM_VenditeDettaglio_ModificaTotale", 12},
+    {"fatture fornitori contabilizzate: 1.000 / 100 fatture di cinque righe", "BM_ContabAcq_MilleControCento", 11},
+    {"100 fatture fornitori contabilizzate: registri IVA di 100.000 / di 1.000 righe",
+     "BM_ContabAcq_RegistriGrandi", 1.3},
+    {"clienti della forza vendite importati in 50.000 clienti: 2.000 / 200", "BM_ForzaVendite_ImportazioneClienti", 12},
+    {"documenti della forza vendite importati: 200 / 20 bolle di 20 righe", "BM_FvbDocumenti_Importazione", 12},
+    {"inventario della forza vendite importato: 10.000 / 1.000 righe", "BM_FvbDocumenti_Inventario", 12},
+    {"incassi di un gruppo di 10.000 vendite al banco scritti in blocco / la sua istruzione da sola",
+     "BM_VedContabile_IncassiInBlocco", 1.3},
+    {"analitica di un ricavo al banco: 5.000 righe e 300 centri / 500 righe e 30 centri",
+     "BM_VedContabile_ScomposizioneRicavo", 12},
+    {"vendite al banco contabilizzate: 20.000 in 200 gruppi / 2.000 in 20", "BM_ContabVed_VentimilaControDuemila", 12},
+    {"2.000 vendite al banco contabilizzate: con 1.000.000 già contabilizzate / con nessuna",
+     "BM_ContabVed_MilioneContabilizzate", 1.3},
+    {"incassi della forza vendite contabilizzati: 2.000 righe su 20 giorni / 200 su 2",
+     "BM_IncassiFvb_DuemilaControDuecento", 11},
+    {"quantità ricevuta ripartita sulle righe d'ordine aperte: 10.000 / 1.000 righe",
+     "BM_Ordini_RipartizioneRigheAperte", 12},
+    {"listino base di 50.000 prezzi con tre derivati: AggiornaListiniCollegati / le cancellazioni e la chiamata "
+     "alle regole da sole",
+     "BM_Listini_RiallineaCollegati", 1.3},
+    {"incassi della forza vendite importati: 2.000 / 200 pagamenti", "BM_ImportazioneIncassiFvb_DuemilaControDuecento",
+     12},
+    {"prezzi dei dettagli di una bolla di 2.000 righe da 10 dettagli: controllo / le query di righe e dettagli da sole",
+     "BM_Moda_ControlloPrezziDettagli", 1.3},
+    {"numero prodotto della licenza con 10.000 codici usati / la sola lettura dei codici",
+     "BM_MBas_NumeroProdottoLicenza", 1.5},
+    {"righe taglie di una bolla di 2.000 righe / lettura delle righe e dei loro dettagli", "BM_Moda_RigheTaglieSQLite",
+     1.5},
+    {"esito della pianificazione di 10.000 ordini di produzione / le sue istruzioni da sole",
+     "BM_Produzione_GestionePianificazione", 1.2},
+    {"codice del ciclo copiato fra 100.000 con lo stesso prefisso: GetNewCodiceCiclo / lettura dei codici",
+     "BM_Prb_GetNewCodiceCiclo", 1.3},
+    {"righe d'ordine terzisti eliminate: 1.000 righe di 100 ordini / 100 righe di 10",
+     "BM_Prb_EliminaOrdiniTerzisti", 11},
+    {"stato della testata di un ordine fornitore di 5.000 righe / la sola query delle righe",
+     "BM_Evasione_TestaOrdine5000", 1.3},
+    {"ordini fornitori simulati dalle offerte: 2.000 righe in 200 ordini / 200 righe in 20",
+     "BM_Offerte_GeneraOrdiniSimulati", 11},
+    {"richieste d'acquisto da evadere fra 100.000 righe: CercaRDAdaEva / la sua istruzione da sola",
+     "BM_Evasione_CercaRDA100000", 1.2},
+    {"richieste di produzione di un ordine cliente di 1.000 righe / la sua SELECT e 1.000 INSERT in una transazione",
+     "BM_Prb_GeneraRDPDaOrdineCliente", 1.5},
+    {"30 giorni su tre tipi attività: CalcolaValoreOperatoriOrario / le 90 SELECT delle fasce e quella degli eventi",
+     "BM_Prb_CalcolaValoreOperatoriOrario", 1.5},
+    {"versamenti simulati di 10.000 eventi senza quantità: SimulaVersamentoNoQta / la sola query",
+     "BM_Prb_SimulaVersamentoNoQta", 1.5},
+    {"10.000 tempi di consegna: CalcolaTempiConsegna / le stesse ricerche sulle righe in memoria",
+     "BM_Prb_CalcolaTempiConsegna", 1.2},
+    {"Gantt: EndUpdate di 500 righe e 5.000 barre / di 50 righe e 500 barre", "BM_Gantt_EndUpdate", 11},
+    {"Gantt di 500 righe ridisegnato sullo schermo / gli stessi disegni su una QImage", "BM_Gantt_Ridisegno", 1.5},
+    {"attività della schedulazione riallineate: 10.000 / 500 ordini di lavoro",
+     "BM_Schedulazione_RiallineaAttivita", 22},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
@@ -184,12 +337,16 @@ class TReporterRapporti : public benchmark::ConsoleReporter
             if (r.error_occurred)
                 continue;
             // With repetitions the median stands for the benchmark, else its last run.
-            TMisura &m = FMisure[r.run_name.function_name];
+            std::string nome = r.run_name.function_name;
+            if (!r.run_name.args.empty())
+                nome += "/" + r.run_name.args;
+            TMisura &m = FMisure[nome];
+            const TValori v{r.counters, r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3};
             if (r.run_type == Run::RT_Aggregate) {
                 if (r.aggregate_name == "median")
-                    m.Mediana = r.counters;
+                    m.Mediana = v;
             } else {
-                m.Ultima = r.counters;
+                m.Ultima = v;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -201,13 +358,21 @@ class TReporterRapporti : public benchmark::ConsoleReporter
         std::printf(
             "\nRapporti (tempo reale; motore / riferimento, misurati a turno nelle stesse iterazioni):\n");
         for (const TCoppia &c : Coppie) {
+            if (c.ArgMotore) {
+                const TValori *m = Valori(std::string(c.Benchmark) + "/" + c.ArgMotore),
+                              *r = Valori(std::string(c.Benchmark) + "/" + c.ArgRiferimento);
+                if (!m || !r || r->TempoMs <= 0)
+                    continue;
+                Riga(c.Descrizione, m->TempoMs / r->TempoMs, c.Obiettivo);
+                Tempi(m->TempoMs, r->TempoMs);
+                continue;
+            }
             // A filter on the command line may leave a pair out.
             const benchmark::UserCounters *k = Contatori(c.Benchmark);
             if (!k || !k->count("rapporto"))
                 continue;
             Riga(c.Descrizione, k->at("rapporto"), c.Obiettivo);
-            std::printf("  %-66s   (%.1f ms / %.1f ms)\n", "", double(k->at("motore_ms")),
-                        double(k->at("riferimento_ms")));
+            Tempi(k->at("motore_ms"), k->at("riferimento_ms"));
         }
         if (const benchmark::UserCounters *a = Contatori(BenchAvvio); a && a->count("totale_ms")) {
             const double totale = a->at("totale_ms");
@@ -243,17 +408,41 @@ class TReporterRapporti : public benchmark::ConsoleReporter
     }
 
   private:
+    struct TValori {
+        benchmark::UserCounters Contatori;
+        double TempoMs; // real time of one iteration
+    };
     struct TMisura {
-        std::optional<benchmark::UserCounters> Mediana, Ultima;
+        std::optional<TValori> Mediana, Ultima;
     };
 
-    const benchmark::UserCounters *Contatori(const std::string &nome) const
+    const TValori *Valori(const std::string &nome) const
     {
         auto it = FMisure.find(nome);
         if (it == FMisure.end())
             return nullptr;
         const TMisura &m = it->second;
         return m.Mediana ? &*m.Mediana : (m.Ultima ? &*m.Ultima : nullptr);
+    }
+
+    const benchmark::UserCounters *Contatori(const std::string &nome) const
+    {
+        const TValori *v = Valori(nome);
+        return v ? &v->Contatori : nullptr;
+    }
+
+    // Times under a millisecond keep three significant digits rather than showing as 0.0.
+    static void Tempi(double motoreMs, double riferimentoMs)
+    {
+        std::printf("  %-66s   (%.*f ms / %.*f ms)\n", "", Decimali(motoreMs), motoreMs, Decimali(riferimentoMs),
+                    riferimentoMs);
+    }
+
+    static int Decimali(double ms)
+    {
+        if (!(ms > 0 && ms < 1))
+            return 1;
+        return std::min(6, int(std::ceil(-std::log10(ms))) + 2);
     }
 
     static void Riga(const char *descrizione, double rapporto, double obiettivo)
