@@ -294,6 +294,8 @@ class TDMICalcoloTotaliDocs : public TXKP7DataModule {
     bool FInCalcolo = false;
     // The statements of the direct writing, when it is on (shared: the type is the writer's own).
     std::shared_ptr<TScritturaDirettaTotali> FDiretta;
+    // Without it, the same kept statements on the embedded engine only read a document's stored records.
+    std::shared_ptr<TScritturaDirettaTotali> FLetturaTotali;
     // Whether the record the writer is handed next is stored: 1 yes, 0 no, -1 unknown.
     int FRigoPresente = -1;
     // Whether its amounts come rounded as the table keeps them.

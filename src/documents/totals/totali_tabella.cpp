@@ -747,10 +747,15 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
     const TTabellaTotaliDoc *tabella = TabellaTotaliDoc(tipo);
     if (auto *ct = dynamic_cast<TXClientTable *>(P.DSTotali); ct && tabella) {
         const int kdoc = rigo("TDC", 1).KDoc;
-        if (FDiretta && ct->DBConnection() && IsSQLite(ct->DBConnection()->TipoDataBase())) {
-            FDiretta->Prepara(*ct, *tabella);
+        if (ct->DBConnection() && IsSQLite(ct->DBConnection()->TipoDataBase())) {
+            // A form recalculating an unchanged document pays mostly for this reading: through a
+            // dataset it built the fields of the table at every call.
+            std::shared_ptr<TScritturaDirettaTotali> &lettore = FDiretta ? FDiretta : FLetturaTotali;
+            if (!lettore)
+                lettore = std::make_shared<TScritturaDirettaTotali>();
+            lettore->Prepara(*ct, *tabella);
             presenti.Competenza = tabella->Competenza;
-            FDiretta->LeggiDocumento(kdoc, [&](const TKRigoTotali &r) {
+            lettore->LeggiDocumento(kdoc, [&](const TKRigoTotali &r) {
                 presenti.Righe.insert(TRecordMemorizzati::Chiave(r.TipoRecord, r.Progressivo), r);
             });
             presenti.Attivo = true;
