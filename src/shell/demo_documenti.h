@@ -55,3 +55,8 @@ void SaldiClientiDemo(TXDatabase &Azienda);
 // The totals of every demo document (plain calculation), then those of what remains to deliver
 // of the delivery notes, orders and offers partly fulfilled; a document refused is a message.
 void TotaliDocumentiDemo(TXDatabase &Azienda);
+
+// The same for the documents the scripts after the documents' step wrote (they read the open items
+// and the ledger those scripts make): those of the demo's types that have no totals records yet.
+// Runs before the balances, which read them.
+void TotaliDocumentiSuccessiviDemo(TXDatabase &Azienda);
