@@ -130,6 +130,9 @@ UPDATE ProtDocumenti SET
 WHERE FlTipoDocumento = 11;
 
 -- A subcontractor's invoice for the machining of the month, not yet carried into a purchase invoice.
+-- Its totals are written here: the demo's subcontractor invoice tables (CLVFattureTeste of
+-- iva_intento.sql, CLVFattureRighe of the project values) hold what the posting and the projects
+-- read, not the rows' columns a totals calculation reads (row number, row type, VAT code, amounts).
 INSERT INTO CLVFattureTeste (KFattureTT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore,
                              IdPagamento, IdDivisa, Cambio, DataCambio, DataDocEsterno, NumDocEsterno, FlContab)
 SELECT 961009, 'FT', CAST(strftime('%Y', date('now', 'localtime', '-1 days')) AS INTEGER), 1, 9009,

@@ -197,7 +197,9 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
         // and the agents' commissions (which the writer always deletes first) and the instalments
         // changed by hand are written again as a whole, as they were.
         // The gifts' self-invoice 988002 keeps the totals its script writes, which a calculation from
-        // its gift row does not give back (resources/demo/autofatture.sql says why).
+        // its gift row does not give back (resources/demo/autofatture.sql says why); the subcontractor
+        // invoice 961009 and the fee notes 991071-991072 keep theirs too, their tables lacking the
+        // rows' columns a calculation reads (contabilizzazione_acquisti.sql, acquisti_evasione.sql).
         db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE ScrittureDemoTotali (Tabella VARCHAR(20), KDoc INTEGER, "
                                         "TipoRecord VARCHAR(3), Progressivo INTEGER, Nuovo INTEGER)"));
         for (const auto &[t, k] : TabelleTotaliDemo) {
