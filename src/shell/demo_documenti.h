@@ -42,8 +42,9 @@ void CompletaTotaliDemo(const TAmbienteDemo &demo);
 // a message, each with the pass's name before it; empty on a sound demo.
 const QStringList &MessaggiDocumentiDemo();
 
-// The passes over the balances, once the scripts that derive from the totals (open items, advances
-// on orders, bills) are written too: the step after the documents' one, alike in every other way.
+// The passes once the scripts that derive from the totals (open items, advances on orders, bills)
+// are written too: the totals of the documents those scripts wrote, then the balances; the step
+// after the documents' one, alike in every other way.
 const std::vector<TPassoDocumentiDemo> &PassiSaldiDemo();
 void CompletaSaldiDemo(const TAmbienteDemo &demo);
 
