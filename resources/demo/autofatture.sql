@@ -80,10 +80,12 @@ VALUES
     (988003, 1, 1, '', 'Sopralluogo tecnico e relazione di collaudo', 1, 600, 600, 600, 600, 600, 'FC5', '03070001',
      'AMM', 'SERV', '2025-FIERA');
 -- The gifts' self-invoice keeps the totals written here, those the posting of a taxable gift reads:
--- its value taxable, its VAT, the gifts' cost account 03090001, a total of 153.72. Computed from its
--- gift row the totals are those of a gift without recharge: a total of 0, the value and the VAT
--- against the company's gift accounts (IdContoOmaggi 0799002, IdIvaOmaggi 0699002) and a COM
--- record, which is not the self-invoice of gifts this case shows.
+-- its value taxable, its VAT, the gifts' cost account 03090001, a total of 153.72. Its row is of the
+-- gift class (4, above) so that the posting's analytic rows take it as a taxable gift; the totals
+-- engine takes a row of that class as a gift whose value is not charged: a total of 0, the value and
+-- the VAT against the company's gift accounts (IdContoOmaggi 0799002, IdIvaOmaggi 0699002) and a
+-- cost-centre record, which is not the self-invoice of gifts this case shows. A goods row would give
+-- these totals back, and other analytic rows.
 INSERT INTO FattureAutTot (KFattAutT, TipoRecord, Progressivo, Codice, Importo1, Importo2, Controvalore1, Controvalore2,
                            NumRata, Data)
 VALUES
