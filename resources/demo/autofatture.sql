@@ -84,8 +84,7 @@ VALUES
 -- gift class (4, above) so that the posting's analytic rows take it as a taxable gift; the totals
 -- engine takes a row of that class as a gift whose value is not charged: a total of 0, the value and
 -- the VAT against the company's gift accounts (IdContoOmaggi 0799002, IdIvaOmaggi 0699002) and a
--- cost-centre record, which is not the self-invoice of gifts this case shows. A goods row would give
--- these totals back, and other analytic rows.
+-- cost-centre record, which is not the self-invoice of gifts this case shows.
 INSERT INTO FattureAutTot (KFattAutT, TipoRecord, Progressivo, Codice, Importo1, Importo2, Controvalore1, Controvalore2,
                            NumRata, Data)
 VALUES
