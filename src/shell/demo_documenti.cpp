@@ -136,7 +136,6 @@ void CalcolaTotaliDemo(TXDatabase &db, int tipo, const QString &condizione, bool
         NotaMessaggio(QStringLiteral("%1 documenti di tipo %2 rifiutati").arg(e.Rifiutati).arg(tipo));
 }
 
-
 // The document types the demo has tables for.
 constexpr int TipiTotaliDemo[] = {0, 1, 2, 4, 6, 10, 11, 12, 13, 14};
 
@@ -163,7 +162,8 @@ void TotaliDemo(TXDatabase &Azienda, const std::function<QString(int tipo, const
         return altra.isEmpty() ? documenti : documenti + QStringLiteral(" AND ") + altra;
     };
     for (int tipo : TipiTotaliDemo)
-        CalcolaTotaliDemo(Azienda, tipo, condizione(tipo, TabellaTesteDemo(*TabellaTotaliDoc(tipo)), QString()), false,
+        CalcolaTotaliDemo(Azienda, tipo,
+                          condizione(tipo, TabellaTesteDemo(*TabellaTotaliDoc(tipo)), QString()), false,
                           letture);
     // What remains to deliver, in the records from 101, of the documents of which something went on.
     struct TEvasi {
@@ -178,8 +178,8 @@ void TotaliDemo(TXDatabase &Azienda, const std::function<QString(int tipo, const
         CalcolaTotaliDemo(Azienda, v.Tipo,
                           condizione(v.Tipo, QLatin1String(v.Testa),
                                      QStringLiteral("EXISTS (SELECT 1 FROM %1 R WHERE R.%2 = %3.%2 AND R.%4)")
-                                         .arg(QLatin1String(v.Righe), QLatin1String(v.Chiave), QLatin1String(v.Testa),
-                                              QLatin1String(v.Evaso))),
+                                         .arg(QLatin1String(v.Righe), QLatin1String(v.Chiave),
+                                              QLatin1String(v.Testa), QLatin1String(v.Evaso))),
                           true, letture);
 }
 
@@ -194,7 +194,8 @@ void TotaliDocumentiSuccessiviDemo(TXDatabase &Azienda)
 {
     // Which documents they are is taken before the first of them is computed: the pass over what
     // remains to deliver comes after the plain one has written their records.
-    Azienda.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE DemoDocumentiSenzaTotali (Tipo INTEGER, KDoc INTEGER)"));
+    Azienda.ExecuteDirect(
+        QStringLiteral("CREATE TEMP TABLE DemoDocumentiSenzaTotali (Tipo INTEGER, KDoc INTEGER)"));
     struct TFineElenco {
         TXDatabase &Db;
         ~TFineElenco()
@@ -207,10 +208,11 @@ void TotaliDocumentiSuccessiviDemo(TXDatabase &Azienda)
     } fineElenco{Azienda};
     for (int tipo : TipiTotaliDemo) {
         const TTabellaTotaliDoc *t = TabellaTotaliDoc(tipo);
-        Azienda.ExecuteDirect(QStringLiteral("INSERT INTO temp.DemoDocumentiSenzaTotali SELECT %1, T.%2 FROM %3 T "
-                                             "WHERE NOT EXISTS (SELECT 1 FROM %4 X WHERE X.%2 = T.%2)")
-                                  .arg(tipo)
-                                  .arg(QLatin1String(t->Chiave), TabellaTesteDemo(*t), QLatin1String(t->Tabella)));
+        Azienda.ExecuteDirect(
+            QStringLiteral("INSERT INTO temp.DemoDocumentiSenzaTotali SELECT %1, T.%2 FROM %3 T "
+                           "WHERE NOT EXISTS (SELECT 1 FROM %4 X WHERE X.%2 = T.%2)")
+                .arg(tipo)
+                .arg(QLatin1String(t->Chiave), TabellaTesteDemo(*t), QLatin1String(t->Tabella)));
     }
     TotaliDemo(Azienda, [](int tipo, const QString &testa) {
         return QStringLiteral("%1.%2 IN (SELECT KDoc FROM temp.DemoDocumentiSenzaTotali WHERE Tipo = %3)")

@@ -136,9 +136,12 @@ TEST_F(TotaliIntegrati, FatturaDiDueAliquoteEUnRigoDescrittivo)
 TEST_F(TotaliIntegrati, FatturaConRigoDescrittivoRecordMemorizzatiESecondoCalcoloSenzaScritture)
 {
     Esegui(QStringLiteral("CREATE TABLE Scritture (Azione VARCHAR(1));\n"
-                          "CREATE TRIGGER ScrittureI AFTER INSERT ON FattureCliTot BEGIN INSERT INTO Scritture VALUES ('I'); END;\n"
-                          "CREATE TRIGGER ScrittureU AFTER UPDATE ON FattureCliTot BEGIN INSERT INTO Scritture VALUES ('U'); END;\n"
-                          "CREATE TRIGGER ScrittureD AFTER DELETE ON FattureCliTot BEGIN INSERT INTO Scritture VALUES ('D'); END;"));
+                          "CREATE TRIGGER ScrittureI AFTER INSERT ON FattureCliTot BEGIN INSERT INTO "
+                          "Scritture VALUES ('I'); END;\n"
+                          "CREATE TRIGGER ScrittureU AFTER UPDATE ON FattureCliTot BEGIN INSERT INTO "
+                          "Scritture VALUES ('U'); END;\n"
+                          "CREATE TRIGGER ScrittureD AFTER DELETE ON FattureCliTot BEGIN INSERT INTO "
+                          "Scritture VALUES ('D'); END;"));
     TXClientTable totali;
     totali.SetDBConnection(&Db);
     totali.SetXTableName(QStringLiteral("FattureCliTot"));
@@ -153,7 +156,8 @@ TEST_F(TotaliIntegrati, FatturaConRigoDescrittivoRecordMemorizzatiESecondoCalcol
         return Motore->CalcolaTotali(p, false);
     };
     const auto scritture = [this] {
-        QSqlQuery q = Db.Esegui(QStringLiteral("SELECT Azione, COUNT(*) FROM Scritture GROUP BY Azione ORDER BY Azione"));
+        QSqlQuery q = Db.Esegui(
+            QStringLiteral("SELECT Azione, COUNT(*) FROM Scritture GROUP BY Azione ORDER BY Azione"));
         QStringList r;
         while (q.next())
             r << q.value(0).toString() + q.value(1).toString();
@@ -162,10 +166,12 @@ TEST_F(TotaliIntegrati, FatturaConRigoDescrittivoRecordMemorizzatiESecondoCalcol
     };
     // Code, number, account or VAT code, the three amounts and counter-values, instalment and date.
     const auto record = [this] {
-        QSqlQuery q = Db.Esegui(QStringLiteral(
-            "SELECT TipoRecord || ' ' || Progressivo || ' [' || Codice || '] ' || printf('%.2f %.2f %.2f | %.2f %.2f %.2f', "
-            "Importo1, Importo2, Importo3, Controvalore1, Controvalore2, Controvalore3) || ' #' || NumRata || ' ' || "
-            "IFNULL(substr(Data, 1, 10), '-') FROM FattureCliTot WHERE KFattCliT = 345 ORDER BY TipoRecord, Progressivo"));
+        QSqlQuery q = Db.Esegui(QStringLiteral("SELECT TipoRecord || ' ' || Progressivo || ' [' || Codice || "
+                                               "'] ' || printf('%.2f %.2f %.2f | %.2f %.2f %.2f', "
+                                               "Importo1, Importo2, Importo3, Controvalore1, Controvalore2, "
+                                               "Controvalore3) || ' #' || NumRata || ' ' || "
+                                               "IFNULL(substr(Data, 1, 10), '-') FROM FattureCliTot WHERE "
+                                               "KFattCliT = 345 ORDER BY TipoRecord, Progressivo"));
         QStringList r;
         while (q.next())
             r << q.value(0).toString();
@@ -176,29 +182,28 @@ TEST_F(TotaliIntegrati, FatturaConRigoDescrittivoRecordMemorizzatiESecondoCalcol
     EXPECT_EQ(Messaggi(), QString());
     // Only the rated rows count: the descriptive one adds no amount, account or VAT code. No
     // expenses, advances, rounding, contribution, agents or split payment: none of their records.
-    const QStringList attesi{
-        "IVA 1 [22] 123.45 27.16 0.00 | 123.45 27.16 0.00 #0 -",
-        "IVA 2 [10] 50.00 5.00 0.00 | 50.00 5.00 0.00 #0 -",
-        "IVS 1 [22] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
-        "IVS 2 [10] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
-        "PNC 1 [0701001] 123.45 0.00 0.00 | 123.45 0.00 0.00 #0 -",
-        "PNC 2 [0701002] 50.00 0.00 0.00 | 50.00 0.00 0.00 #0 -",
-        "SCD 1 [RD] 205.61 0.00 205.61 | 205.61 0.00 205.61 #1 2026-03-10",
-        "SCN 1 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #1 -",
-        "TDC 1 [] 205.61 0.00 0.00 | 205.61 0.00 0.00 #0 -",
-        "TDN 1 [] 0.00 0.00 205.61 | 0.00 0.00 205.61 #0 -",
-        "TDN 2 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
-        "TDN 3 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
-        "TIC 1 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
-        "TII 1 [] 173.45 32.16 0.00 | 173.45 32.16 0.00 #0 -",
-        "TMF 1 [] 173.45 173.45 173.45 | 173.45 173.45 173.45 #0 -",
-        "TMF 11 [] 173.45 173.45 173.45 | 173.45 173.45 173.45 #0 -",
-        "TML 1 [] 173.45 0.00 173.45 | 173.45 0.00 173.45 #0 -",
-        "TML 11 [] 173.45 0.00 173.45 | 173.45 0.00 173.45 #0 -",
-        "TMN 1 [] 173.45 173.45 173.45 | 173.45 173.45 173.45 #0 -",
-        "TMN 11 [] 173.45 173.45 173.45 | 173.45 173.45 173.45 #0 -",
-        "TPA 1 [] 173.45 0.00 0.00 | 173.45 0.00 0.00 #0 -",
-        "TVD 1 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -"};
+    const QStringList attesi{"IVA 1 [22] 123.45 27.16 0.00 | 123.45 27.16 0.00 #0 -",
+                             "IVA 2 [10] 50.00 5.00 0.00 | 50.00 5.00 0.00 #0 -",
+                             "IVS 1 [22] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
+                             "IVS 2 [10] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
+                             "PNC 1 [0701001] 123.45 0.00 0.00 | 123.45 0.00 0.00 #0 -",
+                             "PNC 2 [0701002] 50.00 0.00 0.00 | 50.00 0.00 0.00 #0 -",
+                             "SCD 1 [RD] 205.61 0.00 205.61 | 205.61 0.00 205.61 #1 2026-03-10",
+                             "SCN 1 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #1 -",
+                             "TDC 1 [] 205.61 0.00 0.00 | 205.61 0.00 0.00 #0 -",
+                             "TDN 1 [] 0.00 0.00 205.61 | 0.00 0.00 205.61 #0 -",
+                             "TDN 2 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
+                             "TDN 3 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
+                             "TIC 1 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
+                             "TII 1 [] 173.45 32.16 0.00 | 173.45 32.16 0.00 #0 -",
+                             "TMF 1 [] 173.45 173.45 173.45 | 173.45 173.45 173.45 #0 -",
+                             "TMF 11 [] 173.45 173.45 173.45 | 173.45 173.45 173.45 #0 -",
+                             "TML 1 [] 173.45 0.00 173.45 | 173.45 0.00 173.45 #0 -",
+                             "TML 11 [] 173.45 0.00 173.45 | 173.45 0.00 173.45 #0 -",
+                             "TMN 1 [] 173.45 173.45 173.45 | 173.45 173.45 173.45 #0 -",
+                             "TMN 11 [] 173.45 173.45 173.45 | 173.45 173.45 173.45 #0 -",
+                             "TPA 1 [] 173.45 0.00 0.00 | 173.45 0.00 0.00 #0 -",
+                             "TVD 1 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -"};
     EXPECT_EQ(record(), attesi);
     EXPECT_EQ(scritture(), QStringLiteral("I22"));
 

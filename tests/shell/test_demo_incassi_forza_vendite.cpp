@@ -187,10 +187,12 @@ TEST(DemoIncassiForzaVendite, DueGiorniDiIncassiEAutofattureDaContabilizzare)
     totali.sort();
     // The totals engine's: the transport and packing on the purchase-side fixed accounts, spread over
     // the goods' two VAT codes (23.19 and 11.81 of their 35.00) as the codes' taxable amounts.
-    EXPECT_EQ(totali, (QStringList{"IVA 22 494.69", "IVA 22I 251.81", "IVS 22 23.19", "IVS 22I 11.81",
-                                   "PNC 03010001 471.5", "PNC 03070001 240", "SCD BB 910.73", "SPI 0699004 10",
-                                   "SPT 0699003 25", "TDC  910.73", "TIC  0", "TII  746.5", "TMF  711.5", "TMF  711.5",
-                                   "TML  711.5", "TML  711.5", "TMN  711.5", "TMN  711.5", "TPA  711.5", "TVD  0"}));
+    EXPECT_EQ(totali,
+              (QStringList{"IVA 22 494.69",      "IVA 22I 251.81",   "IVS 22 23.19",  "IVS 22I 11.81",
+                           "PNC 03010001 471.5", "PNC 03070001 240", "SCD BB 910.73", "SPI 0699004 10",
+                           "SPT 0699003 25",     "TDC  910.73",      "TIC  0",        "TII  746.5",
+                           "TMF  711.5",         "TMF  711.5",       "TML  711.5",    "TML  711.5",
+                           "TMN  711.5",         "TMN  711.5",       "TPA  711.5",    "TVD  0"}));
     tot->Close();
 
     // Their rows by analytic codes (goods, the gift as a taxable gift; the description left out),

@@ -57,7 +57,8 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
 
         // Every document of the suite's scripts has its totals.
         for (const auto &[testa, totali, chiave] :
-             {std::tuple{"FattureCliTeste", "FattureCliTot", "KFattCliT"}, std::tuple{"BolleCliTeste", "BolleCliTot", "KBolleCliT"},
+             {std::tuple{"FattureCliTeste", "FattureCliTot", "KFattCliT"},
+              std::tuple{"BolleCliTeste", "BolleCliTot", "KBolleCliT"},
               std::tuple{"OrdiniCliTeste", "OrdiniCliTot", "KOrdiniCliT"},
               std::tuple{"OfferteForTeste", "OfferteForTot", "KOfferteForT"},
               std::tuple{"FattureAutTeste", "FattureAutTot", "KFattAutT"},
@@ -177,14 +178,15 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
             {"OrdiniForTot", "KOrdiniForT", 988201, "TDC", 101, "Importo1", 307.44},
         };
         for (const auto &k : successivi)
-            EXPECT_NEAR(ValoreDemoTotali(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 AND TipoRecord = '%5' AND "
-                                                            "Progressivo = %6")
-                                                 .arg(QLatin1String(k.Colonna), QLatin1String(k.Tabella),
-                                                      QLatin1String(k.Chiave))
-                                                 .arg(k.KDoc)
-                                                 .arg(QLatin1String(k.TipoRecord))
-                                                 .arg(k.Progressivo)),
-                        k.Valore, 1e-9)
+            EXPECT_NEAR(
+                ValoreDemoTotali(
+                    db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 AND TipoRecord = '%5' AND "
+                                       "Progressivo = %6")
+                            .arg(QLatin1String(k.Colonna), QLatin1String(k.Tabella), QLatin1String(k.Chiave))
+                            .arg(k.KDoc)
+                            .arg(QLatin1String(k.TipoRecord))
+                            .arg(k.Progressivo)),
+                k.Valore, 1e-9)
                 << k.KDoc << ' ' << k.TipoRecord << ' ' << k.Progressivo << ' ' << k.Colonna;
         // The goods rows' cents realigned to the discounted total: the largest row gave one.
         const QString righeRiallineate = QStringLiteral("SELECT GROUP_CONCAT(printf('%.2f', ImportoNN), ' ') FROM (SELECT "
@@ -218,22 +220,30 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
         EXPECT_TRUE(ui.Messaggi.isEmpty());
         EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
         EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Progressivo >= 101")), 0);
-        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Progressivo < 101 AND "
-                                                      "Nuovo = 0 AND TipoRecord <> 'PRV' AND NOT (Tabella = 'FattureCliTot' "
-                                                      "AND KDoc = 982005 AND TipoRecord IN ('SCD', 'SCN')) AND NOT "
-                                                      "(Tabella = 'FattureAutTot' AND KDoc = 988002)")),
-                  0);
+        EXPECT_EQ(
+            ValoreDemoTotali(
+                db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Progressivo < 101 AND "
+                                   "Nuovo = 0 AND TipoRecord <> 'PRV' AND NOT (Tabella = 'FattureCliTot' "
+                                   "AND KDoc = 982005 AND TipoRecord IN ('SCD', 'SCN')) AND NOT "
+                                   "(Tabella = 'FattureAutTot' AND KDoc = 988002)")),
+            0);
         EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE KDoc = 982005")), 0);
         EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE TipoRecord = 'PRV'")), 0);
         EXPECT_EQ(db.ValoreSQL(righeRiallineate).toString(), QStringLiteral("319.60 160.94 187.39 4.50 3.60"));
         // Every document had its totals already.
-        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Nuovo = 1")), 0);
+        EXPECT_EQ(
+            ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Nuovo = 1")),
+            0);
         for (const auto &[t, k] : TabelleTotaliDemo) {
-            const QString fuori = QLatin1String(t) == QLatin1String("FattureAutTot") ? QStringLiteral("988002") : QStringLiteral("-1");
-            EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT * FROM Prima%1 EXCEPT SELECT * FROM "
-                                                          "main.%1) V WHERE V.%2 <> %3) + (SELECT COUNT(*) FROM (SELECT * FROM "
-                                                          "main.%1 EXCEPT SELECT * FROM Prima%1) N WHERE N.%2 <> %3)")
-                                               .arg(QLatin1String(t), QLatin1String(k), fuori)),
+            const QString fuori = QLatin1String(t) == QLatin1String("FattureAutTot")
+                                      ? QStringLiteral("988002")
+                                      : QStringLiteral("-1");
+            EXPECT_EQ(ValoreDemoTotali(
+                          db, QStringLiteral(
+                                  "SELECT (SELECT COUNT(*) FROM (SELECT * FROM Prima%1 EXCEPT SELECT * FROM "
+                                  "main.%1) V WHERE V.%2 <> %3) + (SELECT COUNT(*) FROM (SELECT * FROM "
+                                  "main.%1 EXCEPT SELECT * FROM Prima%1) N WHERE N.%2 <> %3)")
+                                  .arg(QLatin1String(t), QLatin1String(k), fuori)),
                       0)
                 << t;
         }
