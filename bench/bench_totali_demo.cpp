@@ -93,8 +93,8 @@ void BM_TotaliDemo_CreazioneControInsert(benchmark::State &st)
     const QString vuota = dir.filePath(QStringLiteral("senza_totali.db"));
     QFile::copy(demo.DBAzienda, vuota);
     SuFileBench(vuota, [&](QSqlDatabase &db) {
-        // The documents the scripts after the step write (a few supplier invoices) were never
-        // computed by it: they go, so that both sides write the records the step wrote.
+        // A document without records (none on a sound demo: those of the scripts after the step get
+        // theirs from the step after them) goes, so that both sides write the same records.
         for (const auto &[tot, chiave] : ChiaviTotaliBenchDemo) {
             QString base = QLatin1String(tot);
             base.chop(3);

@@ -232,7 +232,10 @@ DROP TABLE CronoAcq;
 DROP TABLE TesteAcq;
 
 -- Two fee notes of the technical consultancy to Delta Consulenze: the first invoiced, the second for
--- a third of its design hours, its expenses still to invoice.
+-- a third of its design hours, its expenses still to invoice. Their totals are in their heads, with
+-- no totals records: the fee notes' rows table holds what their fulfilment reads (rows numbered by
+-- NumRiga, ImportoNN), not the columns a totals calculation reads (NumOrdine, ImportoNetto,
+-- ImportoLordo, Quantita, the accounts).
 INSERT INTO PAParcelleTeste (KParcellaT, Anno, Numero, DataDocumento, IdClienteTp, IdCliente, IdDivisa, Cambio,
                              IdPagamento, IdIva01, Imponibile01, Iva01, TotImponibile, TotIVA, TotDocumento, Onorari,
                              Spese, NettoPagare)

@@ -7,8 +7,9 @@
 -- a job (one centre no longer in use), transport and packing expenses and their instalments. Like
 -- the two of saldi.sql they wait with FlContab 0: the purchase posting selects "T.FlContab = 0",
 -- the balance analysis lists them, and the self-invoice module's own "FlContab = -1" only stands
--- until the posting puts its selection in its place. Their totals are written here (the totals
--- pass has run). Loaded after the analytic codes (analitica.sql) and the withholding payees
+-- until the posting puts its selection in its place. Their totals are the totals engine's, computed
+-- once the scripts after the documents' step are written, but for the gifts' one (see below).
+-- Loaded after the analytic codes (analitica.sql) and the withholding payees
 -- (ritenute.sql), before the documents' numbering (numerazione_documenti.sql), which so follows
 -- them.
 
@@ -78,33 +79,17 @@ VALUES
      ''),
     (988003, 1, 1, '', 'Sopralluogo tecnico e relazione di collaudo', 1, 600, 600, 600, 600, 600, 'FC5', '03070001',
      'AMM', 'SERV', '2025-FIERA');
--- The totals as the totals engine writes them: the document, the VAT (the packing under the
--- non-deductible code, 40 % of its 2.20 not deductible), the cost accounts, the expenses on their
--- fixed account, the one instalment.
+-- The gifts' self-invoice keeps the totals written here, those the posting of a taxable gift reads:
+-- its value taxable, its VAT, the gifts' cost account 03090001, a total of 153.72. Its row is of the
+-- gift class (4, above) so that the posting's analytic rows take it as a taxable gift; the totals
+-- engine takes a row of that class as a gift whose value is not charged: a total of 0, the value and
+-- the VAT against the company's gift accounts (IdContoOmaggi 0799002, IdIvaOmaggi 0699002) and a
+-- cost-centre record, which is not the self-invoice of gifts this case shows.
 INSERT INTO FattureAutTot (KFattAutT, TipoRecord, Progressivo, Codice, Importo1, Importo2, Controvalore1, Controvalore2,
                            NumRata, Data)
 VALUES
-    (988001, 'TDC', 1, '', 910.73, 0, 910.73, 0, 0, NULL),
-    (988001, 'TII', 1, '', 746.5, 164.23, 746.5, 164.23, 0, NULL),
-    (988001, 'IVA', 1, '22', 496.5, 109.23, 496.5, 109.23, 0, NULL),
-    (988001, 'IVA', 2, '22I', 250, 55, 250, 55, 0, NULL),
-    (988001, 'PNC', 1, '03010001', 471.5, 0, 471.5, 0, 0, NULL),
-    (988001, 'PNC', 2, '03070001', 240, 0, 240, 0, 0, NULL),
-    (988001, 'SPT', 1, '03080001', 25, 0, 25, 0, 0, NULL),
-    (988001, 'SPI', 1, '03080001', 10, 0.88, 10, 0.88, 0, NULL),
     (988002, 'TDC', 1, '', 153.72, 0, 153.72, 0, 0, NULL),
     (988002, 'TII', 1, '', 126, 27.72, 126, 27.72, 0, NULL),
     (988002, 'IVA', 1, 'OM', 126, 27.72, 126, 27.72, 0, NULL),
-    (988002, 'PNC', 1, '03090001', 126, 0, 126, 0, 0, NULL),
-    (988003, 'TDC', 1, '', 600, 0, 600, 0, 0, NULL),
-    (988003, 'TII', 1, '', 600, 0, 600, 0, 0, NULL),
-    (988003, 'IVA', 1, 'FC5', 600, 0, 600, 0, 0, NULL),
-    (988003, 'PNC', 1, '03070001', 600, 0, 600, 0, 0, NULL);
-INSERT INTO FattureAutTot (KFattAutT, TipoRecord, Progressivo, Codice, Importo1, Importo2, Controvalore1, Controvalore2,
-                           NumRata, Data)
-SELECT K, 'SCD', 1, CASE WHEN Pagamento = 'BB60' THEN 'BB' ELSE Pagamento END, T.Importo1, 0, T.Controvalore1, 0, 1,
-       datetime(date('now', 'localtime', '-' || Giorni || ' days', '+' || Rata || ' days'))
-FROM DemoAutofatture A
-INNER JOIN FattureAutTot T ON T.KFattAutT = A.K AND T.TipoRecord = 'TDC' AND T.Progressivo = 1
-WHERE A.Rata > 0;
+    (988002, 'PNC', 1, '03090001', 126, 0, 126, 0, 0, NULL);
 DROP TABLE DemoAutofatture;

@@ -32,6 +32,10 @@ SELECT CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) AS Anno,
 INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore,
                              IdPagamento, NumDocEsterno, DataDocEsterno)
 SELECT 960500, '', Anno, 0, 960500, Data, 'FO', '00000001', 'RD', 'APP/01', Data FROM DemoNap;
+-- The works of the month, as the entry below records them: 1,000.00 and its VAT at 22 %.
+INSERT INTO FattureForRighe (KFattForT, NumOrdine, TipoRigo, Descrizione, Quantita, Prezzo, ImportoNetto, ControvaloreNN,
+                             IdIva, ImportoLordo) VALUES
+    (960500, 1, 1, 'Manutenzione impianti scuole comunali: stato avanzamento lavori', 1, 1000, 1000, 1000, '22', 1000);
 
 -- The entry: the supplier credited for the works, the purchases debited; its journal number follows
 -- the year's last, and the balances move with it.

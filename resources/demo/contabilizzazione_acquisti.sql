@@ -80,7 +80,8 @@ UPDATE Contatori SET Contatore = (SELECT MAX(CAST(IdConto AS INTEGER)) FROM Forn
 WHERE Tabella = 'Fornitori_CP' AND Contatore < (SELECT MAX(CAST(IdConto AS INTEGER)) FROM Fornitori);
 
 -- The cases, dated in the last days. Amounts: taxable, VAT, total in the document's currency and
--- in euro, one cost account, the instalments.
+-- in euro (their totals are the totals engine's, computed once the scripts after the documents'
+-- step are written: they give these back), the advance and the allowance.
 CREATE TEMP TABLE DemoCasiAcq (K INTEGER, Causale TEXT, Fornitore TEXT, Giorni INTEGER, Pagamento TEXT, Divisa TEXT,
                                Cambio REAL, Iva TEXT, Imp REAL, Imposta REAL, Tot REAL, ImpE REAL, ImpostaE REAL, TotE REAL,
                                Rate INTEGER, Acconto REAL, Abbuono REAL, NumEsterno TEXT);
@@ -117,18 +118,6 @@ INSERT INTO FattureForRighe (KFattForT, NumOrdine, TipoRigo, Descrizione, Quanti
 SELECT K, 1, 1, CASE WHEN Causale = 'NA' THEN 'Reso merce difettosa' ELSE 'Materiale elettrico' END, 1, ABS(Imp), Imp, ImpE,
        Iva, Imp
 FROM DemoCasiAcq;
-INSERT INTO FattureForTot (KFattForT, TipoRecord, Progressivo, Codice, Importo1, Importo2, Controvalore1, Controvalore2,
-                           NumRata, Data)
-SELECT K, 'TDC', 1, '', Tot, 0, TotE, 0, 0, NULL FROM DemoCasiAcq
-UNION ALL SELECT K, 'TII', 1, '', Imp, Imposta, ImpE, ImpostaE, 0, NULL FROM DemoCasiAcq
-UNION ALL SELECT K, 'IVA', 1, Iva, Imp, Imposta, ImpE, ImpostaE, 0, NULL FROM DemoCasiAcq
-UNION ALL SELECT K, 'PNC', 1, '0699001', Imp, 0, ImpE, 0, 0, NULL FROM DemoCasiAcq
-UNION ALL SELECT K, 'TAA', 1, '', Acconto, Abbuono, Acconto, Abbuono, 0, NULL FROM DemoCasiAcq WHERE Acconto <> 0
-UNION ALL
-SELECT K, 'SCD', N.N, CASE WHEN Causale = 'NA' THEN 'NC' WHEN Pagamento = 'RB' THEN 'RB' ELSE 'BB' END,
-       ROUND((Tot - Acconto - Abbuono) / Rate, 2), 0, ROUND((TotE - Acconto - Abbuono) / Rate, 2), 0, N.N,
-       datetime(date('now', 'localtime', '-' || Giorni || ' days', '+' || (30 * N.N) || ' days'))
-FROM DemoCasiAcq CROSS JOIN (SELECT 1 AS N UNION ALL SELECT 2) N WHERE N.N <= Rate;
 DROP TABLE DemoCasiAcq;
 
 -- The purchase invoices' numbering goes on after the cases.
@@ -141,6 +130,9 @@ UPDATE ProtDocumenti SET
 WHERE FlTipoDocumento = 11;
 
 -- A subcontractor's invoice for the machining of the month, not yet carried into a purchase invoice.
+-- Its totals are written here: the demo's subcontractor invoice tables (CLVFattureTeste of
+-- iva_intento.sql, CLVFattureRighe of the project values) hold what the posting and the projects
+-- read, not the rows' columns a totals calculation reads (row number, row type, VAT code, amounts).
 INSERT INTO CLVFattureTeste (KFattureTT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore,
                              IdPagamento, IdDivisa, Cambio, DataCambio, DataDocEsterno, NumDocEsterno, FlContab)
 SELECT 961009, 'FT', CAST(strftime('%Y', date('now', 'localtime', '-1 days')) AS INTEGER), 1, 9009,

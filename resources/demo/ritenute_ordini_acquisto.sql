@@ -50,15 +50,6 @@ SELECT 988101, 'AFP', CAST(strftime('%Y', date('now', 'localtime', '-3 days')) A
 INSERT INTO FattureAutRighe (KFattAutT, NumOrdine, TipoRigo, Descrizione, Quantita, Prezzo, ImportoNetto, ControvaloreNN,
                              IdIva, ImportoLordo)
 VALUES (988101, 1, 1, 'Progetto illuminotecnico capannone', 1, 1500, 1500, 1500, '22', 1500);
-INSERT INTO FattureAutTot (KFattAutT, TipoRecord, Progressivo, Codice, Importo1, Importo2, Controvalore1, Controvalore2,
-                           NumRata, Data)
-VALUES (988101, 'TDC', 1, '', 1830, 0, 1830, 0, 0, NULL),
-       (988101, 'TII', 1, '', 1500, 330, 1500, 330, 0, NULL),
-       (988101, 'IVA', 1, '22', 1500, 330, 1500, 330, 0, NULL),
-       (988101, 'PNC', 1, '0699001', 1500, 0, 1500, 0, 0, NULL);
-INSERT INTO FattureAutTot (KFattAutT, TipoRecord, Progressivo, Codice, Importo1, Importo2, Controvalore1, Controvalore2,
-                           NumRata, Data)
-SELECT 988101, 'SCD', 1, 'BB', 1830, 0, 1830, 0, 1, datetime(date('now', 'localtime', '+57 days'));
 
 -- Three supplier orders of the LED panel still open, delivered on different days: the received
 -- quantity goes to them in the order of the warehouse documents' settings (delivery date, then number).

@@ -1182,7 +1182,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/piano_conti_registri.sql"),
                         },
                         &tempi.DocumentiAzienda,
-                        // Last, the customers' balances from all of it.
+                        // Last, the totals of the documents those scripts wrote, then the
+                        // customers' balances from all of it.
                         [&a] { CompletaSaldiDemo(a); }}))
         a.Creato = true;
     // The mail form reads the demo's store until the user names another.

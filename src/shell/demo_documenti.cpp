@@ -16,6 +16,7 @@
 #include "data/utente_corrente.h"
 #include "documents/totals/letture_totali.h"
 #include "documents/totals/totali_documenti.h"
+#include "documents/totals/totali_tabella.h"
 #include "registries/dmib_bas.h"
 #include "shell/avvio_ditta.h"
 #include "shell/dati_ditta_login.h"
@@ -135,15 +136,35 @@ void CalcolaTotaliDemo(TXDatabase &db, int tipo, const QString &condizione, bool
         NotaMessaggio(QStringLiteral("%1 documenti di tipo %2 rifiutati").arg(e.Rifiutati).arg(tipo));
 }
 
-} // namespace
+// The document types the demo has tables for.
+constexpr int TipiTotaliDemo[] = {0, 1, 2, 4, 6, 10, 11, 12, 13, 14};
 
-void TotaliDocumentiDemo(TXDatabase &Azienda)
+// The header table of a type's documents: the totals table's name before "Tot", the retail sales'
+// "VenditeDettT".
+QString TabellaTesteDemo(const TTabellaTotaliDoc &t)
+{
+    QString testa = QLatin1String(t.Tabella);
+    testa.chop(3);
+    return testa + (testa == QLatin1String("VenditeDett") ? QStringLiteral("T") : QStringLiteral("Teste"));
+}
+
+// The totals of the demo's documents (those `Documenti` names of each type, a condition over the
+// header table; all of them when it gives an empty text), then what remains of those partly
+// fulfilled.
+void TotaliDemo(TXDatabase &Azienda, const std::function<QString(int tipo, const QString &testa)> &Documenti)
 {
     // The passes write totals alone: what they read of the company's codes is read once for all.
     const auto letture = std::make_shared<TLettureCostantiTotali>();
-    // The document types the demo has tables for.
-    for (int tipo : {0, 1, 2, 4, 6, 10, 11, 12, 13, 14})
-        CalcolaTotaliDemo(Azienda, tipo, QString(), false, letture);
+    const auto condizione = [&](int tipo, const QString &testa, const QString &altra) {
+        const QString documenti = Documenti(tipo, testa);
+        if (documenti.isEmpty())
+            return altra;
+        return altra.isEmpty() ? documenti : documenti + QStringLiteral(" AND ") + altra;
+    };
+    for (int tipo : TipiTotaliDemo)
+        CalcolaTotaliDemo(Azienda, tipo,
+                          condizione(tipo, TabellaTesteDemo(*TabellaTotaliDoc(tipo)), QString()), false,
+                          letture);
     // What remains to deliver, in the records from 101, of the documents of which something went on.
     struct TEvasi {
         int Tipo;
@@ -155,10 +176,49 @@ void TotaliDocumentiDemo(TXDatabase &Azienda)
                             TEvasi{10, "BolleForTeste", "BolleForRighe", "KBolleForT", "FlGenFattura = 1"},
                             TEvasi{12, "OrdiniForTeste", "OrdiniForRighe", "KOrdiniForT", "FlStato <> 0"}})
         CalcolaTotaliDemo(Azienda, v.Tipo,
-                          QStringLiteral("EXISTS (SELECT 1 FROM %1 R WHERE R.%2 = %3.%2 AND R.%4)")
-                              .arg(QLatin1String(v.Righe), QLatin1String(v.Chiave), QLatin1String(v.Testa),
-                                   QLatin1String(v.Evaso)),
+                          condizione(v.Tipo, QLatin1String(v.Testa),
+                                     QStringLiteral("EXISTS (SELECT 1 FROM %1 R WHERE R.%2 = %3.%2 AND R.%4)")
+                                         .arg(QLatin1String(v.Righe), QLatin1String(v.Chiave),
+                                              QLatin1String(v.Testa), QLatin1String(v.Evaso))),
                           true, letture);
+}
+
+} // namespace
+
+void TotaliDocumentiDemo(TXDatabase &Azienda)
+{
+    TotaliDemo(Azienda, [](int, const QString &) { return QString(); });
+}
+
+void TotaliDocumentiSuccessiviDemo(TXDatabase &Azienda)
+{
+    // Which documents they are is taken before the first of them is computed: the pass over what
+    // remains to deliver comes after the plain one has written their records.
+    Azienda.ExecuteDirect(
+        QStringLiteral("CREATE TEMP TABLE DemoDocumentiSenzaTotali (Tipo INTEGER, KDoc INTEGER)"));
+    struct TFineElenco {
+        TXDatabase &Db;
+        ~TFineElenco()
+        {
+            try {
+                Db.ExecuteDirect(QStringLiteral("DROP TABLE temp.DemoDocumentiSenzaTotali"));
+            } catch (...) {
+            }
+        }
+    } fineElenco{Azienda};
+    for (int tipo : TipiTotaliDemo) {
+        const TTabellaTotaliDoc *t = TabellaTotaliDoc(tipo);
+        Azienda.ExecuteDirect(
+            QStringLiteral("INSERT INTO temp.DemoDocumentiSenzaTotali SELECT %1, T.%2 FROM %3 T "
+                           "WHERE NOT EXISTS (SELECT 1 FROM %4 X WHERE X.%2 = T.%2)")
+                .arg(tipo)
+                .arg(QLatin1String(t->Chiave), TabellaTesteDemo(*t), QLatin1String(t->Tabella)));
+    }
+    TotaliDemo(Azienda, [](int tipo, const QString &testa) {
+        return QStringLiteral("%1.%2 IN (SELECT KDoc FROM temp.DemoDocumentiSenzaTotali WHERE Tipo = %3)")
+            .arg(testa, QLatin1String(TabellaTotaliDoc(tipo)->Chiave))
+            .arg(tipo);
+    });
 }
 
 const std::vector<TPassoDocumentiDemo> &PassiDocumentiDemo()
@@ -331,6 +391,8 @@ void SaldiClientiDemo(TXDatabase &Azienda)
 const std::vector<TPassoDocumentiDemo> &PassiSaldiDemo()
 {
     static const std::vector<TPassoDocumentiDemo> passi{
+        // Before the balances, which read them.
+        {QStringLiteral("Totali dei documenti successivi"), TotaliDocumentiSuccessiviDemo},
         {QStringLiteral("Saldi dei clienti"), SaldiClientiDemo},
     };
     return passi;

@@ -42,8 +42,9 @@ void CompletaTotaliDemo(const TAmbienteDemo &demo);
 // a message, each with the pass's name before it; empty on a sound demo.
 const QStringList &MessaggiDocumentiDemo();
 
-// The passes over the balances, once the scripts that derive from the totals (open items, advances
-// on orders, bills) are written too: the step after the documents' one, alike in every other way.
+// The passes once the scripts that derive from the totals (open items, advances on orders, bills)
+// are written too: the totals of the documents those scripts wrote, then the balances; the step
+// after the documents' one, alike in every other way.
 const std::vector<TPassoDocumentiDemo> &PassiSaldiDemo();
 void CompletaSaldiDemo(const TAmbienteDemo &demo);
 
@@ -55,3 +56,8 @@ void SaldiClientiDemo(TXDatabase &Azienda);
 // The totals of every demo document (plain calculation), then those of what remains to deliver
 // of the delivery notes, orders and offers partly fulfilled; a document refused is a message.
 void TotaliDocumentiDemo(TXDatabase &Azienda);
+
+// The same for the documents the scripts after the documents' step wrote (they read the open items
+// and the ledger those scripts make): those of the demo's types that have no totals records yet.
+// Runs before the balances, which read them.
+void TotaliDocumentiSuccessiviDemo(TXDatabase &Azienda);

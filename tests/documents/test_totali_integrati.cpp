@@ -7,6 +7,7 @@
 #include "context/scadenze_pagamento.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"
+#include "data/client_table.h"
 #include "data/dataset.h"
 #include "data/lookup_table.h"
 
@@ -127,6 +128,90 @@ TEST_F(TotaliIntegrati, FatturaDiDueAliquoteEUnRigoDescrittivo)
     ASSERT_TRUE(Motore->CalcolaTotali(p, false));
     EXPECT_NEAR(Motore->CDati.TotaleDocumento, 205.61, 1e-9);
     EXPECT_EQ(Motore->CDati.MaxIva, 2);
+}
+
+// The same invoice stored as the document form stores it, through a keyed client table on its
+// totals table: the whole record set of a real invoice with a descriptive row between its two
+// rates, and a second calculation of the unchanged document that writes nothing.
+TEST_F(TotaliIntegrati, FatturaConRigoDescrittivoRecordMemorizzatiESecondoCalcoloSenzaScritture)
+{
+    Esegui(QStringLiteral("CREATE TABLE Scritture (Azione VARCHAR(1));\n"
+                          "CREATE TRIGGER ScrittureI AFTER INSERT ON FattureCliTot BEGIN INSERT INTO "
+                          "Scritture VALUES ('I'); END;\n"
+                          "CREATE TRIGGER ScrittureU AFTER UPDATE ON FattureCliTot BEGIN INSERT INTO "
+                          "Scritture VALUES ('U'); END;\n"
+                          "CREATE TRIGGER ScrittureD AFTER DELETE ON FattureCliTot BEGIN INSERT INTO "
+                          "Scritture VALUES ('D'); END;"));
+    TXClientTable totali;
+    totali.SetDBConnection(&Db);
+    totali.SetXTableName(QStringLiteral("FattureCliTot"));
+    totali.SetXWhereVuoto(QStringLiteral("KFattCliT = -1"));
+    totali.Open();
+    TXQuery appoggio;
+    appoggio.SetDatabase(&Db);
+    const auto calcola = [&] {
+        TXParam_TotaliDocs p = Fattura();
+        p.DSTotali = &totali;
+        p.QAppo = &appoggio;
+        return Motore->CalcolaTotali(p, false);
+    };
+    const auto scritture = [this] {
+        QSqlQuery q = Db.Esegui(
+            QStringLiteral("SELECT Azione, COUNT(*) FROM Scritture GROUP BY Azione ORDER BY Azione"));
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString() + q.value(1).toString();
+        Esegui(QStringLiteral("DELETE FROM Scritture"));
+        return r.join(QLatin1Char(' '));
+    };
+    // Code, number, account or VAT code, the three amounts and counter-values, instalment and date.
+    const auto record = [this] {
+        QSqlQuery q = Db.Esegui(QStringLiteral("SELECT TipoRecord || ' ' || Progressivo || ' [' || Codice || "
+                                               "'] ' || printf('%.2f %.2f %.2f | %.2f %.2f %.2f', "
+                                               "Importo1, Importo2, Importo3, Controvalore1, Controvalore2, "
+                                               "Controvalore3) || ' #' || NumRata || ' ' || "
+                                               "IFNULL(substr(Data, 1, 10), '-') FROM FattureCliTot WHERE "
+                                               "KFattCliT = 345 ORDER BY TipoRecord, Progressivo"));
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString();
+        return r;
+    };
+
+    ASSERT_TRUE(calcola());
+    EXPECT_EQ(Messaggi(), QString());
+    // Only the rated rows count: the descriptive one adds no amount, account or VAT code. No
+    // expenses, advances, rounding, contribution, agents or split payment: none of their records.
+    const QStringList attesi{"IVA 1 [22] 123.45 27.16 0.00 | 123.45 27.16 0.00 #0 -",
+                             "IVA 2 [10] 50.00 5.00 0.00 | 50.00 5.00 0.00 #0 -",
+                             "IVS 1 [22] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
+                             "IVS 2 [10] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
+                             "PNC 1 [0701001] 123.45 0.00 0.00 | 123.45 0.00 0.00 #0 -",
+                             "PNC 2 [0701002] 50.00 0.00 0.00 | 50.00 0.00 0.00 #0 -",
+                             "SCD 1 [RD] 205.61 0.00 205.61 | 205.61 0.00 205.61 #1 2026-03-10",
+                             "SCN 1 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #1 -",
+                             "TDC 1 [] 205.61 0.00 0.00 | 205.61 0.00 0.00 #0 -",
+                             "TDN 1 [] 0.00 0.00 205.61 | 0.00 0.00 205.61 #0 -",
+                             "TDN 2 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
+                             "TDN 3 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
+                             "TIC 1 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -",
+                             "TII 1 [] 173.45 32.16 0.00 | 173.45 32.16 0.00 #0 -",
+                             "TMF 1 [] 173.45 173.45 173.45 | 173.45 173.45 173.45 #0 -",
+                             "TMF 11 [] 173.45 173.45 173.45 | 173.45 173.45 173.45 #0 -",
+                             "TML 1 [] 173.45 0.00 173.45 | 173.45 0.00 173.45 #0 -",
+                             "TML 11 [] 173.45 0.00 173.45 | 173.45 0.00 173.45 #0 -",
+                             "TMN 1 [] 173.45 173.45 173.45 | 173.45 173.45 173.45 #0 -",
+                             "TMN 11 [] 173.45 173.45 173.45 | 173.45 173.45 173.45 #0 -",
+                             "TPA 1 [] 173.45 0.00 0.00 | 173.45 0.00 0.00 #0 -",
+                             "TVD 1 [] 0.00 0.00 0.00 | 0.00 0.00 0.00 #0 -"};
+    EXPECT_EQ(record(), attesi);
+    EXPECT_EQ(scritture(), QStringLiteral("I22"));
+
+    // Calculated again, unchanged: every record is found equal, none is written.
+    ASSERT_TRUE(calcola());
+    EXPECT_EQ(Messaggi(), QString());
+    EXPECT_EQ(scritture(), QString());
+    EXPECT_EQ(record(), attesi);
 }
 
 // Each calculation reads the VAT codes afresh: a rate changed between two calculations is the new

@@ -185,13 +185,19 @@ TEST(DemoIncassiForzaVendite, DueGiorniDiIncassiEAutofattureDaContabilizzare)
                           tot->FieldByName(QStringLiteral("Codice"))->AsString() + QLatin1Char(' ') +
                           QString::number(tot->FieldByName(QStringLiteral("Importo1"))->AsFloat());
     totali.sort();
-    EXPECT_EQ(totali, (QStringList{"IVA 22 496.5", "IVA 22I 250", "PNC 03010001 471.5", "PNC 03070001 240",
-                                   "SCD BB 910.73", "SPI 03080001 10", "SPT 03080001 25", "TDC  910.73",
-                                   "TII  746.5"}));
+    // The totals engine's: the transport and packing on the purchase-side fixed accounts, spread over
+    // the goods' two VAT codes (23.19 and 11.81 of their 35.00) as the codes' taxable amounts.
+    EXPECT_EQ(totali,
+              (QStringList{"IVA 22 494.69",      "IVA 22I 251.81",   "IVS 22 23.19",  "IVS 22I 11.81",
+                           "PNC 03010001 471.5", "PNC 03070001 240", "SCD BB 910.73", "SPI 0699004 10",
+                           "SPT 0699003 25",     "TDC  910.73",      "TIC  0",        "TII  746.5",
+                           "TMF  711.5",         "TMF  711.5",       "TML  711.5",    "TML  711.5",
+                           "TMN  711.5",         "TMN  711.5",       "TPA  711.5",    "TVD  0"}));
     tot->Close();
 
     // Their rows by analytic codes (goods, the gift as a taxable gift; the description left out),
-    // the centre no longer in use, the non-deductible VAT with the expenses.
+    // the centre no longer in use, the non-deductible VAT with the expenses (40 % of the VAT of the
+    // share of each under the non-deductible code: 0.74 of the transport, 0.30 of the packing).
     TXQuery *dati = aft.Datasets().Query(QStringLiteral("qDatiRigheF"));
     TXQuery *ccr = aft.Datasets().Query(QStringLiteral("qRigheFCCR"));
     TXClientDataSet *ind = aft.Datasets().DatasetClient(QStringLiteral("cdsTotIvaInd"));
@@ -204,7 +210,7 @@ TEST(DemoIncassiForzaVendite, DueGiorniDiIncassiEAutofattureDaContabilizzare)
               988001,
               {"LOG MAT  86.5 70.9 19.03", "MAGV SERV  240 196.72 52.8", "PROD MAT  385 315.57 84.7"},
               {"1 MAGV"},
-              {"03070001 22I MAGV SERV 40 240 0", "03080001    0 10 0.88", "03080001    0 25 0"}},
+              {"03070001 22I MAGV SERV 40 240 0", "0699003    0 25 0.74", "0699004    0 10 0.3"}},
           TAtteseAutofattura{988002, {"COMM   126 103.28 27.72"}, {}, {}},
           TAtteseAutofattura{988003, {"AMM SERV 2025-FIERA 600 600 0"}, {}, {}}}) {
         SCOPED_TRACE(a.Chiave);

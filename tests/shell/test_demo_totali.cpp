@@ -57,10 +57,13 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
 
         // Every document of the suite's scripts has its totals.
         for (const auto &[testa, totali, chiave] :
-             {std::tuple{"FattureCliTeste", "FattureCliTot", "KFattCliT"}, std::tuple{"BolleCliTeste", "BolleCliTot", "KBolleCliT"},
+             {std::tuple{"FattureCliTeste", "FattureCliTot", "KFattCliT"},
+              std::tuple{"BolleCliTeste", "BolleCliTot", "KBolleCliT"},
               std::tuple{"OrdiniCliTeste", "OrdiniCliTot", "KOrdiniCliT"},
               std::tuple{"OfferteForTeste", "OfferteForTot", "KOfferteForT"},
-              std::tuple{"FattureAutTeste", "FattureAutTot", "KFattAutT"}})
+              std::tuple{"FattureAutTeste", "FattureAutTot", "KFattAutT"},
+              std::tuple{"FattureForTeste", "FattureForTot", "KFattForT"},
+              std::tuple{"OrdiniForTeste", "OrdiniForTot", "KOrdiniForT"}})
             EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM %1 T WHERE NOT EXISTS (SELECT 1 FROM %2 R "
                                                           "WHERE R.%3 = T.%3 AND R.TipoRecord = 'TDC' AND R.Progressivo = 1)")
                                                .arg(QLatin1String(testa), QLatin1String(totali), QLatin1String(chiave))),
@@ -143,6 +146,48 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
         EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM FattureCliTot WHERE KFattCliT = 982005 AND "
                                                       "TipoRecord = 'SCD'")),
                   2);
+        // The documents of the scripts after the documents' step, computed once those are written:
+        // the fee invoices of the withholdings and the contract works' invoice (1,000.00 at 22 %, as
+        // its entry and open items), the purchase posting's cases (the instalment of the one with an
+        // advance and an allowance holds both and its net, which the posting takes apart), the
+        // self-invoices and the supplier order partly received.
+        const struct {
+            const char *Tabella, *Chiave;
+            int KDoc;
+            const char *TipoRecord;
+            int Progressivo;
+            const char *Colonna;
+            double Valore;
+        } successivi[] = {
+            {"FattureForTot", "KFattForT", 960000, "TDC", 1, "Importo1", 1220},
+            {"FattureForTot", "KFattForT", 960002, "TII", 1, "Importo2", 440},
+            {"FattureForTot", "KFattForT", 960500, "TDC", 1, "Importo1", 1220},
+            {"FattureForTot", "KFattForT", 961004, "TDC", 1, "Importo1", 488},
+            {"FattureForTot", "KFattForT", 961004, "TAA", 1, "Importo2", 5},
+            {"FattureForTot", "KFattForT", 961004, "SCD", 1, "Importo1", 488},
+            {"FattureForTot", "KFattForT", 961004, "SCD", 1, "Importo2", 105},
+            {"FattureForTot", "KFattForT", 961004, "SCD", 1, "Importo3", 383},
+            {"FattureForTot", "KFattForT", 961005, "TDC", 1, "Importo1", -61},
+            {"FattureForTot", "KFattForT", 961008, "TDC", 1, "Importo1", 1317.6},
+            {"FattureForTot", "KFattForT", 961008, "TDC", 1, "Controvalore1", 1220},
+            {"FattureAutTot", "KFattAutT", 988001, "TDC", 1, "Importo1", 910.73},
+            {"FattureAutTot", "KFattAutT", 988001, "TII", 1, "Importo2", 164.23},
+            {"FattureAutTot", "KFattAutT", 988003, "TDC", 1, "Importo1", 600},
+            {"FattureAutTot", "KFattAutT", 988101, "TDC", 1, "Importo1", 1830},
+            // 8 panels of 20 still to receive at 31.50, VAT 22 %.
+            {"OrdiniForTot", "KOrdiniForT", 988201, "TDC", 101, "Importo1", 307.44},
+        };
+        for (const auto &k : successivi)
+            EXPECT_NEAR(
+                ValoreDemoTotali(
+                    db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 AND TipoRecord = '%5' AND "
+                                       "Progressivo = %6")
+                            .arg(QLatin1String(k.Colonna), QLatin1String(k.Tabella), QLatin1String(k.Chiave))
+                            .arg(k.KDoc)
+                            .arg(QLatin1String(k.TipoRecord))
+                            .arg(k.Progressivo)),
+                k.Valore, 1e-9)
+                << k.KDoc << ' ' << k.TipoRecord << ' ' << k.Progressivo << ' ' << k.Colonna;
         // The goods rows' cents realigned to the discounted total: the largest row gave one.
         const QString righeRiallineate = QStringLiteral("SELECT GROUP_CONCAT(printf('%.2f', ImportoNN), ' ') FROM (SELECT "
                                                         "ImportoNN FROM FattureCliRighe WHERE KFattCliT = 982001 ORDER BY "
@@ -153,11 +198,10 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
         // documents partly fulfilled is written over by the plain pass and back by the second one,
         // and the agents' commissions (which the writer always deletes first) and the instalments
         // changed by hand are written again as a whole, as they were.
-        // The supplier invoices of the withholdings and of the contract works come from scripts that
-        // read the open items, made after the totals: the only documents the demo has without them.
-        // The purchase posting's cases (961000-961999) and the self-invoices waiting for it
-        // (988000-988099) carry totals written by hand for the case they show, which a calculation
-        // from their rows does not give back.
+        // The gifts' self-invoice 988002 keeps the totals its script writes, which a calculation from
+        // its gift row does not give back (resources/demo/autofatture.sql says why); the subcontractor
+        // invoice 961009 and the fee notes 991071-991072 keep theirs too, their tables lacking the
+        // rows' columns a calculation reads (contabilizzazione_acquisti.sql, acquisti_evasione.sql).
         db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE ScrittureDemoTotali (Tabella VARCHAR(20), KDoc INTEGER, "
                                         "TipoRecord VARCHAR(3), Progressivo INTEGER, Nuovo INTEGER)"));
         for (const auto &[t, k] : TabelleTotaliDemo) {
@@ -176,32 +220,33 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
         EXPECT_TRUE(ui.Messaggi.isEmpty());
         EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
         EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Progressivo >= 101")), 0);
-        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Progressivo < 101 AND "
-                                                      "Nuovo = 0 AND TipoRecord <> 'PRV' AND NOT (Tabella = 'FattureCliTot' "
-                                                      "AND KDoc = 982005 AND TipoRecord IN ('SCD', 'SCN')) AND NOT "
-                                                      "(Tabella = 'FattureForTot' AND KDoc BETWEEN 961000 AND 961999) AND NOT "
-                                                      "(Tabella = 'FattureAutTot' AND KDoc BETWEEN 988000 AND 988099) AND NOT "
-                                                      "(KDoc BETWEEN 988101 AND 988299)")),
-                  0);
+        EXPECT_EQ(
+            ValoreDemoTotali(
+                db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Progressivo < 101 AND "
+                                   "Nuovo = 0 AND TipoRecord <> 'PRV' AND NOT (Tabella = 'FattureCliTot' "
+                                   "AND KDoc = 982005 AND TipoRecord IN ('SCD', 'SCN')) AND NOT "
+                                   "(Tabella = 'FattureAutTot' AND KDoc = 988002)")),
+            0);
         EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE KDoc = 982005")), 0);
         EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE TipoRecord = 'PRV'")), 0);
         EXPECT_EQ(db.ValoreSQL(righeRiallineate).toString(), QStringLiteral("319.60 160.94 187.39 4.50 3.60"));
-        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(DISTINCT KDoc) FROM ScrittureDemoTotali WHERE Nuovo = 1 "
-                                                      "AND NOT (Tabella = 'FattureForTot' AND KDoc >= 960000) AND NOT "
-                                                      "(KDoc BETWEEN 988101 AND 988299)")),
-                  0);
-        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(DISTINCT KDoc) FROM ScrittureDemoTotali WHERE Nuovo = 1 AND "
-                                                      "NOT (KDoc BETWEEN 988101 AND 988299)")), 4);
-        for (const auto &[t, k] : TabelleTotaliDemo)
-            EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT * FROM Prima%1 EXCEPT SELECT * FROM "
-                                                          "main.%1) V WHERE V.%2 NOT BETWEEN 961000 AND 961999 AND V.%2 NOT "
-                                                          "BETWEEN 988000 AND 988099 AND V.%2 NOT BETWEEN 988101 AND 988299) + (SELECT COUNT(*) FROM (SELECT * FROM "
-                                                          "main.%1 EXCEPT SELECT * FROM Prima%1) N WHERE EXISTS (SELECT 1 FROM "
-                                                          "Prima%1 P WHERE P.%2 = N.%2) AND N.%2 NOT BETWEEN 961000 AND 961999 "
-                                                          "AND N.%2 NOT BETWEEN 988000 AND 988099 AND N.%2 NOT BETWEEN 988101 AND 988299)")
-                                               .arg(QLatin1String(t), QLatin1String(k))),
+        // Every document had its totals already.
+        EXPECT_EQ(
+            ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Nuovo = 1")),
+            0);
+        for (const auto &[t, k] : TabelleTotaliDemo) {
+            const QString fuori = QLatin1String(t) == QLatin1String("FattureAutTot")
+                                      ? QStringLiteral("988002")
+                                      : QStringLiteral("-1");
+            EXPECT_EQ(ValoreDemoTotali(
+                          db, QStringLiteral(
+                                  "SELECT (SELECT COUNT(*) FROM (SELECT * FROM Prima%1 EXCEPT SELECT * FROM "
+                                  "main.%1) V WHERE V.%2 <> %3) + (SELECT COUNT(*) FROM (SELECT * FROM "
+                                  "main.%1 EXCEPT SELECT * FROM Prima%1) N WHERE N.%2 <> %3)")
+                                  .arg(QLatin1String(t), QLatin1String(k), fuori)),
                       0)
                 << t;
+        }
         m.reset();
     }
     UtenteCorrente() = TUtenteCorrente();
