@@ -504,6 +504,10 @@ bool TXlkTable::Cerca(const QString &campi, const QVariant &valori, TLocateOptio
         FLastTick = static_cast<qint32>(ora);
     }
 
+    // The row already there is answered before any text of a search is made.
+    if (riuso && RigaCorrisponde(lista, cercati, opzioni))
+        return true;
+
     const TTipoDataBase tipo = TipoServer();
     QStringList condizioni;
     for (int i = 0; i < lista.size(); ++i) {
@@ -512,9 +516,6 @@ bool TXlkTable::Cerca(const QString &campi, const QVariant &valori, TLocateOptio
             condizioni << c;
     }
     const QString where = condizioni.join(QStringLiteral(" AND "));
-
-    if (riuso && RigaCorrisponde(lista, cercati, opzioni))
-        return true;
 
     const QString tabella = SQLConnection() ? SQLConnection()->NormalizzaNomeTabella(FTableName) : FTableName;
     const QString sql = TestoRicerca(tipo, tabella, FNoLock, where);

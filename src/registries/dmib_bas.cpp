@@ -13,6 +13,7 @@
 #include "base/errori.h"
 #include "base/formato.h"
 #include "base/ui_services.h"
+#include "context/ambito_documento.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/dmi_databases.h"
@@ -678,6 +679,25 @@ TDMIBbas *InizializzaDMIBbas(QObject *owner)
 
 // --------------------------------------------------------------------------- document helpers
 
+namespace
+{
+// The document whose reference is made: its kind, causal and series.
+struct TChiaveRiferimentoDoc {
+    TXDatabase *Db = nullptr;
+    int Tipo = 0;
+    QString Causale;
+    int Anno = 0, Serie = 0;
+    bool operator==(const TChiaveRiferimentoDoc &) const = default;
+};
+// What the company says of its references: the format (none: the document's own reference) and
+// the series' description.
+struct TFormatoRiferimentoDoc {
+    bool ConFormato = false;
+    int Formato = 0;
+    QString DsSerie;
+};
+} // namespace
+
 QString TDMIBbas::ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
                                         const QString &RifDocOri, bool FormattaNumero)
 {
@@ -685,38 +705,54 @@ QString TDMIBbas::ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, i
         TXDatabase *db = Database();
         if (!db)
             return RifDocOri;
-        // Only the document types the dictionary lists for the formats table have formats.
-        const std::shared_ptr<TXTabellaDef> def = db->GetTabellaDef(QStringLiteral("CfgRifDocs"), QStringLiteral(".deft"));
-        const QString tipo = QString::number(TipoDoc);
-        bool tipoNoto = false;
-        for (const QString &voce : GetListaValori(def.get(), QStringLiteral("FlTipoDocumento")).split(QChar(1)))
-            if (voce.section(QLatin1Char('='), 0, 0).trimmed() == tipo)
-                tipoNoto = true;
-        if (!tipoNoto)
+        // A document written as a whole asks for its reference at its head, its totals, its stock
+        // movement's head and each of its rows: within its scope the company's format and the
+        // series are read once for it.
+        const TChiaveRiferimentoDoc chiave{db, TipoDoc, IdCausale, Anno, Serie};
+        static thread_local TLetturaAmbito<TChiaveRiferimentoDoc, TFormatoRiferimentoDoc> letto;
+        TFormatoRiferimentoDoc f;
+        if (const TFormatoRiferimentoDoc *l = letto.Trova(chiave)) {
+            f = *l;
+        } else {
+            // Only the document types the dictionary lists for the formats table have formats.
+            const std::shared_ptr<TXTabellaDef> def =
+                db->GetTabellaDef(QStringLiteral("CfgRifDocs"), QStringLiteral(".deft"));
+            const QString tipo = QString::number(TipoDoc);
+            bool tipoNoto = false;
+            for (const QString &voce : GetListaValori(def.get(), QStringLiteral("FlTipoDocumento")).split(QChar(1)))
+                if (voce.section(QLatin1Char('='), 0, 0).trimmed() == tipo)
+                    tipoNoto = true;
+            QVariant formato;
+            if (tipoNoto) {
+                const QString sqlFormato = QStringLiteral(
+                    "SELECT FlTipoRifDoc FROM CfgRifDocs WHERE FlTipoDocumento = :P0 AND IdCausale = :P1");
+                formato = Leggi(sqlFormato, {TipoDoc, IdCausale});
+                if (!formato.isValid())
+                    formato = Leggi(sqlFormato, {TipoDoc, QString()});
+                if (!formato.isValid())
+                    formato = Leggi(sqlFormato, {-1, QString()});
+            }
+            if (formato.isValid()) {
+                f.ConFormato = true;
+                f.Formato = formato.toInt();
+                const QVariant serie =
+                    TipoDoc == 1
+                        ? Leggi(QStringLiteral("SELECT DsSerie FROM ProtIVA WHERE Anno = :P0 AND Serie = :P1"), {Anno, Serie})
+                        : Leggi(QStringLiteral("SELECT DsSerie FROM ProtDocumenti WHERE FlTipoDocumento = :P0 AND "
+                                               "Anno = :P1 AND Serie = :P2"),
+                                {TipoDoc, Anno, Serie});
+                f.DsSerie = serie.toString().trimmed();
+            }
+            letto.Tieni(chiave, f);
+        }
+        if (!f.ConFormato)
             return RifDocOri;
-
-        const QString sqlFormato = QStringLiteral(
-            "SELECT FlTipoRifDoc FROM CfgRifDocs WHERE FlTipoDocumento = :P0 AND IdCausale = :P1");
-        QVariant formato = Leggi(sqlFormato, {TipoDoc, IdCausale});
-        if (!formato.isValid())
-            formato = Leggi(sqlFormato, {TipoDoc, QString()});
-        if (!formato.isValid())
-            formato = Leggi(sqlFormato, {-1, QString()});
-        if (!formato.isValid())
-            return RifDocOri;
-
-        const QVariant serie =
-            TipoDoc == 1 ? Leggi(QStringLiteral("SELECT DsSerie FROM ProtIVA WHERE Anno = :P0 AND Serie = :P1"),
-                                 {Anno, Serie})
-                         : Leggi(QStringLiteral("SELECT DsSerie FROM ProtDocumenti WHERE FlTipoDocumento = :P0 AND "
-                                                "Anno = :P1 AND Serie = :P2"),
-                                 {TipoDoc, Anno, Serie});
-        const QString D = serie.toString().trimmed();
+        const QString &D = f.DsSerie;
         // Grouped by thousands; a number 0 still reads "0".
         const QString N = FormattaNumero ? FormatFloat(QStringLiteral("#,##0"), Numero) : QString::number(Numero);
         const QString S = QString::number(Serie);
         const QString barra = QStringLiteral("/");
-        switch (formato.toInt()) {
+        switch (f.Formato) {
         case 1:
             return IdCausale + barra + N;
         case 2:

@@ -7,6 +7,7 @@
 
 #include "base/errori.h"
 #include "base/ui_services.h"
+#include "context/ambito_documento.h"
 #include "context/dmi_base.h"
 #include "context/record_ditta.h"
 #include "context/righe_documento.h"
@@ -69,6 +70,12 @@ const char *LookupCausale(int t)
 
 // Account, centre account, cost item, job.
 using TContiRigo = std::array<QString, 4>;
+
+// The order of a row account's four sources, as the company's table gives it for a document.
+struct TOrdineFonti {
+    bool Presente = false;
+    std::array<int, 4> Livelli{};
+};
 
 // Fills what is still empty; the first source sets all four, empty ones included.
 void Riempi(TContiRigo &conti, const TContiRigo &fonte, bool primo, bool soloConto)
@@ -261,18 +268,30 @@ bool TDMIBbas::CalcolaContiRigo(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe,
             contoScelto.clear();
     };
 
-    // 6. The company's order of the sources, read afresh: the causal's own, the type's, the general.
-    TXlkTable *livelli = Lookup(QStringLiteral("tConfigContiCR"));
-    livelli->Close();
-    const QString chiaveLivelli = QStringLiteral("FlTipoDocumento;IdCausale");
-    const bool conLivelli = livelli->Locate(chiaveLivelli, QVariantList{TipoDoc, causale}, {}) ||
-                            livelli->Locate(chiaveLivelli, QVariantList{TipoDoc, QStringLiteral("")}, {}) ||
-                            livelli->Locate(chiaveLivelli, QVariantList{-1, QStringLiteral("")}, {});
+    // 6. The company's order of the sources, read afresh (once for a document being written as a
+    // whole): the causal's own, the type's, the general.
+    static thread_local TLetturaAmbito<std::pair<int, QString>, TOrdineFonti> ordineLetto;
+    const TOrdineFonti *ordine = ordineLetto.Trova({TipoDoc, causale});
+    if (!ordine) {
+        TXlkTable *livelli = Lookup(QStringLiteral("tConfigContiCR"));
+        livelli->Close();
+        const QString chiaveLivelli = QStringLiteral("FlTipoDocumento;IdCausale");
+        TOrdineFonti letto;
+        letto.Presente = livelli->Locate(chiaveLivelli, QVariantList{TipoDoc, causale}, {}) ||
+                         livelli->Locate(chiaveLivelli, QVariantList{TipoDoc, QStringLiteral("")}, {}) ||
+                         livelli->Locate(chiaveLivelli, QVariantList{-1, QStringLiteral("")}, {});
+        if (letto.Presente)
+            for (int i = 1; i <= 4; ++i)
+                letto.Livelli[i - 1] = Intero(livelli, QStringLiteral("FlLivello%1").arg(i, 2, 10, QLatin1Char('0')));
+        ordineLetto.Tieni({TipoDoc, causale}, letto);
+        ordine = &ordineLetto.V;
+    }
+    const bool conLivelli = ordine->Presente;
     TContiRigo conti;
     if (conLivelli) {
         for (int i = 1; i <= 4; ++i) {
             const bool primo = i == 1;
-            switch (Intero(livelli, QStringLiteral("FlLivello%1").arg(i, 2, 10, QLatin1Char('0')))) {
+            switch (ordine->Livelli[i - 1]) {
             case 1: Riempi(conti, daRigo, primo, false); break;
             case 2:
                 if (causaleTrovata)

@@ -92,6 +92,9 @@ bool ScriviMatricoleMov(TDMIBMat &m, const TRichiestaMatMov &r, QString &Errore)
         TDataSet *mov = r.Mov;
         if (!mov)
             throw EXError(QStringLiteral("Matricole di magazzino: movimento non indicato"));
+        // A document without serials gives none to write: its product need not be asked about.
+        if (!r.Matricole || !r.Matricole->Active() || r.Matricole->IsEmpty())
+            return true;
         const TDateTime data = DataMat(mov, QStringLiteral("DataMovimento"));
         const QString prodotto = TestoMat(mov, QStringLiteral("IdProdotto"));
         if (DopoIl(InizioGestioneMatMov(), data) || !m.CheckProdottoMatricole(prodotto, data))

@@ -6,6 +6,7 @@
 #include "warehouse/stock/dettagli_movimento.h"
 
 #include "base/errori.h"
+#include "context/ambito_documento.h"
 #include "context/dmi_base.h"
 #include "context/moduli.h"
 #include "context/righe_documento.h"
@@ -608,20 +609,37 @@ bool TDMIBMag::GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &
         }
 
         const TDateTime data = Data(DsDocT, QStringLiteral("DataDocumento"));
-        if (!TrovaEsercizioDallaData(data, s.Esercizio, true, false, true))
-            throw EXError(QStringLiteral("Esercizio di magazzino non trovato o non valido con la data del documento <%1>")
-                              .arg(Gma(data)));
+        // The year of the document's date, the same for each of its rows: within its scope, found once.
+        static thread_local TLetturaAmbito<std::pair<const TDMIBMag *, TDateTime>, int> esercizioLetto;
+        if (const int *esercizio = esercizioLetto.Trova({this, data})) {
+            s.Esercizio = *esercizio;
+        } else {
+            if (!TrovaEsercizioDallaData(data, s.Esercizio, true, false, true))
+                throw EXError(
+                    QStringLiteral("Esercizio di magazzino non trovato o non valido con la data del documento <%1>")
+                        .arg(Gma(data)));
+            esercizioLetto.Tieni({this, data}, s.Esercizio);
+        }
         s.KRigo = Intero(DsDocR, QString::fromLatin1(s.Tipo->ChiaveRigo));
         s.KTesta = Intero(DsDocT, QString::fromLatin1(s.Tipo->ChiaveTesta));
         s.TipoRigoDoc = LeggiTipoRigoDoc(TipoDoc, QString(), s.TipoRigo);
         s.Matricole = Config(QStringLiteral("SMAT"), QStringLiteral("01"), QStringLiteral("FlGesMatricole"), 0) != 0;
         s.DsMatricole = cdsMovMatricole;
         if (s.Matricole && !s.DsMatricole) {
+            // The document's serials, read for its first row; its other rows within its scope find
+            // them open on the same document (what is written here are the movement's own).
             TXQuery *m = Query(QStringLiteral("cdsMatricole"));
-            m->Close();
-            m->ParamByName(QStringLiteral("FlTipoDoc"))->SetAsInteger(TipoDoc);
-            m->ParamByName(QStringLiteral("KTesta"))->SetAsInteger(s.KTesta);
-            m->Open();
+            static thread_local TLetturaAmbito<std::pair<int, int>, TXQuery *> matricoleLette;
+            TXQuery *const *letta = matricoleLette.Trova({TipoDoc, s.KTesta});
+            if (!letta || *letta != m || !m->Active() ||
+                m->ParamByName(QStringLiteral("FlTipoDoc"))->AsInteger() != TipoDoc ||
+                m->ParamByName(QStringLiteral("KTesta"))->AsInteger() != s.KTesta) {
+                m->Close();
+                m->ParamByName(QStringLiteral("FlTipoDoc"))->SetAsInteger(TipoDoc);
+                m->ParamByName(QStringLiteral("KTesta"))->SetAsInteger(s.KTesta);
+                m->Open();
+                matricoleLette.Tieni({TipoDoc, s.KTesta}, m);
+            }
             s.DsMatricole = m;
         }
         s.SenzaSaldi = TipoDoc == 6 && Intero(DsDocT, QStringLiteral("FlAggSaldi")) != 1;

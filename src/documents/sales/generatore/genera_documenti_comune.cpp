@@ -1062,8 +1062,15 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
             throw EXError(TestoGen(k->Lettura));
 
         TDataSet *totali = DataSetModulo(QLatin1String(k->Totali));
-        AnnullaChiudiDataSet(*totali);
-        totali->Open();
+        // Read again empty: an open table does so through its kept statement, as a closing and an
+        // opening would leave it.
+        auto *tabellaTotali = dynamic_cast<TXClientTable *>(totali);
+        if (tabellaTotali && (tabellaTotali->State() == dsEdit || tabellaTotali->State() == dsInsert))
+            tabellaTotali->Cancel();
+        if (!tabellaTotali || !tabellaTotali->RiapriVuota()) {
+            AnnullaChiudiDataSet(*totali);
+            totali->Open();
+        }
         righe->Open();
 
         if (TipoDocumento == 1)

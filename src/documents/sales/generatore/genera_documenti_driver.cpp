@@ -3,12 +3,14 @@
 #include "documents/sales/generatore/genera_documenti.h"
 
 #include "base/errori.h"
+#include "context/ambito_documento.h"
 #include "context/config/config_ditta.h"
 #include "context/routine_dataset.h"
 #include "context/servizi_registri.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/contatori.h"
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
 
@@ -27,6 +29,33 @@ TField *CampoElab(TDataSet *ds, const QString &nome)
         return f;
     throw EXError(QStringLiteral("Campo %1 mancante nei dati da elaborare").arg(nome));
 }
+
+// The keys of a document's rows and of its stock movement rows, each table's taken from its
+// counter in one block when the first is asked for (the embedded company; the servers give them
+// one at a time as ever). The numbers the document leaves unused go back to the counter when
+// nobody took one since; otherwise they are a gap in those tables' internal keys.
+class TChiaviDocumento {
+public:
+    TChiaviDocumento(TXDatabase &db, std::initializer_list<TDataSet *> tabelle, int quante) : FDb(db)
+    {
+        for (TDataSet *ds : tabelle)
+            if (auto *t = dynamic_cast<TXClientDataSet *>(ds); t && t->DBConnection() == &db && !t->NomeTabella().isEmpty()) {
+                FTabelle << t->NomeTabella();
+                RiservaContatori(db, t->NomeTabella(), quante);
+            }
+    }
+    ~TChiaviDocumento()
+    {
+        for (const QString &t : FTabelle)
+            RilasciaContatori(FDb, t);
+    }
+    TChiaviDocumento(const TChiaviDocumento &) = delete;
+    TChiaviDocumento &operator=(const TChiaviDocumento &) = delete;
+
+private:
+    TXDatabase &FDb;
+    QStringList FTabelle;
+};
 
 void FiltraDati(TDataSet *ds, const QString &filtro)
 {
@@ -408,6 +437,14 @@ bool TDMIGeneraDocumenti::ElaboraDocumenti(TDataSet *cdsDocumentiT, TDataSet *cd
             ApriAggiornaDataSet(*DataSetModulo(QStringLiteral("TRSDettQtaDoc")));
             ApriAggiornaDataSet(*k.Proto);
             ApriAggiornaDataSet(*DataSetModulo(QStringLiteral("TRSLotti")));
+            int righe = 0;
+            for (cdsDocumentiR->First(); !cdsDocumentiR->Eof(); cdsDocumentiR->Next())
+                ++righe;
+            // The document is written as a whole: the rules may keep what they read for it once.
+            TAmbitoDocumento ambito;
+            TChiaviDocumento chiavi(*db,
+                                    {k.Righe, k.Tipo == 0 || k.Tipo == 1 ? DataSetModulo(QStringLiteral("TRSMovMag")) : nullptr},
+                                    righe);
             db->StartTransaction();
             ElaboraTesta(k, cdsDocumentiT, cdsDocumentiR, cdsDocumentiD, agentiRigo);
             db->Commit();
