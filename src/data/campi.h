@@ -22,6 +22,11 @@ public:
     explicit TField(QObject *owner = nullptr);
     ~TField() override;
 
+    // The kind of value the field's class holds (text, number, date), fixed at construction: the
+    // rules run at every value written ask it, where a dynamic_cast cost more than the rule itself.
+    enum class TGenere : quint8 { Altro, Testo, Numero, Data };
+    TGenere Genere() const { return FGenere; }
+
     // --- definition
     QString FieldName() const { return FFieldName; }
     void SetFieldName(const QString &n);
@@ -110,6 +115,7 @@ public:
     void Change();
 
 protected:
+    void SetGenere(TGenere g) { FGenere = g; }
     virtual void GetText(QString &testo, bool displayText) const;
     virtual void SetTextInterno(const QString &testo) { SetAsString(testo); }
     virtual int DefaultDisplayWidth() const;
@@ -136,6 +142,7 @@ private:
     QVariant FValoreLocale;  // a field of no dataset keeps its own value
     bool FInValidazione = false;
     QVariant FValoreInValidazione;
+    TGenere FGenere = TGenere::Altro;
 };
 
 // The platform's numeric field: holds the display and edit masks.

@@ -413,6 +413,11 @@ const TXCustomClientDataSet::TChiaveIndice &TXCustomClientDataSet::ChiaveAttiva(
                 tuttoCaseIns = d.Options.testFlag(ixCaseInsensitive);
             }
     }
+    // No key named: no order, whatever the definitions (every post of a plain list asks).
+    if (campi.isEmpty()) {
+        static const TChiaveIndice nessuna;
+        return nessuna;
+    }
     TChiaveMemo &m = FChiaveMemo;
     // The same names over the same definitions give the same field numbers.
     const auto stesseDefs = [&] {

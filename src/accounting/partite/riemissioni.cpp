@@ -46,20 +46,20 @@ TDateTime Data(const TField *f) { return f->IsNull() ? TDateTime(0) : f->AsDateT
 // value is read once rather than twice.
 double NumeroDettaglio(const TField *f)
 {
-    if (auto *n = dynamic_cast<const TXNumericField *>(f))
-        return n->AsFloat();
+    if (f->Genere() == TField::TGenere::Numero)
+        return f->AsFloat();
     return Numero(f);
 }
 int InteroDettaglio(const TField *f)
 {
-    if (auto *n = dynamic_cast<const TXNumericField *>(f))
-        return n->AsInteger();
+    if (f->Genere() == TField::TGenere::Numero)
+        return f->AsInteger();
     return Intero(f);
 }
 TDateTime DataDettaglio(const TField *f)
 {
-    if (auto *d = dynamic_cast<const TXDateTimeField *>(f))
-        return d->AsDateTime();
+    if (f->Genere() == TField::TGenere::Data)
+        return f->AsDateTime();
     return Data(f);
 }
 
@@ -92,7 +92,11 @@ struct TCampiDettaglio {
         const QList<TField *> &tutti = d->Fields();
         for (int i = 0; i < 15; ++i) {
             const int p = pos[i];
-            if (p >= 0 && p < tutti.size() && tutti[p]->FieldName().compare(nomi[i], Qt::CaseInsensitive) == 0) {
+            // The name as written in the statement matches exactly; the comparison without regard to
+            // case, ten times dearer, only decides when it does not.
+            if (p >= 0 && p < tutti.size() &&
+                (tutti[p]->FieldName() == nomi[i] ||
+                 tutti[p]->FieldName().compare(nomi[i], Qt::CaseInsensitive) == 0)) {
                 *campi[i] = tutti[p];
                 continue;
             }
@@ -162,13 +166,16 @@ constexpr const char *kSqlEffettiDaRS =
     "GROUP BY S.EsercizioEP, S.ProtocolloEP, S.IdConto, SX.DataEsito\n"
     "ORDER BY S.EsercizioEP, S.ProtocolloEP";
 
-// Every customer re-issue row with the document row of its instalment.
+// Every customer re-issue row with the document row of its instalment. The re-issue rows lead the
+// join, each finding its instalment's rows by key: "+R.Esercizio" (the same value) keeps SQLite from
+// looking the re-issues up by instalment, which had it walk every row of the table as a document
+// row and look for re-issues on each.
 constexpr const char *kSqlIncassiSuRS =
     "SELECT R.EsercizioEP, R.ProtocolloEP, R.KScadenze, ISNULL( R.AvereDiv, 0 ) - ISNULL( R.DareDiv, 0 ) AS Importo,\n"
     "ISNULL( R.Avere, 0 ) - ISNULL( R.Dare, 0 ) AS CValore, R.IdConto, D.NumDocumento, D.DataDocumento,\n"
     "0.0 AS ImportoInc, 0.0 AS CValoreInc, SX.DataEsito AS DataIncasso, 0 AS FlTrattato\n"
     "FROM Scadenze R\n"
-    "INNER JOIN Scadenze D ON D.TipoScadenza = R.TipoScadenza AND D.Esercizio = R.Esercizio AND "
+    "INNER JOIN Scadenze D ON D.TipoScadenza = R.TipoScadenza AND D.Esercizio = +R.Esercizio AND "
     "D.Protocollo = R.Protocollo AND D.NumRata = R.NumRata\n"
     "INNER JOIN TipiMovScadenze T ON T.IdTipoMovimento = D.IdTipoMovimento\n"
     "LEFT OUTER JOIN Scadenze SX ON SX.KScadenze = 0 AND 1 = 0\n"
