@@ -114,6 +114,34 @@ QString TestoGiorno(const QVariant &v)
 }
 
 bool IsIntervalloDate(TDateTime d) { return d > -693594.0 && d < 2958466.0; }  // 1 January 1 to 31 December 9999
+
+// The inside of the embedded engine's date literal, "yyyy-mm-dd hh:nn:ss" (the ISO text it stores),
+// the same at midnight as at any other time; with the literal's checks.
+QString TestoDataSQLite(TDateTime data)
+{
+    if (!std::isfinite(data) || !IsIntervalloDate(data))
+        throw EXError(QStringLiteral("Data fuori dall'intervallo ammesso!"));
+    int a, m, g, h, mi, s, ms;
+    DecodeDate(data, a, m, g);
+    DecodeTime(data, h, mi, s, ms);
+    char16_t t[19];
+    const auto cifre = [&t](int pos, int valore, int quante) {
+        for (int i = pos + quante - 1; i >= pos; --i, valore /= 10)
+            t[i] = char16_t(u'0' + valore % 10);
+    };
+    cifre(0, a, 4);
+    t[4] = u'-';
+    cifre(5, m, 2);
+    t[7] = u'-';
+    cifre(8, g, 2);
+    t[10] = u' ';
+    cifre(11, h, 2);
+    t[13] = u':';
+    cifre(14, mi, 2);
+    t[16] = u':';
+    cifre(17, s, 2);
+    return QString(reinterpret_cast<const QChar *>(t), 19);
+}
 }  // namespace
 
 // ================================================================ TXClientDataSet
@@ -763,6 +791,8 @@ QString TXClientTable::LiteraleTesto(const QString &testo, TTipoDataBase tipo)
 
 QString TXClientTable::LiteraleData(TDateTime data, TTipoDataBase tipo)
 {
+    if (tipo == tdbLocale || tipo == tdbSQLite)
+        return QLatin1Char('\'') + TestoDataSQLite(data) + QLatin1Char('\'');
     if (!std::isfinite(data) || !IsIntervalloDate(data))
         throw EXError(QStringLiteral("Data fuori dall'intervallo ammesso!"));
     int a, m, g, h, mi, s, ms;
@@ -1404,7 +1434,8 @@ TGenereValore GenereValore(TFieldType t)
 }
 
 // What ValoreSQL writes for the field, as a value to bind: the same checks, the same number (read
-// back from its literal), the same date text. False when the literal has no bound twin.
+// back from its literal), the same date text. False when the literal has no bound twin. The literal
+// of a number or a date is left null when LetteraleLegato can write it again from the value.
 bool ValoreLegato(const TField *campo, QVariant &legato, QString &letterale)
 {
     const bool nullo = campo->IsNull();
@@ -1416,15 +1447,22 @@ bool ValoreLegato(const TField *campo, QVariant &legato, QString &letterale)
             legato = nullo ? qint64(0) : qint64(campo->AsLargeInt());
         return true;
     case TGenereValore::Reale: {
-        letterale = nullo ? QStringLiteral("0") : TXClientTable::NumeroSQL(campo->AsFloat(), campo->FieldName());
+        const double d = nullo ? 0.0 : campo->AsFloat();
+        // A whole number of up to 15 digits is written as its digits (FloatToStr's 15 significant
+        // ones), which read back as that integer.
+        if (std::trunc(d) == d && std::fabs(d) < 1e15) {
+            legato = qint64(d);
+            letterale = QString();
+            return true;
+        }
+        letterale = TXClientTable::NumeroSQL(d, campo->FieldName());
         bool ok = false;
         const qint64 intero = letterale.toLongLong(&ok);
         if (ok) {
             legato = intero;
             return true;
         }
-        const double d = letterale.toDouble(&ok);
-        legato = d;
+        legato = letterale.toDouble(&ok);
         return ok;
     }
     case TGenereValore::Data: {
@@ -1433,12 +1471,9 @@ bool ValoreLegato(const TField *campo, QVariant &legato, QString &letterale)
             letterale = QStringLiteral("NULL");
             return true;
         }
-        letterale = TXClientTable::LiteraleData(campo->AsDateTime(), tdbSQLite);
-        const qsizetype n = letterale.size();
-        if (n < 2 || letterale.front() != QLatin1Char('\'') || letterale.back() != QLatin1Char('\'') ||
-            QStringView(letterale).mid(1, n - 2).contains(QLatin1Char('\'')))
-            return false;
-        legato = letterale.mid(1, n - 2);
+        // LiteraleData's text without its quotes.
+        legato = TestoDataSQLite(campo->AsDateTime());
+        letterale = QString();
         return true;
     }
     case TGenereValore::Memo:
@@ -1461,7 +1496,9 @@ QString LetteraleLegato(TFieldType tipo, const QVariant &legato, const QString &
     switch (GenereValore(tipo)) {
     case TGenereValore::Intero: return QString::number(legato.toLongLong());
     case TGenereValore::Reale:
-    case TGenereValore::Data: return letterale;
+        return letterale.isNull() ? QString::number(legato.toLongLong()) : letterale;
+    case TGenereValore::Data:
+        return letterale.isNull() ? QLatin1Char('\'') + legato.toString() + QLatin1Char('\'') : letterale;
     case TGenereValore::Memo:
         if (legato.typeId() != QMetaType::QString)
             return QStringLiteral("NULL");
