@@ -320,7 +320,11 @@ QVariant TField::OldValue() const
 
 // ---------------------------------------------------------------- TXStringField, TBooleanField, TBlobField
 
-TXStringField::TXStringField(QObject *owner) : TField(owner) { SetFieldType(ftWideString); }
+TXStringField::TXStringField(QObject *owner) : TField(owner)
+{
+    SetFieldType(ftWideString);
+    SetClasse(TClasse::Testo);
+}
 
 TBooleanField::TBooleanField(QObject *owner) : TField(owner) { SetFieldType(ftBoolean); }
 

@@ -23,6 +23,10 @@ public:
     ~TField() override;
 
     // --- definition
+    // Which of the typed field classes the field is (a class derived from one is that one too):
+    // what the paths run for every value written ask instead of a dynamic_cast.
+    enum class TClasse : quint8 { Altro, Testo, Numero, DataOra };
+    TClasse Classe() const { return FClasse; }
     QString FieldName() const { return FFieldName; }
     void SetFieldName(const QString &n);
     TDataSet *DataSet() const { return FDataSet; }
@@ -114,6 +118,7 @@ protected:
     virtual void SetTextInterno(const QString &testo) { SetAsString(testo); }
     virtual int DefaultDisplayWidth() const;
     [[noreturn]] void ErroreConversione(const QString &tipo) const;
+    void SetClasse(TClasse c) { FClasse = c; }
     // Reads straight from the stored record when there is one (no variant on the way).
     const TRiga *RigaDiretta() const;
 
@@ -123,6 +128,7 @@ private:
     TDataSet *FDataSet = nullptr;
     TFieldType FDataType = ftUnknown;
     TFieldKind FFieldKind = fkData;
+    TClasse FClasse = TClasse::Altro;
     int FSize = 0;
     QString FDisplayLabel;
     int FDisplayWidth = 0;

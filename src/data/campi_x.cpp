@@ -164,6 +164,7 @@ constexpr TDateTime DataNullaLocale = 2.0;
 
 TXNumericField::TXNumericField(QObject *owner) : TNumericField(owner)
 {
+    SetClasse(TClasse::Numero);
     ApplicaTipo();
 }
 
@@ -501,6 +502,7 @@ void TXNumericField::SetAsVariant(const QVariant &v)
 
 TXDateTimeField::TXDateTimeField(QObject *owner) : TField(owner)
 {
+    SetClasse(TClasse::DataOra);
     SetFieldType(ftTimeStamp);
 }
 

@@ -483,7 +483,7 @@ void TXClientDataSet::NormalizzaValore(TField *campo, QVariant &valore)
         return;
     // Only a text takes anything from its column's entry (format, capitals, quotes): a number or a
     // date is normalised by its field alone, without looking the entry up at every value written.
-    if (!dynamic_cast<TXStringField *>(campo)) {
+    if (campo->Classe() != TField::TClasse::Testo) {
         NormalizzaValoreDizionario(campo, valore, nullptr, FDBUsaMaiuscole, DisableStringTrim);
         return;
     }

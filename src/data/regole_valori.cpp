@@ -26,7 +26,8 @@ void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXRigoTab
 {
     if (campo->FieldKind() != fkData)
         return;
-    if (dynamic_cast<TXDateTimeField *>(campo)) {
+    const TField::TClasse classe = campo->Classe();
+    if (classe == TField::TClasse::DataOra) {
         if (!valore.isNull()) {
             double giorni = -1;
             if (valore.typeId() == QMetaType::QDateTime)
@@ -39,7 +40,8 @@ void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXRigoTab
         }
         return;
     }
-    if (auto *n = dynamic_cast<TXNumericField *>(campo)) {
+    if (classe == TField::TClasse::Numero) {
+        const auto *n = static_cast<const TXNumericField *>(campo);
         if (n->TipoNumero() == tnFloat)
             valore = valore.isNull() ? 0.0 : ArrotondaAlFormato(n->DisplayFormat(), valore.toDouble());
         else if ((n->TipoNumero() == tnSmallint || n->TipoNumero() == tnInteger) && valore.isNull())
@@ -51,7 +53,7 @@ void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXRigoTab
             valore = 0;
         return;
     }
-    if (dynamic_cast<TXStringField *>(campo)) {
+    if (classe == TField::TClasse::Testo) {
         QString t = valore.isNull() ? QString() : valore.toString();
         // Cut at the NUL, the text would be stored other than the user gave it.
         ControllaCarattereNullo(t, campo->DisplayLabel());

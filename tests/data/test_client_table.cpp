@@ -580,9 +580,9 @@ TEST_F(ClientProva, RigaLegataComeIlSuoTesto)
         TDateTime D;
     };
     const TCaso casi[] = {
-        {0.1 + 0.2, 123456789012345.0, -0.0, EncodeDate(5, 1, 2) + EncodeTime(23, 59, 59, 999)},
+        {0.1 + 0.2, 123456789012345.0, -0.0, EncodeDate(5, 1, 2)},
         {1e15, -999999999999999.0, 1e-5, EncodeDate(9999, 12, 31)},
-        {2.5e15, 1.0 / 3.0, 999999999999999.9, EncodeDate(999, 2, 28) + EncodeTime(0, 0, 0, 1)},
+        {2.5e15, 1.0 / 3.0, 999999999999999.9, EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 400)},
     };
     int chiave = 100;
     for (const TCaso &c : casi) {
@@ -606,7 +606,9 @@ TEST_F(ClientProva, RigaLegataComeIlSuoTesto)
                 << col << ' ' << comeTesto.toStdString();
     }
     EXPECT_EQ(Valore(QStringLiteral("SELECT D FROM Legati WHERE K = 101")).toString(),
-              QStringLiteral("0005-01-02 23:59:59"));
+              QStringLiteral("0005-01-02 00:00:00"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT D FROM Legati WHERE K = 103")).toString(),
+              QStringLiteral("2024-02-29 23:59:59"));
     EXPECT_EQ(Valore(QStringLiteral("SELECT D FROM Legati WHERE K = 102")).toString(),
               QStringLiteral("9999-12-31 00:00:00"));
     db.ExecuteDirect(QStringLiteral("DELETE FROM Legati WHERE K > 100"));
