@@ -584,9 +584,11 @@ struct TXClientTable::TInsertLegato : TIstruzioneLegata {
     QStringList Nomi;
     QString Tabella;
     // The row's values as bound: an integer, a double, a text, or null; and for dates and reals
-    // the literal they were read from, for the statement's text.
+    // the literal they were read from, for the statement's text (null when the value writes it
+    // again); the texts as bound in UTF-8.
     QVector<QVariant> Legati;
     QVector<QString> Letterali;
+    QVector<QByteArray> Utf8;
     TTipoDataBase Tipo = tdbSQLite;
     bool TestoPendente = false;  // UltimaIstruzione has still to be written from the values
 
@@ -602,7 +604,8 @@ struct TXClientTable::TUpdateLegato : TIstruzioneLegata {
     QString Tabella;
     QStringList Nomi;           // the columns it sets
     QStringList ColonneChiave;  // the columns of its condition
-    // The last row's values as bound (and for dates and reals the literals they came from), its key.
+    // The last row's values as bound (and for dates and reals the literals they came from, null when
+    // the value writes them again), its key.
     QVector<TFieldType> Tipi;
     QVector<QVariant> Legati;
     QVector<QString> Letterali;
@@ -916,14 +919,22 @@ bool ValoreChiaveLegato(const QString &colonna, TFieldType tipo, const QVariant 
 
 // Binds a value as ValoreLegato and ValoreChiaveLegato give them: an integer, a double, a text or null.
 // copia false: the statement reads a text where the value holds it, which must then outlive the
-// statement's next step.
-void LegaValoreTabella(sqlite3_stmt *q, int indice, const QVariant &v, bool copia = true)
+// statement's next step. utf8: a text is bound in the company's own encoding, kept there until the
+// next step, which spares the engine its conversion (the same bytes for any text of whole UTF-16
+// characters; a text with a lone surrogate is left to the engine's own conversion).
+void LegaValoreTabella(sqlite3_stmt *q, int indice, const QVariant &v, bool copia = true,
+                       QByteArray *utf8 = nullptr)
 {
     switch (v.typeId()) {
     case QMetaType::LongLong: sqlite3_bind_int64(q, indice, v.toLongLong()); break;
     case QMetaType::Double: sqlite3_bind_double(q, indice, v.toDouble()); break;
     case QMetaType::QString: {
         const QString &t = *static_cast<const QString *>(v.constData());
+        if (utf8 && !copia && t.isValidUtf16()) {
+            *utf8 = t.toUtf8();
+            sqlite3_bind_text(q, indice, utf8->isEmpty() ? "" : utf8->constData(), int(utf8->size()), SQLITE_STATIC);
+            break;
+        }
         sqlite3_bind_text16(q, indice, t.isEmpty() ? static_cast<const void *>(u"") : t.constData(),
                             int(t.size() * sizeof(char16_t)), copia ? SQLITE_TRANSIENT : SQLITE_STATIC);
         break;
@@ -1599,8 +1610,9 @@ bool TXClientTable::InserisciLegato()
         db, h, ins.Q,
         [&ins] {
             // The statement reads the texts where the values hold them, until the next row's binding.
+            ins.Utf8.resize(ins.Legati.size());
             for (int i = 0; i < ins.Legati.size(); ++i)
-                LegaValoreTabella(ins.Q, i + 1, ins.Legati[i], false);
+                LegaValoreTabella(ins.Q, i + 1, ins.Legati[i], false, &ins.Utf8[i]);
         },
         [this] { return UltimaIstruzione(); }, QStringLiteral("Errore in inserimento dati: "),
         QStringLiteral(" Record(s) inseriti!"));

@@ -592,11 +592,12 @@ TEST_F(ClientProva, RigaLegataComeIlSuoTesto)
         Campo(t, "I")->SetAsFloat(c.I);
         Campo(t, "N")->SetAsFloat(c.N);
         Campo(t, "D")->SetAsDateTime(c.D);
+        Campo(t, "T")->SetAsString(QStringLiteral("città €") + QString::fromUcs4(U"\U0001F600", 1));
         t.Post();
         QString comeTesto = t.UltimaIstruzione().join(QLatin1Char('\n'));
         comeTesto.replace(QStringLiteral("VALUES( %1,").arg(chiave), QStringLiteral("VALUES( %1,").arg(chiave + 100));
         db.ExecuteDirect(comeTesto);
-        for (const char *col : {"R", "I", "N", "D"})
+        for (const char *col : {"R", "I", "N", "D", "T"})
             EXPECT_EQ(Valore(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM Legati WHERE K = %2")
                                  .arg(QLatin1String(col))
                                  .arg(chiave)),
