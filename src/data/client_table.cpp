@@ -1449,6 +1449,45 @@ TGenereValore GenereValore(TFieldType t)
 // of a number or a date is left null when LetteraleLegato can write it again from the value.
 bool ValoreLegato(const TField *campo, QVariant &legato, QString &letterale)
 {
+    // The commonest values read once from the record, where the typed reading would give back the
+    // stored value itself: an integer field's int, a floating field's double, a text field's text.
+    const TField::TClasse classe = campo->Classe();
+    if (classe == TField::TClasse::Testo ||
+        (classe == TField::TClasse::Numero && (campo->DataType() == ftInteger || campo->DataType() == ftSmallint ||
+                                                campo->DataType() == ftFloat))) {
+        const QVariant v = campo->GetData();
+        if (classe == TField::TClasse::Testo && GenereValore(campo->DataType()) == TGenereValore::Testo) {
+            QString t = v.isNull() ? QString() : v.toString();
+            ControllaCarattereNullo(t);
+            legato = std::move(t);
+            return true;
+        }
+        const TXTipoNumerico tipo = classe == TField::TClasse::Numero
+                                        ? static_cast<const TXNumericField *>(campo)->TipoNumero()
+                                        : tnBcd;  // a text field of another kind: the general way
+        if (v.isNull() && (tipo == tnInteger || tipo == tnSmallint || tipo == tnFloat)) {
+            legato = qint64(0);
+            letterale = QString();
+            return true;
+        }
+        if (tipo == tnInteger && campo->DataType() == ftInteger && v.typeId() == QMetaType::Int) {
+            legato = qint64(*static_cast<const int *>(v.constData()));
+            return true;
+        }
+        if (tipo == tnSmallint && campo->DataType() == ftSmallint && v.typeId() == QMetaType::Int) {
+            // The small kind reads its 16 bits.
+            legato = qint64(static_cast<qint16>(*static_cast<const int *>(v.constData())));
+            return true;
+        }
+        if (tipo == tnFloat && campo->DataType() == ftFloat && v.typeId() == QMetaType::Double) {
+            const double d = *static_cast<const double *>(v.constData());
+            if (std::trunc(d) == d && std::fabs(d) < 1e15) {
+                legato = qint64(d);
+                letterale = QString();
+                return true;
+            }
+        }
+    }
     const bool nullo = campo->IsNull();
     switch (GenereValore(campo->DataType())) {
     case TGenereValore::Intero:
