@@ -18,7 +18,13 @@
 namespace {
 QString NomeDsTable(const QObject *o) { return o->objectName().isEmpty() ? QString() : o->objectName() + QStringLiteral(": "); }
 
-bool IsRowVersion(const QString &nome) { return nome.compare(QLatin1String("ZEVRowVersion"), Qt::CaseInsensitive) == 0; }
+// Folded a character at a time, only a name of the same length can match: the length is looked at
+// first, for the writes that ask it of every field of every row.
+bool IsRowVersion(const QString &nome)
+{
+    const QLatin1String versione("ZEVRowVersion");
+    return nome.size() == versione.size() && nome.compare(versione, Qt::CaseInsensitive) == 0;
+}
 
 
 bool IsVuoto(const QVariant &v)
