@@ -166,24 +166,33 @@ void BM_Prb_GeneraRDPDaOrdineCliente(benchmark::State &st)
             ins.Esegui();
         }
         ditta.Db.Commit();
-        scritte = qint64(righe.size());
     };
     auto motore = [&] { riuscita = ditta.Modulo->GeneraRDPDaOrdineCliente(1) && riuscita; };
     auto svuota = [&] { ditta.Db.ExecuteDirect(QStringLiteral("DELETE FROM PRDRichieste")); };
+    // The rows each side really wrote, counted untimed before they go.
+    auto scritteDa = [&] {
+        TXLetturaRighe q(ditta.Db, QStringLiteral("SELECT COUNT(*) FROM PRDRichieste"));
+        return q.Prossima() ? q.Intero(0) : qint64(-1);
+    };
     for (auto _ : st) {
         double m, r;
+        qint64 scritteMotore;
         if (tempi.Iterazioni % 2 == 0) {
             m = Secondi(motore);
+            scritteMotore = scritteDa();
             svuota();
             r = Secondi(riferimento);
+            scritte = scritteDa();
         } else {
             r = Secondi(riferimento);
+            scritte = scritteDa();
             svuota();
             m = Secondi(motore);
+            scritteMotore = scritteDa();
         }
         tempi.Aggiungi(st, m, r);
         ditta.Db.ExecuteDirect(QStringLiteral("DELETE FROM PRDRichieste"));
-        if (!riuscita || scritte != 1000) {
+        if (!riuscita || scritte != 1000 || scritteMotore != 1000) {
             const std::string testo = ditta.Ui.MessaggiPersonalizzati.isEmpty()
                                           ? std::string("generazione non riuscita")
                                           : ditta.Ui.MessaggiPersonalizzati.last().testo.toStdString();

@@ -82,10 +82,8 @@ TDateTime EncodeTime(int ore, int minuti, int secondi, int millisecondi)
 
 void DecodeDate(TDateTime d, int &anno, int &mese, int &giorno)
 {
-    QDate q = QDateDaData(d);
-    anno = q.year();
-    mese = q.month();
-    giorno = q.day();
+    // One conversion of the day for the three parts.
+    QDateDaData(d).getDate(&anno, &mese, &giorno);
 }
 
 void DecodeTime(TDateTime d, int &ore, int &minuti, int &secondi, int &millisecondi)

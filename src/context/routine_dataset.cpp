@@ -147,6 +147,25 @@ void CopiaCampiDataSet(TDataSet &destinazione, TDataSet &origine, int primo, int
     }
 }
 
+TCopiaCampiDataSet::TCopiaCampiDataSet(TDataSet &destinazione, TDataSet &origine, bool forza)
+{
+    FCoppie.reserve(std::size_t(origine.FieldCount()));
+    for (TField *sorgente : origine.Fields()) {
+        if (IsRowVersion(sorgente->FieldName()))
+            continue;
+        TField *f = destinazione.FindField(sorgente->FieldName());
+        if (!f || (!forza && IsCampoContatore(&destinazione, f)))
+            continue;
+        FCoppie.emplace_back(f, sorgente);
+    }
+}
+
+void TCopiaCampiDataSet::Copia() const
+{
+    for (const auto &[f, sorgente] : FCoppie)
+        ScriviValore(*f, sorgente->Value());
+}
+
 void CopiaCampiRecord(TDataSet &destinazione, const QSqlRecord &origine)
 {
     for (int i = 0; i < origine.count(); ++i) {

@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 class QSqlRecord;
 class TDataSet;
@@ -25,6 +27,16 @@ bool ValidaCampoLookup(TDataSet &lookup, TField &campo, bool accettaVuoto, const
 // Copies the source fields from primo to ultimo (both 0: all of them) into the target fields of
 // the same names; counter fields only when forza. Read-only target fields are written all the same.
 void CopiaCampiDataSet(TDataSet &destinazione, TDataSet &origine, int primo, int ultimo, bool forza);
+// CopiaCampiDataSet's copy of all the fields, with the pairs of fields found once: for a loop copying
+// row after row between the same two datasets, whose fields must stay the same meanwhile.
+class TCopiaCampiDataSet {
+public:
+    TCopiaCampiDataSet(TDataSet &destinazione, TDataSet &origine, bool forza);
+    void Copia() const;
+
+private:
+    std::vector<std::pair<TField *, TField *>> FCoppie;  // target, source
+};
 // The columns of a row read on the connection into the fields of the same names, as
 // CopiaCampiDataSet copies a dataset's (counters and the row version left alone).
 void CopiaCampiRecord(TDataSet &destinazione, const QSqlRecord &origine);

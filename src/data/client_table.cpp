@@ -18,7 +18,13 @@
 namespace {
 QString NomeDsTable(const QObject *o) { return o->objectName().isEmpty() ? QString() : o->objectName() + QStringLiteral(": "); }
 
-bool IsRowVersion(const QString &nome) { return nome.compare(QLatin1String("ZEVRowVersion"), Qt::CaseInsensitive) == 0; }
+// Folded a character at a time, only a name of the same length can match: the length is looked at
+// first, for the writes that ask it of every field of every row.
+bool IsRowVersion(const QString &nome)
+{
+    const QLatin1String versione("ZEVRowVersion");
+    return nome.size() == versione.size() && nome.compare(versione, Qt::CaseInsensitive) == 0;
+}
 
 
 bool IsVuoto(const QVariant &v)
@@ -114,6 +120,34 @@ QString TestoGiorno(const QVariant &v)
 }
 
 bool IsIntervalloDate(TDateTime d) { return d > -693594.0 && d < 2958466.0; }  // 1 January 1 to 31 December 9999
+
+// The inside of the embedded engine's date literal, "yyyy-mm-dd hh:nn:ss" (the ISO text it stores),
+// the same at midnight as at any other time; with the literal's checks.
+QString TestoDataSQLite(TDateTime data)
+{
+    if (!std::isfinite(data) || !IsIntervalloDate(data))
+        throw EXError(QStringLiteral("Data fuori dall'intervallo ammesso!"));
+    int a, m, g, h, mi, s, ms;
+    DecodeDate(data, a, m, g);
+    DecodeTime(data, h, mi, s, ms);
+    char16_t t[19];
+    const auto cifre = [&t](int pos, int valore, int quante) {
+        for (int i = pos + quante - 1; i >= pos; --i, valore /= 10)
+            t[i] = char16_t(u'0' + valore % 10);
+    };
+    cifre(0, a, 4);
+    t[4] = u'-';
+    cifre(5, m, 2);
+    t[7] = u'-';
+    cifre(8, g, 2);
+    t[10] = u' ';
+    cifre(11, h, 2);
+    t[13] = u':';
+    cifre(14, mi, 2);
+    t[16] = u':';
+    cifre(17, s, 2);
+    return QString(reinterpret_cast<const QChar *>(t), 19);
+}
 }  // namespace
 
 // ================================================================ TXClientDataSet
@@ -556,9 +590,11 @@ struct TXClientTable::TInsertLegato : TIstruzioneLegata {
     QStringList Nomi;
     QString Tabella;
     // The row's values as bound: an integer, a double, a text, or null; and for dates and reals
-    // the literal they were read from, for the statement's text.
+    // the literal they were read from, for the statement's text (null when the value writes it
+    // again); the texts as bound in UTF-8.
     QVector<QVariant> Legati;
     QVector<QString> Letterali;
+    QVector<QByteArray> Utf8;
     TTipoDataBase Tipo = tdbSQLite;
     bool TestoPendente = false;  // UltimaIstruzione has still to be written from the values
 
@@ -574,7 +610,8 @@ struct TXClientTable::TUpdateLegato : TIstruzioneLegata {
     QString Tabella;
     QStringList Nomi;           // the columns it sets
     QStringList ColonneChiave;  // the columns of its condition
-    // The last row's values as bound (and for dates and reals the literals they came from), its key.
+    // The last row's values as bound (and for dates and reals the literals they came from, null when
+    // the value writes them again), its key.
     QVector<TFieldType> Tipi;
     QVector<QVariant> Legati;
     QVector<QString> Letterali;
@@ -763,6 +800,8 @@ QString TXClientTable::LiteraleTesto(const QString &testo, TTipoDataBase tipo)
 
 QString TXClientTable::LiteraleData(TDateTime data, TTipoDataBase tipo)
 {
+    if (tipo == tdbLocale || tipo == tdbSQLite)
+        return QLatin1Char('\'') + TestoDataSQLite(data) + QLatin1Char('\'');
     if (!std::isfinite(data) || !IsIntervalloDate(data))
         throw EXError(QStringLiteral("Data fuori dall'intervallo ammesso!"));
     int a, m, g, h, mi, s, ms;
@@ -886,14 +925,22 @@ bool ValoreChiaveLegato(const QString &colonna, TFieldType tipo, const QVariant 
 
 // Binds a value as ValoreLegato and ValoreChiaveLegato give them: an integer, a double, a text or null.
 // copia false: the statement reads a text where the value holds it, which must then outlive the
-// statement's next step.
-void LegaValoreTabella(sqlite3_stmt *q, int indice, const QVariant &v, bool copia = true)
+// statement's next step. utf8: a text is bound in the company's own encoding, kept there until the
+// next step, which spares the engine its conversion (the same bytes for any text of whole UTF-16
+// characters; a text with a lone surrogate is left to the engine's own conversion).
+void LegaValoreTabella(sqlite3_stmt *q, int indice, const QVariant &v, bool copia = true,
+                       QByteArray *utf8 = nullptr)
 {
     switch (v.typeId()) {
     case QMetaType::LongLong: sqlite3_bind_int64(q, indice, v.toLongLong()); break;
     case QMetaType::Double: sqlite3_bind_double(q, indice, v.toDouble()); break;
     case QMetaType::QString: {
         const QString &t = *static_cast<const QString *>(v.constData());
+        if (utf8 && !copia && t.isValidUtf16()) {
+            *utf8 = t.toUtf8();
+            sqlite3_bind_text(q, indice, utf8->isEmpty() ? "" : utf8->constData(), int(utf8->size()), SQLITE_STATIC);
+            break;
+        }
         sqlite3_bind_text16(q, indice, t.isEmpty() ? static_cast<const void *>(u"") : t.constData(),
                             int(t.size() * sizeof(char16_t)), copia ? SQLITE_TRANSIENT : SQLITE_STATIC);
         break;
@@ -1404,9 +1451,49 @@ TGenereValore GenereValore(TFieldType t)
 }
 
 // What ValoreSQL writes for the field, as a value to bind: the same checks, the same number (read
-// back from its literal), the same date text. False when the literal has no bound twin.
+// back from its literal), the same date text. False when the literal has no bound twin. The literal
+// of a number or a date is left null when LetteraleLegato can write it again from the value.
 bool ValoreLegato(const TField *campo, QVariant &legato, QString &letterale)
 {
+    // The commonest values read once from the record, where the typed reading would give back the
+    // stored value itself: an integer field's int, a floating field's double, a text field's text.
+    const TField::TGenere classe = campo->Genere();
+    if (classe == TField::TGenere::Testo ||
+        (classe == TField::TGenere::Numero && (campo->DataType() == ftInteger || campo->DataType() == ftSmallint ||
+                                                campo->DataType() == ftFloat))) {
+        const QVariant v = campo->GetData();
+        if (classe == TField::TGenere::Testo && GenereValore(campo->DataType()) == TGenereValore::Testo) {
+            QString t = v.isNull() ? QString() : v.toString();
+            ControllaCarattereNullo(t);
+            legato = std::move(t);
+            return true;
+        }
+        const TXTipoNumerico tipo = classe == TField::TGenere::Numero
+                                        ? static_cast<const TXNumericField *>(campo)->TipoNumero()
+                                        : tnBcd;  // a text field of another kind: the general way
+        if (v.isNull() && (tipo == tnInteger || tipo == tnSmallint || tipo == tnFloat)) {
+            legato = qint64(0);
+            letterale = QString();
+            return true;
+        }
+        if (tipo == tnInteger && campo->DataType() == ftInteger && v.typeId() == QMetaType::Int) {
+            legato = qint64(*static_cast<const int *>(v.constData()));
+            return true;
+        }
+        if (tipo == tnSmallint && campo->DataType() == ftSmallint && v.typeId() == QMetaType::Int) {
+            // The small kind reads its 16 bits.
+            legato = qint64(static_cast<qint16>(*static_cast<const int *>(v.constData())));
+            return true;
+        }
+        if (tipo == tnFloat && campo->DataType() == ftFloat && v.typeId() == QMetaType::Double) {
+            const double d = *static_cast<const double *>(v.constData());
+            if (std::trunc(d) == d && std::fabs(d) < 1e15) {
+                legato = qint64(d);
+                letterale = QString();
+                return true;
+            }
+        }
+    }
     const bool nullo = campo->IsNull();
     switch (GenereValore(campo->DataType())) {
     case TGenereValore::Intero:
@@ -1416,15 +1503,22 @@ bool ValoreLegato(const TField *campo, QVariant &legato, QString &letterale)
             legato = nullo ? qint64(0) : qint64(campo->AsLargeInt());
         return true;
     case TGenereValore::Reale: {
-        letterale = nullo ? QStringLiteral("0") : TXClientTable::NumeroSQL(campo->AsFloat(), campo->FieldName());
+        const double d = nullo ? 0.0 : campo->AsFloat();
+        // A whole number of up to 15 digits is written as its digits (FloatToStr's 15 significant
+        // ones), which read back as that integer.
+        if (std::trunc(d) == d && std::fabs(d) < 1e15) {
+            legato = qint64(d);
+            letterale = QString();
+            return true;
+        }
+        letterale = TXClientTable::NumeroSQL(d, campo->FieldName());
         bool ok = false;
         const qint64 intero = letterale.toLongLong(&ok);
         if (ok) {
             legato = intero;
             return true;
         }
-        const double d = letterale.toDouble(&ok);
-        legato = d;
+        legato = letterale.toDouble(&ok);
         return ok;
     }
     case TGenereValore::Data: {
@@ -1433,12 +1527,9 @@ bool ValoreLegato(const TField *campo, QVariant &legato, QString &letterale)
             letterale = QStringLiteral("NULL");
             return true;
         }
-        letterale = TXClientTable::LiteraleData(campo->AsDateTime(), tdbSQLite);
-        const qsizetype n = letterale.size();
-        if (n < 2 || letterale.front() != QLatin1Char('\'') || letterale.back() != QLatin1Char('\'') ||
-            QStringView(letterale).mid(1, n - 2).contains(QLatin1Char('\'')))
-            return false;
-        legato = letterale.mid(1, n - 2);
+        // LiteraleData's text without its quotes.
+        legato = TestoDataSQLite(campo->AsDateTime());
+        letterale = QString();
         return true;
     }
     case TGenereValore::Memo:
@@ -1461,7 +1552,9 @@ QString LetteraleLegato(TFieldType tipo, const QVariant &legato, const QString &
     switch (GenereValore(tipo)) {
     case TGenereValore::Intero: return QString::number(legato.toLongLong());
     case TGenereValore::Reale:
-    case TGenereValore::Data: return letterale;
+        return letterale.isNull() ? QString::number(legato.toLongLong()) : letterale;
+    case TGenereValore::Data:
+        return letterale.isNull() ? QLatin1Char('\'') + legato.toString() + QLatin1Char('\'') : letterale;
     case TGenereValore::Memo:
         if (legato.typeId() != QMetaType::QString)
             return QStringLiteral("NULL");
@@ -1562,8 +1655,9 @@ bool TXClientTable::InserisciLegato()
         db, h, ins.Q,
         [&ins] {
             // The statement reads the texts where the values hold them, until the next row's binding.
+            ins.Utf8.resize(ins.Legati.size());
             for (int i = 0; i < ins.Legati.size(); ++i)
-                LegaValoreTabella(ins.Q, i + 1, ins.Legati[i], false);
+                LegaValoreTabella(ins.Q, i + 1, ins.Legati[i], false, &ins.Utf8[i]);
         },
         [this] { return UltimaIstruzione(); }, QStringLiteral("Errore in inserimento dati: "),
         QStringLiteral(" Record(s) inseriti!"));

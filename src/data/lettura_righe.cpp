@@ -79,9 +79,21 @@ void TXLetturaRighe::Esegui()
             Errore(FDb, FQuery->lastError().text());
         return;
     }
-    if (FIstruzione)
-        sqlite3_reset(FIstruzione);
+    if (!FIstruzione)
+        return;
+    sqlite3_reset(FIstruzione);
     FFinita = false;
+    // A statement without columns (an INSERT, an UPDATE, a DELETE) gives Prossima no row to read
+    // it by: it runs here, as the other servers' execution runs it.
+    if (sqlite3_column_count(FIstruzione) == 0) {
+        const int esito = sqlite3_step(FIstruzione);
+        const QString errore =
+            esito == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(FIstruzione)));
+        sqlite3_reset(FIstruzione);
+        FFinita = true;
+        if (esito != SQLITE_DONE)
+            Errore(FDb, errore);
+    }
 }
 
 TXLetturaRighe::~TXLetturaRighe()

@@ -19,7 +19,8 @@ public:
     TXLetturaRighe(TXDatabase &db, const QString &sql);
     // A statement of positional parameters ('?') prepared once and run as often as needed: Lega
     // binds a value (from 0), Esegui runs it with the values bound, Prossima reads its rows; the
-    // values stay bound until bound again. Raises EDatabaseError when the server refuses it.
+    // values stay bound until bound again; a statement without columns (an INSERT) is run by Esegui
+    // alone, on every server. Raises EDatabaseError when the server refuses it.
     struct TPreparata {};
     TXLetturaRighe(TXDatabase &db, const QString &sql, TPreparata);
     ~TXLetturaRighe();

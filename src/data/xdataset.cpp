@@ -674,10 +674,34 @@ void TXSQLDataSet::InternalOpen()
             throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
         DefinizioniDaQuery(q, FieldDefs);
         const int n = FieldDefs.Count();
-        while ((RigheMassime <= 0 || FRighe.size() < RigheMassime) && q.next()) {
+        // As Leggi reads: the first row through the driver, which fetched it at the execution, the
+        // next ones from the embedded engine's statement itself, past the driver's copy of each row.
+        sqlite3_stmt *stmt = nullptr;
+        while (RigheMassime <= 0 || FRighe.size() < RigheMassime) {
             QVector<QVariant> riga(n);
-            for (int i = 0; i < n; ++i)
-                riga[i] = LeggiValore(q.value(i), FTipiColonne.value(i));
+            if (!stmt) {
+                if (!q.next())
+                    break;
+                for (int i = 0; i < n; ++i)
+                    riga[i] = LeggiValore(q.value(i), FTipiColonne.value(i));
+                stmt = mantieni ? IstruzioneSQLite(q) : nullptr;
+            } else {
+                const int esito = sqlite3_step(stmt);
+                if (esito == SQLITE_DONE)
+                    break;
+                if (esito != SQLITE_ROW) {
+                    // As the driver reports it: a generic error takes its real code from the reset.
+                    const int reset = sqlite3_reset(stmt);
+                    const QSqlError e(QStringLiteral("Unable to fetch row"),
+                                      QString(static_cast<const QChar *>(sqlite3_errmsg16(sqlite3_db_handle(stmt)))),
+                                      QSqlError::ConnectionError,
+                                      QString::number(esito == SQLITE_ERROR ? reset : esito));
+                    FRighe.clear();
+                    throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), e));
+                }
+                for (int i = 0; i < n; ++i)
+                    riga[i] = LeggiValore(ValoreSQLite(stmt, i), FTipiColonne.value(i));
+            }
             FRighe.append(std::move(riga));
         }
         if (q.lastError().isValid()) {

@@ -197,6 +197,18 @@ TEST_F(RoutineDataset, CopiaCampi)
     EXPECT_EQ(valori(), (QList<int>{-1, -1, -1, 5, -1}));
     dest.Cancel();
 
+    // The pairs found once copy as the whole copy does, each time the source's current row.
+    origine.AppendRecord({7, 8, 9, 10, 11, 12});
+    const TCopiaCampiDataSet senzaContatori(dest, origine, false), conContatori(dest, origine, true);
+    dest.Append();
+    senzaContatori.Copia();
+    EXPECT_EQ(valori(), (QList<int>{7, 8, -1, 11, -1}));
+    EXPECT_TRUE(dest.FieldByName(QStringLiteral("D"))->ReadOnly());
+    origine.First();
+    conContatori.Copia();
+    EXPECT_EQ(valori(), (QList<int>{1, 2, -1, 5, 6}));
+    dest.Cancel();
+
     dest.Append();
     CopiaCampoDataSet(QStringLiteral("C"), QStringLiteral("B"), origine, dest, false);
     CopiaCampoDataSet(QStringLiteral("D"), QString(), origine, dest, false);

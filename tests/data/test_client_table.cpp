@@ -573,6 +573,47 @@ TEST_F(ClientProva, RigaLegataComeIlSuoTesto)
                       Valore(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM Legati WHERE K = 2").arg(c)))
                 << c.toStdString();
 
+    // Numbers at the edges of the general format's 15 digits and dates at the ends of the range,
+    // bound and as text: the same kinds and values stored.
+    struct TCaso {
+        double R, I, N;
+        TDateTime D;
+    };
+    const TCaso casi[] = {
+        {0.1 + 0.2, 123456789012345.0, -0.0, EncodeDate(5, 1, 2)},
+        {1e15, -999999999999999.0, 1e-5, EncodeDate(9999, 12, 31)},
+        {2.5e15, 1.0 / 3.0, 999999999999999.9, EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 400)},
+    };
+    int chiave = 100;
+    for (const TCaso &c : casi) {
+        t.Append();
+        Campo(t, "K")->SetAsInteger(++chiave);
+        Campo(t, "R")->SetAsFloat(c.R);
+        Campo(t, "I")->SetAsFloat(c.I);
+        Campo(t, "N")->SetAsFloat(c.N);
+        Campo(t, "D")->SetAsDateTime(c.D);
+        Campo(t, "T")->SetAsString(QStringLiteral("città €") + QString::fromUcs4(U"\U0001F600", 1));
+        t.Post();
+        QString comeTesto = t.UltimaIstruzione().join(QLatin1Char('\n'));
+        comeTesto.replace(QStringLiteral("VALUES( %1,").arg(chiave), QStringLiteral("VALUES( %1,").arg(chiave + 100));
+        db.ExecuteDirect(comeTesto);
+        for (const char *col : {"R", "I", "N", "D", "T"})
+            EXPECT_EQ(Valore(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM Legati WHERE K = %2")
+                                 .arg(QLatin1String(col))
+                                 .arg(chiave)),
+                      Valore(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM Legati WHERE K = %2")
+                                 .arg(QLatin1String(col))
+                                 .arg(chiave + 100)))
+                << col << ' ' << comeTesto.toStdString();
+    }
+    EXPECT_EQ(Valore(QStringLiteral("SELECT D FROM Legati WHERE K = 101")).toString(),
+              QStringLiteral("0005-01-02 00:00:00"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT D FROM Legati WHERE K = 103")).toString(),
+              QStringLiteral("2024-02-29 23:59:59"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT D FROM Legati WHERE K = 102")).toString(),
+              QStringLiteral("9999-12-31 00:00:00"));
+    db.ExecuteDirect(QStringLiteral("DELETE FROM Legati WHERE K > 100"));
+
     // A key the table holds already: the server's refusal as the text gets it, nothing written.
     t.Append();
     Campo(t, "K")->SetAsInteger(2);

@@ -510,6 +510,29 @@ TEST_F(LetturaRighePreparata, UnaRunInterrottaRiparteDallInizio)
     EXPECT_EQ(Righe(r), (QStringList{QStringLiteral("A1=Uno"), QStringLiteral("O'K=Apostrofo")}));
 }
 
+// A statement without rows is run by the execution itself, each time with the values bound then.
+TEST_F(LetturaRighePreparata, UnInserimentoGiraAllEsecuzione)
+{
+    TXLetturaRighe ins(db, QStringLiteral("INSERT INTO Articoli (IdProdotto, DsProdotto1) VALUES (?, ?)"),
+                       TXLetturaRighe::TPreparata{});
+    for (const char *codice : {"B1", "B2"}) {
+        ins.Lega(0, QString::fromLatin1(codice));
+        ins.Lega(1, QStringLiteral("Nuovo"));
+        ins.Esegui();
+        EXPECT_FALSE(ins.Prossima());
+    }
+    TXLetturaRighe conta(db, QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE DsProdotto1 = 'Nuovo'"));
+    ASSERT_TRUE(conta.Prossima());
+    EXPECT_EQ(conta.Intero(0), 2);
+    // A key already there: refused at the execution, and the statement runs again afterwards.
+    EXPECT_THROW(ins.Esegui(), EDatabaseError);
+    ins.Lega(0, QStringLiteral("B3"));
+    ins.Esegui();
+    TXLetturaRighe tutte(db, QStringLiteral("SELECT COUNT(*) FROM Articoli"));
+    ASSERT_TRUE(tutte.Prossima());
+    EXPECT_EQ(tutte.Intero(0), 6);
+}
+
 TEST_F(LetturaRighePreparata, UnaIstruzioneRifiutataSollevaErrore)
 {
     EXPECT_THROW(TXLetturaRighe(db, QStringLiteral("SELECT Nessuna FROM Articoli WHERE IdProdotto = ?"),

@@ -257,14 +257,49 @@ int FlagCausaleOrdCli(const QString &IdCausale, const char *flag)
     return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
+// A field of a dataset whose fields stay while a loop runs over its rows: sought at its first use,
+// where Campo would have failed without it, and kept for the next rows.
+class TCampoRicordato {
+public:
+    TCampoRicordato(TDataSet *ds, const char *nome) : FDs(ds), FNome(nome) {}
+    TField *operator->() { return FCampo ? FCampo : (FCampo = Campo(FDs, FNome)); }
+    QString Testo() { return operator->()->AsString(); }
+    int Intero()
+    {
+        TField *f = operator->();
+        return f->IsNull() ? 0 : f->AsInteger();
+    }
+    double Reale()
+    {
+        TField *f = operator->();
+        return f->IsNull() ? 0.0 : f->AsFloat();
+    }
+    TDateTime Data()
+    {
+        TField *f = operator->();
+        return f->IsNull() ? 0.0 : f->AsDateTime();
+    }
+
+private:
+    TDataSet *FDs;
+    const char *FNome;
+    TField *FCampo = nullptr;
+};
+
 // The base batch of a product managed by batches that has none.
+void LottoBase(TCampoRicordato &lotto, TCampoRicordato &prodotto, TXArticoloDettagli &dettagli,
+               const QString &IdLottoBase)
+{
+    if (!lotto.Testo().isEmpty() || IdLottoBase.isEmpty())
+        return;
+    dettagli.LeggiParametri(prodotto.Testo(), 0, 3);
+    if (dettagli.FlLotti)
+        lotto->SetAsString(IdLottoBase);
+}
 void LottoBase(TDataSet *richiesta, TXArticoloDettagli &dettagli, const QString &IdLottoBase)
 {
-    if (!Testo(richiesta, "IdLottoRientro").isEmpty() || IdLottoBase.isEmpty())
-        return;
-    dettagli.LeggiParametri(Testo(richiesta, "IdProdotto"), 0, 3);
-    if (dettagli.FlLotti)
-        Campo(richiesta, "IdLottoRientro")->SetAsString(IdLottoBase);
+    TCampoRicordato lotto(richiesta, "IdLottoRientro"), prodotto(richiesta, "IdProdotto");
+    LottoBase(lotto, prodotto, dettagli, IdLottoBase);
 }
 } // namespace
 
@@ -326,51 +361,64 @@ bool TDMISPrb::GeneraRDPDaOrdineCliente(int KTestaOrdine)
             TXDatabase *Db;
             ~TRilascia() { RilasciaContatori(*Db, QStringLiteral("PRDRichieste")); }
         } rilascia{db};
+        // The reader's fields and the requests' stay the same over the rows: each found once.
+        std::unique_ptr<TCopiaCampiDataSet> copia;
+        TCampoRicordato qProduzione(q, "DataProduzione"), qDettaglio(q, "KDettQta"), qQtaDet(q, "QtaDet"),
+            qQtaRigo(q, "QtaRigo"), qNote(q, "FlNote"), qRigo(q, "KOrdiniCliR"), qConsegna(q, "DataConsegna"),
+            qVariante(q, "IdVariante"), qProdotto(q, "IdProdotto"), qAnno(q, "Anno"), qCausale(q, "IdCausale"),
+            qNumero(q, "Numero"), qAlternativa(q, "IdAlternativa"), qCliente(q, "IdCliente");
+        TCampoRicordato rChiave(richieste, "KPRDRichiesta"), rDettaglio(richieste, "KDettQta"),
+            rAperto(richieste, "FlOrdineAperto"), rNote(richieste, "Note"), rConsegna(richieste, "DataConsegnaOrd"),
+            rQuantita(richieste, "Quantita"), rRichiesta(richieste, "DataRichiesta"),
+            rDocumento(richieste, "DataDocumento"), rOrigine(richieste, "FlOrigine"),
+            rAlternativa(richieste, "IdAlternativa"), rProdotto(richieste, "IdProdotto"),
+            rVariante(richieste, "IdVariante"), rLotto(richieste, "IdLottoRientro");
         for (; !q->Eof(); q->Next()) {
-            if (Data(q, "DataProduzione") <= 0)
+            const TDateTime produzione = qProduzione.Data();
+            if (produzione <= 0)
                 continue;
-            const int KDettQta = Intero(q, "KDettQta");
-            if (KDettQta > 0 && Arrotonda(decimali, Reale(q, "QtaDet")) <= 0)
+            const int KDettQta = qDettaglio.Intero();
+            if (KDettQta > 0 && Arrotonda(decimali, qQtaDet.Reale()) <= 0)
                 continue;
             richieste->Append();
-            CopiaCampiDataSet(*richieste, *q, 0, 0, true);
+            if (!copia)
+                copia = std::make_unique<TCopiaCampiDataSet>(*richieste, *q, true);
+            copia->Copia();
             if (chiaviRiservate == 0) {
                 RiservaContatori(*db, QStringLiteral("PRDRichieste"), BloccoChiavi);
                 chiaviRiservate = BloccoChiavi;
             }
             --chiaviRiservate;
-            Campo(richieste, "KPRDRichiesta")->SetAsInteger(db->GetContatore(QStringLiteral("PRDRichieste")));
+            rChiave->SetAsInteger(db->GetContatore(QStringLiteral("PRDRichieste")));
             // A row without quantity details carries detail 0, as the update finds it.
-            Campo(richieste, "KDettQta")->SetAsInteger(KDettQta);
+            rDettaglio->SetAsInteger(KDettQta);
             if (!imp.FlOrdiniAperti)
-                Campo(richieste, "FlOrdineAperto")->SetAsInteger(0);
-            if (Intero(q, "FlNote") == 1) {
+                rAperto->SetAsInteger(0);
+            if (qNote.Intero() == 1) {
                 note->Close();
-                note->Params.ParamByName(QStringLiteral("KOrdineR")).SetAsInteger(Intero(q, "KOrdiniCliR"));
+                note->Params.ParamByName(QStringLiteral("KOrdineR")).SetAsInteger(qRigo.Intero());
                 note->Open();
                 if (!note->Eof())
-                    Campo(richieste, "Note")->SetAsString(note->Fields().first()->AsString());
+                    rNote->SetAsString(note->Fields().first()->AsString());
                 note->Close();
             }
-            const TDateTime produzione = Data(q, "DataProduzione");
-            TField *consegna = Campo(q, "DataConsegna");
-            if (consegna->IsNull())
-                Campo(richieste, "DataConsegnaOrd")->Clear();
+            if (qConsegna->IsNull())
+                rConsegna->Clear();
             else
-                Campo(richieste, "DataConsegnaOrd")->SetAsDateTime(consegna->AsDateTime());
-            Campo(richieste, "Quantita")->SetAsFloat(KDettQta > 0 ? Reale(q, "QtaDet") : Reale(q, "QtaRigo"));
-            Campo(richieste, "DataRichiesta")->SetAsDateTime(produzione);
-            Campo(richieste, "DataDocumento")->SetAsDateTime(dataLavoro);
-            Campo(richieste, "FlOrigine")->SetAsInteger(1);
+                rConsegna->SetAsDateTime(qConsegna->AsDateTime());
+            rQuantita->SetAsFloat(KDettQta > 0 ? qQtaDet.Reale() : qQtaRigo.Reale());
+            rRichiesta->SetAsDateTime(produzione);
+            rDocumento->SetAsDateTime(dataLavoro);
+            rOrigine->SetAsInteger(1);
 
             if (DateOf(produzione) < DateOf(dataLavoro)) {
-                const QString variante = Testo(q, "IdVariante");
-                QString t = QStringLiteral("Prodotto: ") + Testo(q, "IdProdotto");
+                const QString variante = qVariante.Testo();
+                QString t = QStringLiteral("Prodotto: ") + qProdotto.Testo();
                 if (!variante.isEmpty())
                     t += QStringLiteral(" variante: ") + variante;
-                t += QStringLiteral(" ordine: ") + FormatFloat(QStringLiteral("0000"), Intero(q, "Anno")) +
-                     QLatin1Char('/') + Testo(q, "IdCausale") + QLatin1Char('/') +
-                     FormatFloat(QStringLiteral("#,##0"), Intero(q, "Numero"));
+                t += QStringLiteral(" ordine: ") + FormatFloat(QStringLiteral("0000"), qAnno.Intero()) +
+                     QLatin1Char('/') + qCausale.Testo() + QLatin1Char('/') +
+                     FormatFloat(QStringLiteral("#,##0"), qNumero.Intero());
                 QString testoProduzione;
                 DataInTesto(8, testoProduzione, produzione);
                 MostraMessaggio(QStringLiteral("%1 - Data produzione <%2> antecedente a data corrente <%3> ")
@@ -379,15 +427,13 @@ bool TDMISPrb::GeneraRDPDaOrdineCliente(int KTestaOrdine)
             }
 
             if (imp.FlGesAlternative) {
-                if (Intero(q, "IdAlternativa") == -1 || !imp.FlAltDaOrdine)
-                    Campo(richieste, "IdAlternativa")
-                        ->SetAsInteger(TrovaAlternativa(Testo(richieste, "IdProdotto"),
-                                                        Testo(richieste, "IdVariante"), produzione,
-                                                        Testo(q, "IdCliente")));
+                if (qAlternativa.Intero() == -1 || !imp.FlAltDaOrdine)
+                    rAlternativa->SetAsInteger(
+                        TrovaAlternativa(rProdotto.Testo(), rVariante.Testo(), produzione, qCliente.Testo()));
             } else {
-                Campo(richieste, "IdAlternativa")->SetAsInteger(0);
+                rAlternativa->SetAsInteger(0);
             }
-            LottoBase(richieste, *dettagli, imp.IdLottoBase);
+            LottoBase(rLotto, rProdotto, *dettagli, imp.IdLottoBase);
             richieste->Post();
         }
         q->Close();
