@@ -26,6 +26,7 @@
 #include "data/xdataset.h"
 #include "documents/sales/dmis_ven.h"
 #include "documents/services/dmis_bas.h"
+#include "documents/totals/totali_docs.h"
 #include "ui/forms/messaggi.h"
 
 namespace
@@ -1021,6 +1022,34 @@ bool TDMIGeneraDocumenti::AggiornaRigheDoc(int TipoDocumento, TDataSet *dsTesta,
     }
 }
 
+namespace
+{
+// The direct writing of the company's totals engine while one document's totals are computed,
+// then as it was; only where the company's documents service is the one that computes through it.
+class TScritturaDirettaGen
+{
+    TDMICalcoloTotaliDocs *FMotore = nullptr;
+    bool FPrima = false;
+
+public:
+    explicit TScritturaDirettaGen(IServiziDocumenti *documenti)
+    {
+        if (!dynamic_cast<TDMISBas *>(documenti))
+            return;
+        FMotore = IstanzaTotali();
+        FPrima = FMotore->ScritturaDiretta();
+        FMotore->SetScritturaDiretta(true);
+    }
+    ~TScritturaDirettaGen()
+    {
+        if (FMotore)
+            FMotore->SetScritturaDiretta(FPrima);
+    }
+    TScritturaDirettaGen(const TScritturaDirettaGen &) = delete;
+    TScritturaDirettaGen &operator=(const TScritturaDirettaGen &) = delete;
+};
+} // namespace
+
 bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
 {
     struct TTotaliTipo {
@@ -1091,7 +1120,12 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
         p.FlScadenzeVariabili = false;
         if (dsTesta->State() != dsEdit && dsTesta->State() != dsInsert)
             dsTesta->Edit();
-        documenti->CalcolaTotaliDocs(p, false);
+        {
+            // Nobody shows the generator's totals table, read again empty for every document: the
+            // company's engine writes the records straight into its table, as it would through it.
+            const TScritturaDirettaGen diretta(documenti);
+            documenti->CalcolaTotaliDocs(p, false);
+        }
 
         if (IServiziRegistri *reg = ServiziRegistri();
             reg && !reg->AggiornaSaldiCF(clienteTp, cliente, TipoDocumento)) {
