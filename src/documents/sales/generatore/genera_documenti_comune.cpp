@@ -29,6 +29,8 @@
 #include "documents/totals/totali_docs.h"
 #include "ui/forms/messaggi.h"
 
+#include <utility>
+
 namespace
 {
 // The messages of the checks. Texts ending with "<" take the value and ">".
@@ -1022,6 +1024,14 @@ bool TDMIGeneraDocumenti::AggiornaRigheDoc(int TipoDocumento, TDataSet *dsTesta,
     }
 }
 
+QStringList TDMIGeneraDocumenti::TestoRigheDoc(const char *Righe, const char *Chiave, const char *ChiaveRigo)
+{
+    const QString chiave = QLatin1String(Chiave);
+    return {QStringLiteral("SELECT *"), QStringLiteral("FROM ") + QLatin1String(Righe),
+            QStringLiteral("WHERE ") + chiave + QStringLiteral(" = :") + chiave,
+            QStringLiteral("ORDER BY ") + chiave + QStringLiteral(", NumOrdine, ") + QLatin1String(ChiaveRigo)};
+}
+
 namespace
 {
 // The direct writing of the company's totals engine while one document's totals are computed,
@@ -1071,18 +1081,21 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
     if (!k)
         return true;
     bool ok = true;
+    const int letteDi = std::exchange(FRigheLetteDi, 0);
     try {
         const QString chiave = QLatin1String(k->Chiave);
         const int kTesta = InteroGen(dsTesta, chiave);
         auto *righe = static_cast<TXQuery *>(DataSetModulo(QStringLiteral("qRigheDoc")));
-        righe->Close();
-        righe->SetSQL(
-            QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM ") + QLatin1String(k->Righe),
-                        QStringLiteral("WHERE ") + chiave + QStringLiteral(" = :") + chiave,
-                        QStringLiteral("ORDER BY ") + chiave + QStringLiteral(", NumOrdine, ") +
-                            QLatin1String(k->ChiaveRigo)});
-        // The key bound: the statement is prepared once for all the documents.
-        righe->ParamByName(chiave)->SetAsInteger(kTesta);
+        const QStringList testo = TestoRigheDoc(k->Righe, k->Chiave, k->ChiaveRigo);
+        // Nothing wrote the rows since the invoice's step read them for this head.
+        const bool lette = letteDi != 0 && letteDi == kTesta && righe->Active() && !righe->Filtered() &&
+                           righe->SQL() == testo && righe->ParamByName(chiave)->AsInteger() == kTesta;
+        if (!lette) {
+            righe->Close();
+            righe->SetSQL(testo);
+            // The key bound: the statement is prepared once for all the documents.
+            righe->ParamByName(chiave)->SetAsInteger(kTesta);
+        }
 
         const QString clienteTp = TestoGen(dsTesta, QStringLiteral("IdClienteTp"));
         const QString cliente = TestoGen(dsTesta, QStringLiteral("IdCliente"));
@@ -1100,7 +1113,10 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
             AnnullaChiudiDataSet(*totali);
             totali->Open();
         }
-        righe->Open();
+        if (lette)
+            righe->First();
+        else
+            righe->Open();
 
         if (TipoDocumento == 1)
             if (TDMISVen *vendite = DMISVen())
