@@ -7,6 +7,7 @@
 #include "context/righe_documento.h"
 #include "context/routine_dataset.h"
 #include "data/lookup_table.h"
+#include "documents/totals/totali_docs.h"
 #include "warehouse/stock/dmib_mag.h"
 
 #include <QRegularExpression>
@@ -458,6 +459,9 @@ TEST_F(GeneratoreComuneRighe, TotaliTestaConPesiEVolumi)
     EXPECT_EQ(pesi, QStringList({"3", "12,5", "5", "2,5"}));
     // The totals are stored for the head, its VAT summary among them.
     EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM FattureCliTot WHERE KFattCliT = 500")).toInt(), 0);
+    // Written straight into the table for the generator alone: a form's calculation afterwards writes
+    // through its own table again.
+    EXPECT_FALSE(IstanzaTotali()->ScritturaDiretta());
 }
 
 // A warehouse movement generated from start to end by the module's own steps.

@@ -292,10 +292,10 @@ class TDMICalcoloTotaliDocs : public TXKP7DataModule {
     std::unique_ptr<TDatasetModulo> FDataSet;
     TXDatabase *FDatabase = nullptr;
     bool FInCalcolo = false;
-    // The statements of the direct writing, when it is on (shared: the type is the writer's own).
+    // The kept statements on the embedded engine's totals table (shared: the type is the writer's
+    // own): they read a document's stored records, and write them while the direct writing is on.
     std::shared_ptr<TScritturaDirettaTotali> FDiretta;
-    // Without it, the same kept statements on the embedded engine only read a document's stored records.
-    std::shared_ptr<TScritturaDirettaTotali> FLetturaTotali;
+    bool FScritturaDiretta = false;
     // Whether the record the writer is handed next is stored: 1 yes, 0 no, -1 unknown.
     int FRigoPresente = -1;
     // Whether its amounts come rounded as the table keeps them.
@@ -313,7 +313,9 @@ public:
     // With a client table as the totals dataset, the records go straight into its table through
     // statements prepared once, and the dataset itself is neither read nor moved: for a pass over
     // many documents whose totals nobody shows meanwhile.
-    void SetScritturaDiretta(bool diretta);
+    // Turning it off keeps the statements for the next time it is on.
+    void SetScritturaDiretta(bool diretta) { FScritturaDiretta = diretta; }
+    bool ScritturaDiretta() const { return FScritturaDiretta; }
     // For a pass over many documents in one transaction, during which nobody changes the company's
     // causals, customers, VAT codes, payment terms, accounts, stamp duty or fixed codes: each is read
     // once per code (and date), or the table once whole, and kept until the pass turns this off. Off, every calculation reads them afresh.

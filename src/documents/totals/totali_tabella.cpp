@@ -573,14 +573,6 @@ QString ChiaveLocateTotali(const TTabellaTotaliDoc &t)
     return QLatin1String(t.Chiave) + QStringLiteral(";TipoRecord;Progressivo");
 }
 
-void TDMICalcoloTotaliDocs::SetScritturaDiretta(bool diretta)
-{
-    if (!diretta)
-        FDiretta.reset();
-    else if (!FDiretta)
-        FDiretta = std::make_shared<TScritturaDirettaTotali>();
-}
-
 bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const TKRigoTotali &RigoCalcolato,
                                              bool EliminaRecord, bool EliminaDaProgressivo)
 {
@@ -601,8 +593,11 @@ bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const 
         if (!arrotondato)
             TArrotondamentoTotali(ds).Arrotonda(Rigo);
         auto *diretta = dynamic_cast<TXClientTable *>(ds);
-        if (!(diretta && FDiretta && diretta->DBConnection() && IsSQLite(diretta->DBConnection()->TipoDataBase())))
+        if (!(diretta && FScritturaDiretta && diretta->DBConnection() &&
+              IsSQLite(diretta->DBConnection()->TipoDataBase())))
             diretta = nullptr;
+        else if (!FDiretta)
+            FDiretta = std::make_shared<TScritturaDirettaTotali>();
         if (EliminaDaProgressivo && diretta) {
             FDiretta->Prepara(*diretta, *t);
             FDiretta->CancellaDa(Rigo);
@@ -750,12 +745,11 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         if (ct->DBConnection() && IsSQLite(ct->DBConnection()->TipoDataBase())) {
             // A form recalculating an unchanged document pays mostly for this reading: through a
             // dataset it built the fields of the table at every call.
-            std::shared_ptr<TScritturaDirettaTotali> &lettore = FDiretta ? FDiretta : FLetturaTotali;
-            if (!lettore)
-                lettore = std::make_shared<TScritturaDirettaTotali>();
-            lettore->Prepara(*ct, *tabella);
+            if (!FDiretta)
+                FDiretta = std::make_shared<TScritturaDirettaTotali>();
+            FDiretta->Prepara(*ct, *tabella);
             presenti.Competenza = tabella->Competenza;
-            lettore->LeggiDocumento(kdoc, [&](const TKRigoTotali &r) {
+            FDiretta->LeggiDocumento(kdoc, [&](const TKRigoTotali &r) {
                 presenti.Righe.insert(TRecordMemorizzati::Chiave(r.TipoRecord, r.Progressivo), r);
             });
             presenti.Attivo = true;

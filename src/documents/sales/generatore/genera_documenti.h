@@ -129,8 +129,14 @@ private:
     bool ProdottoGestito(const QString &IdProdotto, int &FlGesLotti, int &FlGesVarianti);
     bool LottoEsistente(const QString &IdProdotto, const QString &IdLotto);
 
+    // The text reading a document's rows in "qRigheDoc" for the head's update, its key bound.
+    static QStringList TestoRigheDoc(const char *Righe, const char *Chiave, const char *ChiaveRigo);
+
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
+    // The head whose rows the invoice's step has just read through that text and left open for the
+    // head's update, which takes them instead of reading them again (0: none).
+    int FRigheLetteDi = 0;
 };
 
 // The analytic data of a document row (cost centre, job, cost or revenue item): true when an

@@ -26,7 +26,10 @@
 #include "data/xdataset.h"
 #include "documents/sales/dmis_ven.h"
 #include "documents/services/dmis_bas.h"
+#include "documents/totals/totali_docs.h"
 #include "ui/forms/messaggi.h"
+
+#include <utility>
 
 namespace
 {
@@ -1021,6 +1024,42 @@ bool TDMIGeneraDocumenti::AggiornaRigheDoc(int TipoDocumento, TDataSet *dsTesta,
     }
 }
 
+QStringList TDMIGeneraDocumenti::TestoRigheDoc(const char *Righe, const char *Chiave, const char *ChiaveRigo)
+{
+    const QString chiave = QLatin1String(Chiave);
+    return {QStringLiteral("SELECT *"), QStringLiteral("FROM ") + QLatin1String(Righe),
+            QStringLiteral("WHERE ") + chiave + QStringLiteral(" = :") + chiave,
+            QStringLiteral("ORDER BY ") + chiave + QStringLiteral(", NumOrdine, ") + QLatin1String(ChiaveRigo)};
+}
+
+namespace
+{
+// The direct writing of the company's totals engine while one document's totals are computed,
+// then as it was; only where the company's documents service is the one that computes through it.
+class TScritturaDirettaGen
+{
+    TDMICalcoloTotaliDocs *FMotore = nullptr;
+    bool FPrima = false;
+
+public:
+    explicit TScritturaDirettaGen(IServiziDocumenti *documenti)
+    {
+        if (!dynamic_cast<TDMISBas *>(documenti))
+            return;
+        FMotore = IstanzaTotali();
+        FPrima = FMotore->ScritturaDiretta();
+        FMotore->SetScritturaDiretta(true);
+    }
+    ~TScritturaDirettaGen()
+    {
+        if (FMotore)
+            FMotore->SetScritturaDiretta(FPrima);
+    }
+    TScritturaDirettaGen(const TScritturaDirettaGen &) = delete;
+    TScritturaDirettaGen &operator=(const TScritturaDirettaGen &) = delete;
+};
+} // namespace
+
 bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
 {
     struct TTotaliTipo {
@@ -1042,18 +1081,21 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
     if (!k)
         return true;
     bool ok = true;
+    const int letteDi = std::exchange(FRigheLetteDi, 0);
     try {
         const QString chiave = QLatin1String(k->Chiave);
         const int kTesta = InteroGen(dsTesta, chiave);
         auto *righe = static_cast<TXQuery *>(DataSetModulo(QStringLiteral("qRigheDoc")));
-        righe->Close();
-        righe->SetSQL(
-            QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM ") + QLatin1String(k->Righe),
-                        QStringLiteral("WHERE ") + chiave + QStringLiteral(" = :") + chiave,
-                        QStringLiteral("ORDER BY ") + chiave + QStringLiteral(", NumOrdine, ") +
-                            QLatin1String(k->ChiaveRigo)});
-        // The key bound: the statement is prepared once for all the documents.
-        righe->ParamByName(chiave)->SetAsInteger(kTesta);
+        const QStringList testo = TestoRigheDoc(k->Righe, k->Chiave, k->ChiaveRigo);
+        // Nothing wrote the rows since the invoice's step read them for this head.
+        const bool lette = letteDi != 0 && letteDi == kTesta && righe->Active() && !righe->Filtered() &&
+                           righe->SQL() == testo && righe->ParamByName(chiave)->AsInteger() == kTesta;
+        if (!lette) {
+            righe->Close();
+            righe->SetSQL(testo);
+            // The key bound: the statement is prepared once for all the documents.
+            righe->ParamByName(chiave)->SetAsInteger(kTesta);
+        }
 
         const QString clienteTp = TestoGen(dsTesta, QStringLiteral("IdClienteTp"));
         const QString cliente = TestoGen(dsTesta, QStringLiteral("IdCliente"));
@@ -1071,7 +1113,10 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
             AnnullaChiudiDataSet(*totali);
             totali->Open();
         }
-        righe->Open();
+        if (lette)
+            righe->First();
+        else
+            righe->Open();
 
         if (TipoDocumento == 1)
             if (TDMISVen *vendite = DMISVen())
@@ -1091,7 +1136,12 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int TipoDocumento, TDataSet *dsTesta)
         p.FlScadenzeVariabili = false;
         if (dsTesta->State() != dsEdit && dsTesta->State() != dsInsert)
             dsTesta->Edit();
-        documenti->CalcolaTotaliDocs(p, false);
+        {
+            // Nobody shows the generator's totals table, read again empty for every document: the
+            // company's engine writes the records straight into its table, as it would through it.
+            const TScritturaDirettaGen diretta(documenti);
+            documenti->CalcolaTotaliDocs(p, false);
+        }
 
         if (IServiziRegistri *reg = ServiziRegistri();
             reg && !reg->AggiornaSaldiCF(clienteTp, cliente, TipoDocumento)) {

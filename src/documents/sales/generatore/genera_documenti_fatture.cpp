@@ -746,10 +746,11 @@ bool TDMIGeneraDocumenti::AggiornaDatiTestaFAT(TDataSet *dsTesta)
     try {
         auto *righe = static_cast<TXQuery *>(DataSetModulo(QStringLiteral("qRigheDoc")));
         righe->Close();
-        // The key bound: the statement is prepared once for all the invoices.
-        righe->SetSQL(QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM FattureCliRighe"),
-                                  QStringLiteral("WHERE KFattCliT = :KFattCliT"), QStringLiteral("ORDER BY NumOrdine")});
-        righe->ParamByName(QStringLiteral("KFattCliT"))->SetAsInteger(InteroFat(dsTesta, "KFattCliT"));
+        // The head's update reads them in the same order (rows of equal place by their key): it
+        // takes this reading as it stands, the statement prepared once for all the invoices.
+        righe->SetSQL(TestoRigheDoc("FattureCliRighe", "KFattCliT", "KFattCliR"));
+        const int kTesta = InteroFat(dsTesta, "KFattCliT");
+        righe->ParamByName(QStringLiteral("KFattCliT"))->SetAsInteger(kTesta);
         righe->Open();
         QString messaggio;
         TDMISBas *bas = DMISBas();
@@ -764,7 +765,7 @@ bool TDMIGeneraDocumenti::AggiornaDatiTestaFAT(TDataSet *dsTesta)
                                                          messaggio),
                             mtInformation, mbOK);
         }
-        righe->Close();
+        FRigheLetteDi = kTesta;
         return AggiornaTestaDoc(1, dsTesta);
     } catch (const std::exception &e) {
         AvvisoFat(TestoEccezione(e));
