@@ -6,6 +6,7 @@
 #include "coppia_tempi.h"
 
 #include "accounting/analitica/dmib_can.h"
+#include "accounting/generale/dmib_cge.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/record_ditta.h"
@@ -35,14 +36,19 @@ QString RisorsaVedContBench(const char *nome)
     return QString::fromUtf8(f.readAll());
 }
 
-// The CREATE statements of a demo script, without its rows.
-QString CreateVedContBench(const char *nome)
+// The CREATE statements of a demo script, without its rows; of the tables named only, when named.
+QString CreateVedContBench(const char *nome, const QStringList &tabelle = {})
 {
     static const QRegularExpression commento(QStringLiteral("^(\\s*--[^\\n]*\\n)*\\s*"));
     QString schema;
     for (QString s : DividiScriptSQL(RisorsaVedContBench(nome))) {
         s.remove(commento);
-        if (s.startsWith(QLatin1String("CREATE "), Qt::CaseInsensitive))
+        if (!s.startsWith(QLatin1String("CREATE "), Qt::CaseInsensitive))
+            continue;
+        bool scelta = tabelle.isEmpty();
+        for (const QString &t : tabelle)
+            scelta = scelta || s.startsWith(QStringLiteral("CREATE TABLE ") + t + QLatin1Char(' '), Qt::CaseInsensitive);
+        if (scelta)
             schema += s + QStringLiteral(";\n");
     }
     return schema;
@@ -51,11 +57,13 @@ QString CreateVedContBench(const char *nome)
 class TServiziVedContBench final : public IServiziContabilita {
 public:
     IDMIBCan *CanModulo = nullptr;
+    IDMIBCge *CgeModulo = nullptr;
     IDMIBPos *Pos() override { return nullptr; }
     IDMIBIdm *Idm() override { return nullptr; }
     IDMIEBAS *EBAS() override { return nullptr; }
     IDMIBPCF *PCF() override { return nullptr; }
     IDMIBCan *Can() override { return CanModulo; }
+    IDMIBCge *Cge() override { return CgeModulo; }
 };
 
 struct TDittaVedContBench {
@@ -63,6 +71,8 @@ struct TDittaVedContBench {
     TXDatabase Db;
     std::unique_ptr<TDMIBase> Contesto;
     std::unique_ptr<TDMIBCan> Can;
+    // The journal rows' balances.
+    std::unique_ptr<TDMIBCge> Cge;
     std::unique_ptr<TDMISVed> Modulo;
     TServiziVedContBench Servizi;
     TApplConfig ApplPrima = ApplConfig;
@@ -74,12 +84,16 @@ struct TDittaVedContBench {
                                  "/schema/saldi_conti.sql", "/schema/analitica.sql", "/schema/causali_contabili.sql"})
             schema += RisorsaVedContBench(nome) + QLatin1Char('\n');
         schema += CreateVedContBench("/demo/ditta.sql");
+        // The journal rows check their accounts' state and post to their balances.
+        schema += CreateVedContBench("/demo/clienti.sql", {QStringLiteral("StatoConti")});
+        schema += CreateVedContBench("/demo/tabelle_conti.sql", {QStringLiteral("ContiSaldi")});
         const QString file = Dir.filePath(QStringLiteral("vendite.db"));
         CreaDatabaseSQLite(file, schema + QStringLiteral(R"(
 INSERT INTO CausaliContab (IdCausale, DsCausale, FlTipoRegistro, Opzioni, Segno) VALUES ('CO', 'Corrispettivi', 3, '', 'D');
 INSERT INTO CausaliVendita (IdCausale, DsCausale, IdCausaleCont) VALUES ('NET', 'Vendita al banco', 'CO');
 INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, FlContAnalitica) VALUES
-    ('SC', '0602', 'Ricavi da servizi', 1), ('SC', '0603', 'Ricavi da posa', 1);
+    ('SC', '0602', 'Ricavi da servizi', 1), ('SC', '0603', 'Ricavi da posa', 1),
+    ('SC', '0101', 'Cassa contanti', 0), ('SC', '0110', 'Banca c/POS', 0), ('SC', '0120', 'Crediti per corrispettivi', 0);
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BCAN', '01', 'FlGesCommesse=1');
 )") + righe);
         Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
@@ -93,13 +107,16 @@ INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BCAN', '01', 'F
         Can.reset(CreaDataModule<TDMIBCan>(nullptr));
         Can->SetDatabase(&Db);
         Servizi.CanModulo = Can.get();
+        Cge.reset(CreaDataModule<TDMIBCge>(nullptr));
+        Cge->SetDatabase(&Db);
+        Servizi.CgeModulo = Cge.get();
         InstallaServiziContabilita(&Servizi);
         Modulo.reset(CreaDataModule<TDMISVed>(nullptr));
         Modulo->SetDatabase(&Db);
         Formati().SetDecimali(fnValoreIT, 2);
         ApplConfig.DivisaEuro = QStringLiteral("EUR");
         ApplConfig.FlMonetaConto = true;
-        for (const char *nome : {"trsMovCon", "TRSMovComT", "TRSMovComm", "TRSSaldiCom"})
+        for (const char *nome : {"trsMovCon", "TRSMovComT", "TRSMovComm", "TRSSaldiCom", "TRSContiSaldi", "TRSMovConT"})
             ApriAggiornaDataSet(*Modulo->DataSetModulo(QLatin1String(nome)));
         TDataSet *causali = Modulo->DataSetModulo(QStringLiteral("lkCausaliContab"));
         causali->Open();
@@ -120,6 +137,7 @@ INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BCAN', '01', 'F
     {
         Modulo.reset();
         InstallaServiziContabilita(nullptr);
+        Cge.reset();
         Can.reset();
         Contesto.reset();
         ApplConfig = ApplPrima;
@@ -227,7 +245,7 @@ void BM_VedContabile_ScomposizioneRicavo(benchmark::State &st)
         d.Db.StartTransaction();
         tempi.Misura(st, [&] { ricavo("0602"); }, [&] { ricavo("0603"); });
         d.Db.Rollback();
-        for (const char *nome : {"trsMovCon", "TRSMovComT", "TRSMovComm", "TRSSaldiCom"})
+        for (const char *nome : {"trsMovCon", "TRSMovComT", "TRSMovComm", "TRSSaldiCom", "TRSContiSaldi", "TRSMovConT"})
             ApriAggiornaDataSet(*m.DataSetModulo(QLatin1String(nome)));
     }
     tempi.Pubblica(st, 5000);
