@@ -17,6 +17,11 @@ namespace
     throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("l'esecuzione del comando"),
                                                  DescrizioneDatabase(db.Connessione().databaseName()), testo));
 }
+// The engine's text of a failed step, read before a reset or a finalize clears it; empty at the end.
+QString TestoEsito(sqlite3_stmt *istruzione, int esito)
+{
+    return esito == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(istruzione)));
+}
 } // namespace
 
 TXLetturaRighe::TXLetturaRighe(TXDatabase &db, const QString &sql) : FDb(db)
@@ -85,15 +90,17 @@ void TXLetturaRighe::Esegui()
     FFinita = false;
     // A statement without columns (an INSERT, an UPDATE, a DELETE) gives Prossima no row to read
     // it by: it runs here, as the other servers' execution runs it.
-    if (sqlite3_column_count(FIstruzione) == 0) {
-        const int esito = sqlite3_step(FIstruzione);
-        const QString errore =
-            esito == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(FIstruzione)));
-        sqlite3_reset(FIstruzione);
-        FFinita = true;
-        if (esito != SQLITE_DONE)
-            Errore(FDb, errore);
-    }
+    if (sqlite3_column_count(FIstruzione) == 0)
+        FineEsecuzione(sqlite3_step(FIstruzione));
+}
+
+void TXLetturaRighe::FineEsecuzione(int esito)
+{
+    const QString errore = TestoEsito(FIstruzione, esito);
+    sqlite3_reset(FIstruzione);
+    FFinita = true;
+    if (esito != SQLITE_DONE)
+        Errore(FDb, errore);
 }
 
 TXLetturaRighe::~TXLetturaRighe()
@@ -113,17 +120,11 @@ bool TXLetturaRighe::Prossima()
         return true;
     if (FPreparata) {
         // Kept for the next run; the reset ends this one and releases the connection's lock.
-        const QString errore =
-            esito == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(FIstruzione)));
-        sqlite3_reset(FIstruzione);
-        FFinita = true;
-        if (esito != SQLITE_DONE)
-            Errore(FDb, errore);
+        FineEsecuzione(esito);
         return false;
     }
     // Finished or failed, the statement is of no further use; the connection's lock goes with it.
-    const QString errore =
-        esito == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(FIstruzione)));
+    const QString errore = TestoEsito(FIstruzione, esito);
     sqlite3_finalize(FIstruzione);
     FIstruzione = nullptr;
     if (esito != SQLITE_DONE)

@@ -38,6 +38,8 @@ public:
     bool Nullo(int colonna) const;
 
 private:
+    // Ends a run of the kept statement after its last step: reset, finished, a failure raised.
+    void FineEsecuzione(int esito);
     TXDatabase &FDb;
     sqlite3_stmt *FIstruzione = nullptr;
     bool FPreparata = false;  // kept past its last row, for the next run

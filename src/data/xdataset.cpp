@@ -255,6 +255,17 @@ TFieldType TipoDichiarato(const QString &dichiarato, int &size)
     size = 255;
     return ftWideString;
 }
+
+// A failed step of a reading on the embedded engine, as Qt's driver reports it: a generic error takes
+// its real code from the reset.
+EDatabaseError ErrorePassoSQLite(TXDatabase &db, sqlite3_stmt *stmt, int esito)
+{
+    const int reset = sqlite3_reset(stmt);
+    const QSqlError e(QStringLiteral("Unable to fetch row"),
+                      QString(static_cast<const QChar *>(sqlite3_errmsg16(sqlite3_db_handle(stmt)))),
+                      QSqlError::ConnectionError, QString::number(esito == SQLITE_ERROR ? reset : esito));
+    return EDatabaseError(db.MessaggioErrore(QStringLiteral("la lettura dei dati"), e));
+}
 } // namespace
 
 TFieldType TXSQLDataSet::TipoDaDichiarazione(const QString &dichiarato, int &size)
@@ -553,14 +564,8 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
         const int esito = sqlite3_step(stmt);
         if (esito == SQLITE_DONE)
             break;
-        if (esito != SQLITE_ROW) {
-            // As the driver reports it: a generic error takes its real code from the reset.
-            const int reset = sqlite3_reset(stmt);
-            const QSqlError e(QStringLiteral("Unable to fetch row"),
-                              QString(static_cast<const QChar *>(sqlite3_errmsg16(sqlite3_db_handle(stmt)))),
-                              QSqlError::ConnectionError, QString::number(esito == SQLITE_ERROR ? reset : esito));
-            throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), e));
-        }
+        if (esito != SQLITE_ROW)
+            throw ErrorePassoSQLite(*FConnessione, stmt, esito);
         for (int i = 0; i < n; ++i)
             valori[i] = LeggiValore(ValoreSQLite(stmt, i), tipi[i]);
         riga(valori.constData());
@@ -690,14 +695,8 @@ void TXSQLDataSet::InternalOpen()
                 if (esito == SQLITE_DONE)
                     break;
                 if (esito != SQLITE_ROW) {
-                    // As the driver reports it: a generic error takes its real code from the reset.
-                    const int reset = sqlite3_reset(stmt);
-                    const QSqlError e(QStringLiteral("Unable to fetch row"),
-                                      QString(static_cast<const QChar *>(sqlite3_errmsg16(sqlite3_db_handle(stmt)))),
-                                      QSqlError::ConnectionError,
-                                      QString::number(esito == SQLITE_ERROR ? reset : esito));
                     FRighe.clear();
-                    throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), e));
+                    throw ErrorePassoSQLite(*FConnessione, stmt, esito);
                 }
                 for (int i = 0; i < n; ++i)
                     riga[i] = LeggiValore(ValoreSQLite(stmt, i), FTipiColonne.value(i));
