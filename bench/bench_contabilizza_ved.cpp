@@ -5,6 +5,7 @@
 
 #include "coppia_tempi.h"
 
+#include "ditta_bench.h"
 #include "erp/support/ditta_vendite_contabile.h"
 
 #include "base/string_list.h"
@@ -68,11 +69,7 @@ struct DittaBenchVed {
     {
         const QString file = Dir.filePath(QStringLiteral("ditta.db"));
         QFile::copy(modello, file);
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Contesto->LeggiContiFissi(nullptr);
         Contesto->XElencoTipiDocContab = std::make_unique<TXElencoTipiDocContab>(&Db);

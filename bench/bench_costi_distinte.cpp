@@ -13,6 +13,7 @@
 #include "data/script_sql.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
+#include "ditta_bench.h"
 #include "documents/services/dmis_bas.h"
 #include "percorsi_prova.h"
 #include "projects/costi/dmis_dba.h"
@@ -87,11 +88,7 @@ struct DittaBenchCosti {
                               "/schema/matricole.sql", "/schema/costi_produzione.sql"})
             schema += SchemaCosti(s);
         CreaDatabaseSQLite(file, schema + DatiCosti());
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         CreaDatabaseSQLite(Dir.filePath(QStringLiteral("locale.db")), QStringLiteral("PRAGMA user_version = 0;"));
         Locale.SetDatabaseName(QStringLiteral("LocalDatabase"));
         Locale.SetTipoDataBase(tdbLocale);

@@ -12,6 +12,7 @@
 #include "data/query.h"
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
+#include "ditta_bench.h"
 #include "warehouse/stock/dmib_mag.h"
 
 #include <QFile>
@@ -58,11 +59,7 @@ struct DittaBenchDettagli {
     {
         const QString file = Dir.filePath(QStringLiteral("dettagli.db"));
         CreaDatabaseSQLite(file, SchemaDettagli());
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         // The caller's work tables, keyed by their row as a form's would be.
         const QString locale = Dir.filePath(QStringLiteral("locale.db"));
         CreaDatabaseSQLite(locale, QStringLiteral(

@@ -10,6 +10,7 @@
 #include "context/record_ditta.h"
 #include "data/connection.h"
 #include "data/script_sql.h"
+#include "ditta_bench.h"
 #include "erp/salesforce/dmis_fvb.h"
 #include "percorsi_prova.h"
 
@@ -70,11 +71,7 @@ SELECT 'CL', printf('%08d', I), 'Cliente ' || I, 'Via Roma, ' || I, 'Verona', pr
 INSERT INTO Contatori (Tabella, Contatore) VALUES ('Clienti_CP', {N});
 )")
                                          .replace(QStringLiteral("{N}"), QString::number(ClientiFvbBench)));
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         if (ConfigDitta)
             ConfigDitta->Clear();

@@ -12,6 +12,7 @@
 #include "data/connection.h"
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
+#include "ditta_bench.h"
 #include "documents/sales/generatore/genera_documenti.h"
 #include "documents/services/dmis_bas.h"
 #include "erp/salesforce/dmis_fvb.h"
@@ -84,11 +85,7 @@ INSERT INTO FVAgenti (IdAgente, IdAutomezzo) VALUES ('A01', 'FURGONE1');
 INSERT INTO FVAutomezzi (IdAutomezzo, IdMagazzino) VALUES ('FURGONE1', 3);
 INSERT INTO Articoli (IdProdotto, FlGesLotti, FlGesVarianti) VALUES )") +
                                      prodotti.join(QLatin1Char(',')) + QStringLiteral(";\n"));
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         if (ConfigDitta)
             ConfigDitta->Clear();

@@ -6,6 +6,7 @@
 
 #include "coppia_tempi.h"
 
+#include "ditta_bench.h"
 #include "erp/support/ditta_contabile_erp.h"
 
 #include "data/dataset.h"
@@ -65,11 +66,7 @@ struct DittaBenchImportazioneIncassi {
     {
         const QString file = Dir.filePath(QStringLiteral("ditta.db"));
         QFile::copy(modello, file);
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Contesto->LeggiContiFissi(nullptr);
         Servizi.CgeModulo = std::make_unique<TDMIBCge>();

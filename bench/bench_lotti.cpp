@@ -16,6 +16,7 @@
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
+#include "ditta_bench.h"
 #include "percorsi_prova.h"
 #include "registries/dmib_bas.h"
 #include "registries/dmib_bas_lotti_interno.h"
@@ -77,11 +78,7 @@ struct DittaBenchLotti {
         const QString file = Dir.filePath(QStringLiteral("lotti.db"));
         CreaDatabaseSQLite(file, SchemaLotti() + DatiLotti());
         // The company context finds its company by this name.
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         CreaDataModule<TDMIBMag>(&Proprietario)->SetDatabase(&Db);
         Modulo = InizializzaDMIBbas(&Proprietario);
         Modulo->SetDatabase(&Db);

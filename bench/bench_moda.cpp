@@ -15,6 +15,7 @@
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
+#include "ditta_bench.h"
 #include "erp/apparel/dmis_mbas.h"
 #include "percorsi_prova.h"
 
@@ -73,11 +74,7 @@ SELECT I + 1, 0, 1, 1 + I / {D}, 'A V' || (I % 2), printf('%d', 38 + 2 * (I % 5)
 )")
                                          .replace(QStringLiteral("{R}"), QString::number(RigheModaBench))
                                          .replace(QStringLiteral("{D}"), QString::number(DettagliModaBench)));
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
 
         const QString locale = Dir.filePath(QStringLiteral("locale.db"));
         CreaDatabaseSQLite(locale, RisorsaModaBench("/schema/locale.sql") + QStringLiteral(R"(

@@ -12,6 +12,7 @@
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
 #include "context/dmi_base.h"
+#include "ditta_bench.h"
 #include "warehouse/stock/dmib_mag.h"
 
 #include <QFile>
@@ -173,11 +174,7 @@ WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
 INSERT INTO RigaDoc SELECT i, i, 1, printf('P%%05d', i %% 1000), 1, 2, 'PZ', 1, 20, 10 FROM n;
 )").replace(QStringLiteral("%%"), QStringLiteral("%")));
     TXDatabase db;
-    db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-    db.SetTipoDataBase(tdbSQLite);
-    db.Params().SetValues(QStringLiteral("Database"), file);
-    db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-    db.Open();
+    ApriDittaBench(db, file);
     QObject proprietario;
     TDMIBMag *modulo = CreaDataModule<TDMIBMag>(&proprietario);
     modulo->SetDatabase(&db);

@@ -13,6 +13,7 @@
 #include "data/dataset.h"
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
+#include "ditta_bench.h"
 #include "documents/services/dmis_bas.h"
 #include "erp/purchasing/dmis_off.h"
 #include "percorsi_prova.h"
@@ -99,11 +100,7 @@ struct TDittaOffBench {
                          SchemaDemoOffBench("/demo/clienti.sql") + SchemaDemoOffBench("/demo/ditta.sql") +
                          SchemaDemoOffBench("/demo/cambi_misure.sql");
         CreaDatabaseSQLite(file, schema);
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         if (Db
                 .ValoreSQL(QStringLiteral(
                     "SELECT COUNT(*) FROM pragma_table_info('Fornitori') WHERE name = 'FlRaggOrdini'"))

@@ -12,6 +12,7 @@
 #include "data/script_sql.h"
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
+#include "ditta_bench.h"
 #include "erp/production/dmis_prb.h"
 #include "warehouse/stock/dmib_mag.h"
 
@@ -89,11 +90,7 @@ struct DittaBenchPrb {
                                      LeggiSchemaPrb("/schema/cicli.sql") + QLatin1Char('\n') +
                                      LeggiSchemaPrb("/schema/matricole.sql") + QLatin1Char('\n') +
                                      LeggiSchemaPrb("/schema/terzisti.sql") + QLatin1Char('\n') + dati);
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("SPRB")});
         auto *magazzino = CreaDataModule<TMagBenchPrb>(&Proprietario);
         magazzino->SetDatabase(&Db);

@@ -9,6 +9,7 @@
 #include "data/connection.h"
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
+#include "ditta_bench.h"
 #include "erp/production/dmis_prb.h"
 
 #include <QFile>
@@ -52,11 +53,7 @@ INSERT INTO PRDODLFasiSK (KODL, KODP, FlSchedulato, FlModManuale)
     SELECT KODP * 10 + 1, KODP, s.q, 1 FROM PRDODP, (SELECT 0 AS q UNION ALL SELECT 1) s;
 )")
                                          .arg(OrdiniBench));
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Modulo.reset(CreaDataModule<TDMISPrb>(nullptr));
         Modulo->SetDatabase(&Db);

@@ -15,6 +15,7 @@
 #include "data/lettura_righe.h"
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
+#include "ditta_bench.h"
 #include "erp/production/dmis_prb.h"
 
 #include <QFile>
@@ -91,11 +92,7 @@ struct DittaBenchRdp {
                                      LeggiSchemaRdp("/schema/cicli.sql") + QLatin1Char('\n') +
                                      LeggiSchemaRdp("/schema/matricole.sql") + QLatin1Char('\n') +
                                      QLatin1String(DatiRichiesteBench));
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Modulo.reset(CreaDataModule<TDMISPrb>(nullptr));
         Modulo->SetDatabase(&Db);

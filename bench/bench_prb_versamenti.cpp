@@ -19,6 +19,7 @@
 #include "data/query.h"
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
+#include "ditta_bench.h"
 #include "erp/production/dmis_prb.h"
 #include "erp/production/fasce_orarie.h"
 
@@ -69,11 +70,7 @@ struct DittaBenchVers {
                                      QStringLiteral("CREATE TABLE Clienti (IdConto VARCHAR(8) COLLATE NOCASE NOT NULL "
                                                     "PRIMARY KEY, RagioneSociale VARCHAR(60) NOT NULL DEFAULT '');\n") +
                                      dati);
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Modulo.reset(CreaDataModule<TDMISPrb>(nullptr));
         Modulo->SetDatabase(&Db);

@@ -10,6 +10,7 @@
 #include "data/connection.h"
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
+#include "ditta_bench.h"
 #include "erp/production/dmis_prb.h"
 #include "erp/production/dmis_prp.h"
 
@@ -59,11 +60,7 @@ INSERT INTO PRDODLFasiSK (KODL, KODP, FlStato, FlSchedulato, FlModManuale, Quant
     FROM PRDODLFasi WHERE KODL % 10 > 1;
 )")
                                          .arg(FasiBench / 4));
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Prb.reset(CreaDataModule<TDMISPrb>(nullptr));
         Prb->SetDatabase(&Db);

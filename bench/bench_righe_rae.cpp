@@ -13,6 +13,7 @@
 #include "data/script_sql.h"
 #include "data/tabella.h"
 #include "data/valori_campo.h"
+#include "ditta_bench.h"
 #include "documents/services/dmis_bas.h"
 #include "percorsi_prova.h"
 
@@ -51,11 +52,7 @@ INSERT INTO RAEArticoliTasse (IdProdotto, IdTassa, Quantita) SELECT IdProdotto, 
 INSERT INTO RAEArticoliTasse (IdProdotto, IdTassa, Quantita) SELECT IdProdotto, 'R2', 2 FROM Articoli;
 )"));
     TXDatabase db;
-    db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-    db.SetTipoDataBase(tdbSQLite);
-    db.Params().SetValues(QStringLiteral("Database"), file);
-    db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-    db.Open();
+    ApriDittaBench(db, file);
     const QString fileLocale = dir.filePath(QStringLiteral("locale.db"));
     CreaDatabaseSQLite(fileLocale, QString());
     TXDatabase locale;

@@ -14,6 +14,7 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
+#include "ditta_bench.h"
 #include "warehouse/cicli/dmi_bclv.h"
 #include "warehouse/stock/dmib_mag.h"
 #include "warehouse/terzisti/dmis_clv.h"
@@ -88,11 +89,7 @@ struct DittaBenchTerzisti {
     {
         const QString file = Dir.filePath(QStringLiteral("terzisti.db"));
         CreaDatabaseSQLite(file, SchemaTerzisti(esistenti));
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG"), QStringLiteral("SCLV")});
         Magazzino = CreaDataModule<TDMIBMag>(&Proprietario);
         Magazzino->SetDatabase(&Db);

@@ -16,6 +16,7 @@
 #include "data/formati.h"
 #include "data/query.h"
 #include "data/script_sql.h"
+#include "ditta_bench.h"
 #include "documents/totals/totali_docs.h"
 #include "percorsi_prova.h"
 #include "ui/forms/registri_classi.h"
@@ -102,11 +103,7 @@ struct DittaBenchTotali {
         const QString file = Dir.filePath(QStringLiteral("azienda.db"));
         CreaDatabaseSQLite(file, SchemaBenchTotali("/schema/azienda.sql") +
                                      SchemaBenchTotali("/demo/tipi_documento.sql") + DatiBenchTotali());
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Contesto->LeggiContiFissi(nullptr);
         Contesto->XElencoTipiDocFatture = std::make_unique<TXElencoTipiDocFatture>(&Db);

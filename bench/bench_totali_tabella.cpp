@@ -15,6 +15,7 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/script_sql.h"
+#include "ditta_bench.h"
 #include "documents/totals/totali_docs.h"
 #include "percorsi_prova.h"
 #include "ui/forms/registri_classi.h"
@@ -98,11 +99,7 @@ struct DittaBenchTabella {
         const QString file = Dir.filePath(QStringLiteral("azienda.db"));
         CreaDatabaseSQLite(file, SchemaBenchTabella("/schema/azienda.sql") +
                                      SchemaBenchTabella("/demo/tipi_documento.sql") + DatiBenchTabella());
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Contesto->LeggiContiFissi(nullptr);
         Contesto->XElencoTipiDocFatture = std::make_unique<TXElencoTipiDocFatture>(&Db);

@@ -17,6 +17,7 @@
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
+#include "ditta_bench.h"
 #include "percorsi_prova.h"
 #include "projects/progetti/dmis_com.h"
 #include "warehouse/stock/dmib_mag.h"
@@ -129,11 +130,7 @@ struct DittaBenchValori {
                               "/demo/tipi_documento.sql"})
             schema += SchemaValori(s);
         CreaDatabaseSQLite(file, schema + DatiValori());
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         Db.ExecuteDirect(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SCOM', '01', "
                                         "'FlGesDetValori=1')"));
         RegistraClassiContabilita();

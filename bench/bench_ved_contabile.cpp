@@ -17,6 +17,7 @@
 #include "data/formati.h"
 #include "data/query.h"
 #include "data/script_sql.h"
+#include "ditta_bench.h"
 #include "erp/retail/dmis_ved.h"
 #include "percorsi_prova.h"
 
@@ -96,11 +97,7 @@ INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, FlContAnalitica) VAL
     ('SC', '0101', 'Cassa contanti', 0), ('SC', '0110', 'Banca c/POS', 0), ('SC', '0120', 'Crediti per corrispettivi', 0);
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BCAN', '01', 'FlGesCommesse=1');
 )") + righe);
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLite);
-        Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
-        Db.Open();
+        ApriDittaBench(Db, file);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         if (ConfigDitta)
             ConfigDitta->Clear();
