@@ -19,6 +19,13 @@
 
 namespace
 {
+// The lists' conditions on the kind of item are written "+X.TipoScadenza = 1" (the same value, valid on both
+// servers): SQLite otherwise walks an index that holds TipoScadenza (the customers' index, the bills' one)
+// over every row of the table, reading each row by key from it, where one pass over the table reads them in
+// order; at 25,000 rows that walk cost a tenth of each list. The bills' list groups with the never-found
+// date first for the same reason (the same groups; with the bill's number first SQLite walks the bills'
+// index to group).
+//
 // The lists' empty dates are a column of a row never found ("LEFT OUTER JOIN Scadenze SX ON
 // SX.KScadenze = 0 AND 1 = 0"): they read as dates on every server, where a bare NULL would have no
 // type. The key in the condition lets SQLite look for that row by key: with "ON 1 = 0" alone it read
@@ -138,7 +145,7 @@ constexpr const char *kSqlElencoRS =
     "INNER JOIN Scadenze S2 ON S2.TipoScadenza = S1.TipoScadenza AND S2.EsercizioEP = S1.EsercizioEP AND "
     "S2.ProtocolloEP = S1.ProtocolloEP AND S2.FlEffetto = 1\n"
     "LEFT OUTER JOIN Scadenze SX ON SX.KScadenze = 0 AND 1 = 0\n"
-    "WHERE S1.TipoScadenza = 1 AND S1.IdTipoMovimento = 'RS'\n"
+    "WHERE +S1.TipoScadenza = 1 AND S1.IdTipoMovimento = 'RS'\n"
     "AND ISNULL( ( SELECT SUM( CASE WHEN R.TipoScadenza = 2 THEN ISNULL( R.AvereDiv, 0 ) - ISNULL( R.DareDiv, 0 ) "
     "ELSE ISNULL( R.DareDiv, 0 ) - ISNULL( R.AvereDiv, 0 ) END ) + "
     "SUM( CASE WHEN R.TipoScadenza = 2 THEN 0 ELSE ISNULL( R.EsposizioneDiv, 0 ) END )\n"
@@ -160,16 +167,17 @@ constexpr const char *kSqlEffettiDaRS =
     "SX.DataEsito AS DataIncasso, 0 AS FlTrattato\n"
     "FROM Scadenze S\n"
     "LEFT OUTER JOIN Scadenze SX ON SX.KScadenze = 0 AND 1 = 0\n"
-    "WHERE S.TipoScadenza = 1 AND S.FlEffetto = 1\n"
+    "WHERE +S.TipoScadenza = 1 AND S.FlEffetto = 1\n"
     "AND EXISTS ( SELECT R.KScadenze FROM Scadenze R WHERE R.TipoScadenza = 1 AND R.IdTipoMovimento = 'RS' AND "
     "R.IdConto = S.IdConto AND R.EsercizioEP = S.EsercizioEP AND R.ProtocolloEP = S.ProtocolloEP )\n"
-    "GROUP BY S.EsercizioEP, S.ProtocolloEP, S.IdConto, SX.DataEsito\n"
+    "GROUP BY SX.DataEsito, S.EsercizioEP, S.ProtocolloEP, S.IdConto\n"
     "ORDER BY S.EsercizioEP, S.ProtocolloEP";
 
 // Every customer re-issue row with the document row of its instalment. The re-issue rows lead the
 // join, each finding its instalment's rows by key: "+R.Esercizio" (the same value) keeps SQLite from
 // looking the re-issues up by instalment, which had it walk every row of the table as a document
-// row and look for re-issues on each.
+// row and look for re-issues on each. "R.EsercizioEP + 0" in the order (the same order) keeps it from
+// walking the bills' index for the order's first part.
 constexpr const char *kSqlIncassiSuRS =
     "SELECT R.EsercizioEP, R.ProtocolloEP, R.KScadenze, ISNULL( R.AvereDiv, 0 ) - ISNULL( R.DareDiv, 0 ) AS Importo,\n"
     "ISNULL( R.Avere, 0 ) - ISNULL( R.Dare, 0 ) AS CValore, R.IdConto, D.NumDocumento, D.DataDocumento,\n"
@@ -179,8 +187,8 @@ constexpr const char *kSqlIncassiSuRS =
     "D.Protocollo = R.Protocollo AND D.NumRata = R.NumRata\n"
     "INNER JOIN TipiMovScadenze T ON T.IdTipoMovimento = D.IdTipoMovimento\n"
     "LEFT OUTER JOIN Scadenze SX ON SX.KScadenze = 0 AND 1 = 0\n"
-    "WHERE R.TipoScadenza = 1 AND R.IdTipoMovimento = 'RS' AND T.FlScadenza = 1 AND D.FlEffetto = 0\n"
-    "ORDER BY R.EsercizioEP, R.ProtocolloEP, D.DataDocumento, D.NumDocumento, R.KScadenze";
+    "WHERE +R.TipoScadenza = 1 AND R.IdTipoMovimento = 'RS' AND T.FlScadenza = 1 AND D.FlEffetto = 0\n"
+    "ORDER BY R.EsercizioEP + 0, R.ProtocolloEP, D.DataDocumento, D.NumDocumento, R.KScadenze";
 
 void DaiIstruzione(TXClientDataSet *cds, const char *sql, TXDatabase *db)
 {
