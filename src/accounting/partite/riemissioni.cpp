@@ -380,34 +380,37 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
                 const auto e = [&movimento](const char *tipo) {
                     return movimento.compare(QLatin1String(tipo), Qt::CaseInsensitive) == 0;
                 };
-                const double div = NumeroDettaglio(c.AvereDiv) - NumeroDettaglio(c.DareDiv);
-                const double cvl = NumeroDettaglio(c.Avere) - NumeroDettaglio(c.Dare);
+                // A row's amounts are read only when it counts: most rows of a detail (the bill's own,
+                // outcomes not yet come) do not.
+                const auto div = [&c] { return NumeroDettaglio(c.AvereDiv) - NumeroDettaglio(c.DareDiv); };
+                const auto cvl = [&c] { return NumeroDettaglio(c.Avere) - NumeroDettaglio(c.Dare); };
                 if (e("RS")) {
                     prossima.append({InteroDettaglio(c.EsercizioEP), InteroDettaglio(c.ProtocolloEP),
                                      InteroDettaglio(c.KScadenze)});
                 } else if (e("AC")) {
                     if (DataDettaglio(c.DataMovimento) <= DataCalcolo) {
-                        incassatoDiv += div;
-                        incassatoCvl += cvl;
+                        incassatoDiv += div();
+                        incassatoCvl += cvl();
                         ultima = std::max(ultima, DataDettaglio(c.DataScadenza));
                     }
                 } else if (e("SC")) {
                     if (TipoCalcolo == 1) {
-                        incassatoDiv += div;
-                        incassatoCvl += cvl;
+                        incassatoDiv += div();
+                        incassatoCvl += cvl();
                     }
                 } else {
-                    const int flScadenza = InteroDettaglio(c.FlScadenza), libero = InteroDettaglio(c.FlLibero01);
-                    if ((flScadenza == 2 && libero == 1 && TipoCalcolo == 1) || (flScadenza == 3 && libero == 1)) {
-                        incassatoDiv += div;
-                        incassatoCvl += cvl;
+                    const int flScadenza = InteroDettaglio(c.FlScadenza);
+                    const bool ripartita = (flScadenza == 2 && TipoCalcolo == 1) || flScadenza == 3;
+                    if (ripartita && InteroDettaglio(c.FlLibero01) == 1) {
+                        incassatoDiv += div();
+                        incassatoCvl += cvl();
                     } else if (flScadenza != 5 && InteroDettaglio(c.EsitoEffetto) == 1 &&
                                InteroDettaglio(c.FlEffetto) == 1) {
                         const TDateTime esito =
                             TipoControlloDate == 1 ? DataDettaglio(c.DataEsito) : DataDettaglio(c.DataScadenza);
                         if (esito <= DataCalcolo) {
-                            esitoDiv += div;
-                            esitoCvl += cvl;
+                            esitoDiv += div();
+                            esitoCvl += cvl();
                             ultima = std::max(ultima, esito);
                         }
                     }
