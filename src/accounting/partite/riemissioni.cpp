@@ -19,12 +19,12 @@
 
 namespace
 {
-// The lists' conditions on the kind of item are written "+X.TipoScadenza = 1" (the same value, valid on both
-// servers): SQLite otherwise walks an index that holds TipoScadenza (the customers' index, the bills' one)
-// over every row of the table, reading each row by key from it, where one pass over the table reads them in
-// order; at 25,000 rows that walk cost a tenth of each list. The bills' list groups with the never-found
-// date first for the same reason (the same groups; with the bill's number first SQLite walks the bills'
-// index to group).
+// The lists' condition on the kind of item is written "+X.TipoScadenza = 1" (the same value, valid on both
+// servers): without it SQLite walks the customers' index, which holds TipoScadenza, over every row of the
+// table and reads each row by its key from there, where one pass over the table reads them in order. For the
+// same reason the bills' list groups with the never-found date first and the collected amounts' list orders
+// by "R.EsercizioEP + 0" (the same groups, the same order): with the bill's number first SQLite walks the
+// bills' index for them. At 25,000 rows each walk cost a tenth to a sixth of its list.
 //
 // The lists' empty dates are a column of a row never found ("LEFT OUTER JOIN Scadenze SX ON
 // SX.KScadenze = 0 AND 1 = 0"): they read as dates on every server, where a bare NULL would have no
@@ -176,8 +176,7 @@ constexpr const char *kSqlEffettiDaRS =
 // Every customer re-issue row with the document row of its instalment. The re-issue rows lead the
 // join, each finding its instalment's rows by key: "+R.Esercizio" (the same value) keeps SQLite from
 // looking the re-issues up by instalment, which had it walk every row of the table as a document
-// row and look for re-issues on each. "R.EsercizioEP + 0" in the order (the same order) keeps it from
-// walking the bills' index for the order's first part.
+// row and look for re-issues on each. On the order's "R.EsercizioEP + 0" see above.
 constexpr const char *kSqlIncassiSuRS =
     "SELECT R.EsercizioEP, R.ProtocolloEP, R.KScadenze, ISNULL( R.AvereDiv, 0 ) - ISNULL( R.DareDiv, 0 ) AS Importo,\n"
     "ISNULL( R.Avere, 0 ) - ISNULL( R.Dare, 0 ) AS CValore, R.IdConto, D.NumDocumento, D.DataDocumento,\n"
