@@ -95,6 +95,9 @@ std::vector<double> Intervalli(const std::function<bool()> &finito, double *comp
 struct TMisuraAggiornamento {
     double RapportoP99 = 0, GapMassimo = 0, RapportoCompletamento = 0;
     double Completamento = 0, PrimoCompletamento = 0, Diretti = 0;
+    // The intervals each percentile is taken from: during the refresh (the completion's left out)
+    // and at rest.
+    size_t Durante = 0, Fermo = 0;
     bool Fatta = false;
 };
 
@@ -153,6 +156,8 @@ TMisuraAggiornamento &MisuraAggiornamento(bool nuova = false)
     const std::vector<double> fermo = Intervalli([&] { return riposo.nsecsElapsed() / 1e6 >= durata; });
     m.RapportoP99 = Percentile(senza, 0.99) / std::max(0.001, Percentile(fermo, 0.99));
     m.GapMassimo = senza.empty() ? 0 : *std::max_element(senza.begin(), senza.end());
+    m.Durante = senza.size();
+    m.Fermo = fermo.size();
     (void)inizioCompletamento;
 
     // The first completion of the process also pays for the fonts the values are fitted in, which
@@ -214,6 +219,8 @@ static void BM_Tile_Intervalli(benchmark::State &st)
     st.counters["rapporto"] = m.RapportoP99;
     st.counters["motore_ms"] = m.GapMassimo;
     st.counters["riferimento_ms"] = 50;
+    st.counters["intervalli"] = double(m.Durante);
+    st.counters["intervalli_riposo"] = double(m.Fermo);
 }
 BENCHMARK(BM_Tile_Intervalli)->Iterations(1)->Unit(benchmark::kMillisecond);
 
