@@ -83,8 +83,11 @@ std::vector<double> Intervalli(const std::function<bool()> &finito, double *comp
         ultimo = ora;
     });
     timer.start();
+    // A blocking wait, as the client's event loop waits: processEvents with a time limit drops
+    // WaitForMoreEvents and polls without sleeping, and a main thread that never sleeps shares its
+    // core with the refresh's thread by time slices, which the intervals then measure.
     while (!finito())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     (void)completamento;
     return gap;
 }
@@ -92,14 +95,22 @@ std::vector<double> Intervalli(const std::function<bool()> &finito, double *comp
 struct TMisuraAggiornamento {
     double RapportoP99 = 0, GapMassimo = 0, RapportoCompletamento = 0;
     double Completamento = 0, PrimoCompletamento = 0, Diretti = 0;
+    // The intervals each percentile is taken from: during the refresh (the completion's left out)
+    // and at rest.
+    size_t Durante = 0, Fermo = 0;
     bool Fatta = false;
 };
 
-TMisuraAggiornamento &MisuraAggiornamento()
+// `nuova`: measured again rather than the last measure reused, so that each repetition of the
+// intervals' benchmark is a measure of its own.
+TMisuraAggiornamento &MisuraAggiornamento(bool nuova = false)
 {
     static TMisuraAggiornamento m;
-    if (m.Fatta)
+    if (m.Fatta && !nuova)
         return m;
+    const bool primaMisura = !m.Fatta;
+    const double primoCompletamento = m.PrimoCompletamento;
+    m = TMisuraAggiornamento();
     m.Fatta = true;
     TAziendaBench a;
     TXResource risorsa(100);
@@ -145,12 +156,14 @@ TMisuraAggiornamento &MisuraAggiornamento()
     const std::vector<double> fermo = Intervalli([&] { return riposo.nsecsElapsed() / 1e6 >= durata; });
     m.RapportoP99 = Percentile(senza, 0.99) / std::max(0.001, Percentile(fermo, 0.99));
     m.GapMassimo = senza.empty() ? 0 : *std::max_element(senza.begin(), senza.end());
+    m.Durante = senza.size();
+    m.Fermo = fermo.size();
     (void)inizioCompletamento;
 
     // The first completion of the process also pays for the fonts the values are fitted in, which
     // any later update finds made; it is kept as a figure of its own. The ratio compares the
     // completion and the direct updates alike: each on a dashboard of fresh tiles, fonts made.
-    m.PrimoCompletamento = m.Completamento;
+    m.PrimoCompletamento = primaMisura ? m.Completamento : primoCompletamento;
     const auto frameNuovo = [&](TXTileFrame &f) {
         std::vector<TXTile *> tiles;
         for (const auto &r : b.ScriptResults()) {
@@ -201,11 +214,13 @@ TMisuraAggiornamento &MisuraAggiornamento()
 static void BM_Tile_Intervalli(benchmark::State &st)
 {
     for (auto _ : st)
-        MisuraAggiornamento();
+        MisuraAggiornamento(true);
     const TMisuraAggiornamento &m = MisuraAggiornamento();
     st.counters["rapporto"] = m.RapportoP99;
     st.counters["motore_ms"] = m.GapMassimo;
     st.counters["riferimento_ms"] = 50;
+    st.counters["intervalli"] = double(m.Durante);
+    st.counters["intervalli_riposo"] = double(m.Fermo);
 }
 BENCHMARK(BM_Tile_Intervalli)->Iterations(1)->Unit(benchmark::kMillisecond);
 
