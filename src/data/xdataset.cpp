@@ -27,7 +27,28 @@ QString ISODaData(TDateTime d)
     int a, m, g, h, mi, se, ms;
     DecodeDate(d, a, m, g);
     DecodeTime(d, h, mi, se, ms);
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", a, m, g, h, mi, se);
+    // Every date parameter of every opening comes through here: written digit by digit, the
+    // text printf would make ("%04d-%02d-%02d %02d:%02d:%02d"), which it still makes out of range.
+    const int parti[6] = {a, m, g, h, mi, se};
+    if (a < 0 || a > 9999 || std::any_of(parti + 1, parti + 6, [](int v) { return v < 0 || v > 99; }))
+        return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", a, m, g, h, mi, se);
+    QChar t[19];
+    const auto cifre = [&t](int pos, int valore, int n) {
+        for (int i = n - 1; i >= 0; --i, valore /= 10)
+            t[pos + i] = QChar(u'0' + valore % 10);
+    };
+    cifre(0, a, 4);
+    t[4] = u'-';
+    cifre(5, m, 2);
+    t[7] = u'-';
+    cifre(8, g, 2);
+    t[10] = u' ';
+    cifre(11, h, 2);
+    t[13] = u':';
+    cifre(14, mi, 2);
+    t[16] = u':';
+    cifre(17, se, 2);
+    return QString(t, 19);
 }
 
 // A value as the server takes it: dates are ISO text on SQLite, date-times on SQL Server.
@@ -150,6 +171,9 @@ bool IsColonnaSistemaWeb(const QString &nome)
     static const QStringList colonne = {QStringLiteral("sysdateadded"), QStringLiteral("sysdateupdated"),
                                         QStringLiteral("sysparentid"), QStringLiteral("sysparenttable"),
                                         QStringLiteral("sysroute"), QStringLiteral("sysrowid")};
+    // Every column of every opening is asked: the others are told by their first letters.
+    if (!nome.startsWith(QLatin1String("sys"), Qt::CaseInsensitive))
+        return false;
     return colonne.contains(nome.toLower());
 }
 

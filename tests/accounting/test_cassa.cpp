@@ -19,7 +19,8 @@ namespace
 // 25 from a posted document; 4 (document "13") an instalment re-issued on the manual bill 2024/21
 // (item 90, collected on 3 May), with a collection row of that bill on the instalment itself;
 // 5 (document "14") a bill with a positive outcome of 60 on 31 May and a collection of a bill gone
-// unpaid. Supplier item 50 (document "F1", 1 February): 300 paid 100 (110 in the currency) on 10
+// unpaid; 6 (customer C6, document "15") two instalments with 4 and 6 of expenses, collected in turn
+// (10 on the second, 3 and 20 on the first, 5 on the second). Supplier item 50 (document "F1", 1 February): 300 paid 100 (110 in the currency) on 10
 // March and 50 on 10 May by a row without document data; item 51 paid nothing.
 constexpr const char *kCassa = R"(
 INSERT INTO TipiMovScadenze VALUES ('SI', 2, 'RD', 0), ('IN', 4, 'RD', 0), ('PA', 4, 'BB', 0);
@@ -56,6 +57,14 @@ VALUES
   (70, 1, 2024, 5, 1, 'CL', 'C1', 'FT', '2024-03-05 00:00:00', '14', '2024-03-05 00:00:00', 100, 0, 100, 0, 0, 0, 0, NULL, NULL, 0, 0),
   (71, 1, 2024, 5, 1, 'CL', 'C1', 'RB', '2024-03-05 00:00:00', '14', '2024-03-20 00:00:00', 0, 60, 0, 60, 2024, 23, 1, 1, '2024-05-31 00:00:00', 0, 0),
   (72, 1, 2024, 5, 1, 'CL', 'C1', 'IN', '2024-03-05 00:00:00', '14', '2024-04-10 00:00:00', 0, 40, 0, 40, 0, 0, 0, 2, NULL, 0, 0),
+  (100, 1, 2024, 6, 1, 'CL', 'C6', 'FT', '2024-03-06 00:00:00', '15', '2024-03-06 00:00:00', 100, 0, 100, 0, 0, 0, 0, NULL, NULL, 0, 0),
+  (101, 1, 2024, 6, 1, 'CL', 'C6', 'SI', '2024-03-06 00:00:00', '15', '2024-03-06 00:00:00', 4, 0, 4, 0, 0, 0, 0, NULL, NULL, 0, 0),
+  (102, 1, 2024, 6, 2, 'CL', 'C6', 'FT', '2024-03-06 00:00:00', '15', '2024-03-06 00:00:00', 100, 0, 100, 0, 0, 0, 0, NULL, NULL, 0, 0),
+  (103, 1, 2024, 6, 2, 'CL', 'C6', 'SI', '2024-03-06 00:00:00', '15', '2024-03-06 00:00:00', 6, 0, 6, 0, 0, 0, 0, NULL, NULL, 0, 0),
+  (104, 1, 2024, 6, 2, 'CL', 'C6', 'IN', '2024-03-06 00:00:00', '15', '2024-04-01 00:00:00', 0, 10, 0, 10, 0, 0, 0, NULL, NULL, 0, 0),
+  (105, 1, 2024, 6, 1, 'CL', 'C6', 'IN', '2024-03-06 00:00:00', '15', '2024-04-02 00:00:00', 0, 3, 0, 3, 0, 0, 0, NULL, NULL, 0, 0),
+  (106, 1, 2024, 6, 1, 'CL', 'C6', 'IN', '2024-03-06 00:00:00', '15', '2024-04-03 00:00:00', 0, 20, 0, 20, 0, 0, 0, NULL, NULL, 0, 0),
+  (107, 1, 2024, 6, 2, 'CL', 'C6', 'IN', '2024-03-06 00:00:00', '15', '2024-04-04 00:00:00', 0, 5, 0, 5, 0, 0, 0, NULL, NULL, 0, 0),
   (80, 2, 2024, 50, 1, 'FO', 'F1', 'FT', '2024-02-01 00:00:00', 'F1', '2024-02-01 00:00:00', 0, 300, 0, 330, 0, 0, 0, NULL, NULL, 0, 0),
   (81, 2, 2024, 50, 1, 'FO', 'F1', 'PA', '2024-02-01 00:00:00', 'F1', '2024-03-10 00:00:00', 100, 0, 110, 0, 0, 0, 0, NULL, NULL, 0, 0),
   (82, 2, 2024, 50, 1, 'FO', 'F1', 'PA', NULL, '', '2024-05-10 00:00:00', 50, 0, 55, 0, 0, 0, 0, NULL, NULL, 0, 0),
@@ -124,6 +133,23 @@ TEST_F(Cassa, IncassatoClientiConSpeseQuoteEdEsiti)
     ASSERT_TRUE(Bcs.cdsSpeseIns()->Locate(QStringLiteral("Esercizio;Protocollo;NumRata"), QVariantList{2024, 1, 1}, {}));
     EXPECT_DOUBLE_EQ(Bcs.cdsSpeseIns()->FieldByName(QStringLiteral("TotSpese"))->AsFloat(), 0);
     EXPECT_EQ(Valore(QStringLiteral("SELECT DareDiv FROM Scadenze WHERE KScadenze = 2")).toDouble(), 5);
+}
+
+TEST_F(Cassa, SpeseDiDueRateAssorbiteATurno)
+{
+    const TDateTime data = EncodeDate(2024, 3, 6);
+    const auto residue = [&](int rata) {
+        EXPECT_TRUE(Bcs.cdsSpeseIns()->Locate(QStringLiteral("Esercizio;Protocollo;NumRata"), QVariantList{2024, 6, rata}, {}));
+        return Bcs.cdsSpeseIns()->FieldByName(QStringLiteral("TotSpese"))->AsFloat();
+    };
+    // 10 less 6 on the second instalment; the 3 on the first leave 1 of its 4.
+    EXPECT_DOUBLE_EQ(Clienti(6, 1, EncodeDate(2024, 4, 2), "15", data), 4);
+    EXPECT_DOUBLE_EQ(residue(1), 1);
+    EXPECT_DOUBLE_EQ(residue(2), 0);
+    // Then 20 less the 1 left on the first, 5 in full on the second.
+    EXPECT_DOUBLE_EQ(Clienti(6, 1, Giugno, "15", data), 28);
+    EXPECT_DOUBLE_EQ(residue(1), 0);
+    EXPECT_DOUBLE_EQ(residue(2), 0);
 }
 
 TEST_F(Cassa, RiemissioniENotaDiCredito)

@@ -129,12 +129,6 @@ double NumeroBcs(TDataSet *ds, const char *campo)
     return f && !f->IsNull() ? f->AsFloat() : 0.0;
 }
 
-int InteroBcs(TDataSet *ds, const char *campo)
-{
-    TField *f = ds->FindField(QLatin1String(campo));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
 bool IsSQLiteBcs(TXDatabase *db) { return db && IsSQLite(db->TipoDataBase()); }
 } // namespace
 
@@ -185,9 +179,12 @@ TDMIBBcs::TDMIBBcs(QObject *owner) : TXDataModule(owner)
     FDataSet = std::make_unique<TDatasetModulo>(this, DefinizioniDatasetBcs(), [this] { return Database(); });
     // A work dataset of sums: the dictionary has nothing to say about its columns. It is read
     // afresh for every document of a series, always with the same text: prepared once.
-    TXClientDataSet *spese = FDataSet->DatasetClient(QStringLiteral("cdsSpeseIns"));
-    spese->UsaDizionario = false;
-    spese->InternalDataSet()->MantieniPreparazione = true;
+    FSpeseIns = FDataSet->DatasetClient(QStringLiteral("cdsSpeseIns"));
+    FSpeseIns->UsaDizionario = false;
+    FSpeseIns->InternalDataSet()->MantieniPreparazione = true;
+    FElenco = FDataSet->DatasetClient(QStringLiteral("cdsElenco"));
+    FIncassiPart = FDataSet->Query(QStringLiteral("qIncassiPart"));
+    FScadenza = FDataSet->SQL(QStringLiteral("XSQLScadenze"));
     FDMIBBcs = this;
 }
 
@@ -266,18 +263,55 @@ double TDMIBBcs::CalcolaIncassatoClienti(int EsercizioPart, int ProtocolloPart, 
     bool notaCredito = false;
     SegnoTipo(FlTipoDocumento, segno, notaCredito);
 
+    // The datasets found by name take the company's connection when it changed: only then are
+    // they looked up (a series of documents reads the same company at every call).
+    TXDatabase *db = Database();
+    if (FSpeseIns->Database() != db || FElenco->Database() != db || FIncassiPart->Database() != db ||
+        FScadenza->SQLConnection() != db) {
+        cdsSpeseIns();
+        cdsElenco();
+        FDataSet->DataSet(QStringLiteral("qIncassiPart"));
+        FDataSet->DataSet(QStringLiteral("XSQLScadenze"));
+    }
+
     // The expenses still to absorb, per instalment: read afresh, so that each call starts whole.
-    TXClientDataSet *spese = cdsSpeseIns();
+    TXClientDataSet *spese = FSpeseIns;
     spese->Close();
     spese->Params().ParamByName(QStringLiteral("Esercizio")).SetAsInteger(EsercizioPart);
     spese->Params().ParamByName(QStringLiteral("Protocollo")).SetAsInteger(ProtocolloPart);
     spese->Params().ParamByName(QStringLiteral("DataFineIncassi")).SetAsDateTime(DataIncassoA);
     spese->Open();
-    const bool conSpese = !spese->IsEmpty();
+    // Its few rows are looked at for every collection: their keys and expenses are taken once, in
+    // the dataset's order, and a collection that matches one moves the dataset onto it as a
+    // search by those keys would (an absorption is written there).
+    struct TSpesaRata {
+        bool Chiave[3];  // which of the keys are not null
+        double Valori[3];
+        double Spese;
+    };
+    std::vector<TSpesaRata> righeSpese;
+    int posizioneSpese = 0;
+    TField *totSpese = nullptr;
+    if (!spese->IsEmpty()) {
+        TField *chiavi[3] = {spese->FieldByName(QStringLiteral("Esercizio")),
+                             spese->FieldByName(QStringLiteral("Protocollo")),
+                             spese->FieldByName(QStringLiteral("NumRata"))};
+        totSpese = spese->FieldByName(QStringLiteral("TotSpese"));
+        for (; !spese->Eof(); spese->Next()) {
+            TSpesaRata r{};
+            for (int i = 0; i < 3; ++i) {
+                r.Chiave[i] = !chiavi[i]->IsNull();
+                r.Valori[i] = r.Chiave[i] ? chiavi[i]->AsFloat() : 0.0;
+            }
+            r.Spese = totSpese->IsNull() ? 0.0 : totSpese->AsFloat();
+            righeSpese.push_back(r);
+        }
+        spese->First();
+    }
 
-    TXQuery *q = FDataSet->Query(QStringLiteral("qIncassiPart"));
+    TXQuery *q = FIncassiPart;
     q->Close();
-    const int server = IsSQLiteBcs(Database()) ? 1 : 0;
+    const int server = IsSQLiteBcs(db) ? 1 : 0;
     if (FTestoIncassi != server) {
         q->SetSQL(SQLIncassiPart(server == 1));
         FTestoIncassi = server;
@@ -289,16 +323,24 @@ double TDMIBBcs::CalcolaIncassatoClienti(int EsercizioPart, int ProtocolloPart, 
     q->ParamByName(QStringLiteral("NumDocumento"))->SetAsString(NumDocumento);
     q->Open();
 
-    TXClientDataSet *elenco = cdsElenco();
-    TXSQLDataSet *scadenza = FDataSet->SQL(QStringLiteral("XSQLScadenze"));
+    // The statement's columns, found once for all its rows.
+    const auto campo = [q](const char *nome) { return q->FindField(QLatin1String(nome)); };
+    TField *const cTipo = campo("Tipo"), *const cKScadenze = campo("KScadenze"),
+                  *const cEsercizioEP = campo("EsercizioEP"), *const cProtocolloEP = campo("ProtocolloEP"),
+                  *const cImporto = campo("ImpMovimento"), *const cEsercizio = campo("Esercizio"),
+                  *const cProtocollo = campo("Protocollo"), *const cNumRata = campo("NumRata");
+    const auto intero = [](TField *f) { return f && !f->IsNull() ? f->AsInteger() : 0; };
+
+    TXClientDataSet *elenco = FElenco;
+    TXSQLDataSet *scadenza = FScadenza;
     IDMIBPCF *pcf = PCF();
     // A bill's re-issue state is asked once per call, however many rows it has.
     QHash<QPair<int, int>, bool> riemessi;
     double totale = 0;
     try {
         for (; !q->Eof(); q->Next()) {
-            const int tipo = InteroBcs(q, "Tipo");
-            const int kScadenze = InteroBcs(q, "KScadenze");
+            const int tipo = intero(cTipo);
+            const int kScadenze = intero(cKScadenze);
             if (tipo == 2) {
                 if (notaCredito)
                     continue;
@@ -318,9 +360,9 @@ double TDMIBBcs::CalcolaIncassatoClienti(int EsercizioPart, int ProtocolloPart, 
                     totale += a;
                 continue;
             }
-            const int esercizioEP = InteroBcs(q, "EsercizioEP");
+            const int esercizioEP = intero(cEsercizioEP);
             if (esercizioEP != 0) {
-                const QPair<int, int> effetto(esercizioEP, InteroBcs(q, "ProtocolloEP"));
+                const QPair<int, int> effetto(esercizioEP, intero(cProtocolloEP));
                 auto r = riemessi.constFind(effetto);
                 if (r == riemessi.constEnd()) {
                     if (!pcf)
@@ -331,24 +373,37 @@ double TDMIBBcs::CalcolaIncassatoClienti(int EsercizioPart, int ProtocolloPart, 
                 if (*r)
                     continue;
             }
-            double a = NumeroBcs(q, "ImpMovimento");
-            if (conSpese &&
-                spese->Locate(QStringLiteral("Esercizio;Protocollo;NumRata"),
-                              QVariantList{InteroBcs(q, "Esercizio"), InteroBcs(q, "Protocollo"), InteroBcs(q, "NumRata")},
-                              {})) {
-                const double registrate = NumeroBcs(spese, "TotSpese");
-                double s = registrate;
-                if (ConfrontaValori(6, a, s) < 0) {
-                    s = Arrotonda(6, s - a);
-                    a = 0;
-                } else {
-                    a = Arrotonda(6, a - s);
-                    s = 0;
+            double a = cImporto && !cImporto->IsNull() ? cImporto->AsFloat() : 0.0;
+            if (!righeSpese.empty()) {
+                const double chiave[3] = {double(intero(cEsercizio)), double(intero(cProtocollo)),
+                                          double(intero(cNumRata))};
+                int trovata = -1;
+                for (size_t i = 0; i < righeSpese.size() && trovata < 0; ++i) {
+                    const TSpesaRata &r = righeSpese[i];
+                    if (r.Chiave[0] && r.Chiave[1] && r.Chiave[2] && r.Valori[0] == chiave[0] &&
+                        r.Valori[1] == chiave[1] && r.Valori[2] == chiave[2])
+                        trovata = int(i);
                 }
-                if (ConfrontaValori(6, s, registrate) != 0) {
-                    spese->Edit();
-                    spese->FieldByName(QStringLiteral("TotSpese"))->SetAsFloat(s);
-                    spese->Post();
+                if (trovata >= 0) {
+                    if (trovata != posizioneSpese)
+                        spese->MoveBy(trovata - posizioneSpese);
+                    posizioneSpese = trovata;
+                    TSpesaRata &r = righeSpese[trovata];
+                    const double registrate = r.Spese;
+                    double s = registrate;
+                    if (ConfrontaValori(6, a, s) < 0) {
+                        s = Arrotonda(6, s - a);
+                        a = 0;
+                    } else {
+                        a = Arrotonda(6, a - s);
+                        s = 0;
+                    }
+                    if (ConfrontaValori(6, s, registrate) != 0) {
+                        spese->Edit();
+                        totSpese->SetAsFloat(s);
+                        spese->Post();
+                        r.Spese = totSpese->IsNull() ? 0.0 : totSpese->AsFloat();
+                    }
                 }
             }
             totale += a;

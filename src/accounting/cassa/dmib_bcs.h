@@ -18,6 +18,8 @@
 
 class TXDatabase;
 class TXClientDataSet;
+class TXQuery;
+class TXSQLDataSet;
 class TXElencoTipiDocContab;
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetBcs();
@@ -65,6 +67,11 @@ private:
     int FTestoIncassi = -1;
     int FTestoPagamenti = -1;
     std::unique_ptr<TDatasetModulo> FDataSet;
+    // The datasets a series of documents reads at every call, found once by name.
+    TXClientDataSet *FSpeseIns = nullptr;
+    TXClientDataSet *FElenco = nullptr;
+    TXQuery *FIncassiPart = nullptr;
+    TXSQLDataSet *FScadenza = nullptr;
 };
 
 // The process's module; null before it is made and after it is freed.
