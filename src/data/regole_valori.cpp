@@ -65,7 +65,8 @@ void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXRigoTab
             ControllaApici(r, t, campo->DisplayLabel());
         if (!senzaRifilatura) {
             int fine = t.size();
-            while (fine > 0 && t[fine - 1] == u' ')
+            // Read without detaching: the text is still the caller's until it is cut.
+            while (fine > 0 && std::as_const(t)[fine - 1] == u' ')
                 --fine;
             t.truncate(fine);
         }
