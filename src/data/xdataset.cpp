@@ -104,6 +104,48 @@ QVariant ValoreSQLite(sqlite3_stmt *s, int i)
     }
 }
 
+// What LeggiValore makes of ValoreSQLite's value, without the variant between them for the
+// commonest pairs: an integer column of a whole or real field, a real column of a real field, a text
+// of a text field, a date stored as ISO text (read from its bytes when they are plain ASCII).
+QVariant ValoreSQLiteLetto(sqlite3_stmt *s, int i, TFieldType tipo)
+{
+    const TSlot slot = SlotPerTipo(tipo);
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER:
+        if (slot == TSlot::Intero)
+            return QVariant(qint64(sqlite3_column_int64(s, i)));
+        if (slot == TSlot::Reale)
+            return QVariant(static_cast<double>(qint64(sqlite3_column_int64(s, i))));
+        break;
+    case SQLITE_FLOAT:
+        if (slot == TSlot::Reale)
+            return QVariant(sqlite3_column_double(s, i));
+        break;
+    case SQLITE_TEXT: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+        const int n = sqlite3_column_bytes(s, i);
+        if (slot == TSlot::Testo)
+            return QString::fromUtf8(t, n);
+        if (slot == TSlot::Reale && IsTipoData(tipo) && n <= 32) {
+            char16_t testo[32];
+            bool ascii = true;
+            for (int k = 0; k < n && ascii; ++k) {
+                ascii = static_cast<unsigned char>(t[k]) < 0x80;
+                testo[k] = char16_t(static_cast<unsigned char>(t[k]));
+            }
+            if (ascii) {
+                TDateTime d;
+                return DataDaISO(QStringView(testo, n), d) ? QVariant(d) : QVariant();
+            }
+        }
+        break;
+    }
+    default: break;
+    }
+    return LeggiValore(ValoreSQLite(s, i), tipo);
+}
+
 // The statement of an executed SQLite query, or none for another driver.
 sqlite3_stmt *IstruzioneSQLite(const QSqlQuery &q)
 {
@@ -290,7 +332,7 @@ TFieldType TXSQLDataSet::TipoDaDichiarazione(const QString &dichiarato, int &siz
 
 QVariant TXSQLDataSet::ValoreColonnaSQLite(sqlite3_stmt *istruzione, int colonna, TFieldType tipo)
 {
-    return LeggiValore(ValoreSQLite(istruzione, colonna), tipo);
+    return ValoreSQLiteLetto(istruzione, colonna, tipo);
 }
 
 QSqlQuery TXSQLDataSet::Prepara()
@@ -567,7 +609,7 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
         if (esito != SQLITE_ROW)
             throw ErrorePassoSQLite(*FConnessione, stmt, esito);
         for (int i = 0; i < n; ++i)
-            valori[i] = LeggiValore(ValoreSQLite(stmt, i), tipi[i]);
+            valori[i] = ValoreSQLiteLetto(stmt, i, tipi[i]);
         riga(valori.constData());
     }
 }
@@ -699,7 +741,7 @@ void TXSQLDataSet::InternalOpen()
                     throw ErrorePassoSQLite(*FConnessione, stmt, esito);
                 }
                 for (int i = 0; i < n; ++i)
-                    riga[i] = LeggiValore(ValoreSQLite(stmt, i), FTipiColonne.value(i));
+                    riga[i] = ValoreSQLiteLetto(stmt, i, FTipiColonne.value(i));
             }
             FRighe.append(std::move(riga));
         }
