@@ -966,6 +966,27 @@ void LegaValoreTabella(sqlite3_stmt *q, int indice, const QVariant &v, bool copi
     case QMetaType::Double: sqlite3_bind_double(q, indice, v.toDouble()); break;
     case QMetaType::QString: {
         const QString &t = *static_cast<const QString *>(v.constData());
+        if (utf8 && !copia) {
+            // A text of plain ASCII (most codes) is its own UTF-8: written into the buffer the
+            // previous row used, without a new one for every value.
+            const qsizetype n = t.size();
+            const char16_t *c = reinterpret_cast<const char16_t *>(t.constData());
+            qsizetype k = 0;
+            while (k < n && c[k] < 0x80)
+                ++k;
+            if (k == n) {
+                if (n == 0) {
+                    sqlite3_bind_text(q, indice, "", 0, SQLITE_STATIC);
+                    break;
+                }
+                utf8->resize(n);
+                char *b = utf8->data();
+                for (qsizetype i = 0; i < n; ++i)
+                    b[i] = char(c[i]);
+                sqlite3_bind_text(q, indice, b, int(n), SQLITE_STATIC);
+                break;
+            }
+        }
         if (utf8 && !copia && t.isValidUtf16()) {
             *utf8 = t.toUtf8();
             sqlite3_bind_text(q, indice, utf8->isEmpty() ? "" : utf8->constData(), int(utf8->size()), SQLITE_STATIC);
