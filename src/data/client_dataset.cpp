@@ -1028,7 +1028,9 @@ void TXCustomClientDataSet::InternalInsert(bool append)
     FAppend = append;
     FRigaInModifica = -1;
     FPosInserimento = append ? static_cast<int>(FVista.size()) : std::max(FPos, 0);
-    FBuffer = QVector<QVariant>(FStore->Layout.Count());
+    // Empty values in the storage of the last row's buffer, which its post emptied.
+    FBuffer.resize(0);
+    FBuffer.resize(FStore->Layout.Count());
 }
 
 void TXCustomClientDataSet::Registra(TRec &r, TUpdateStatus s)
