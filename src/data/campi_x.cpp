@@ -73,8 +73,6 @@ bool IsVarianteNumerica(const QVariant &v)
     }
 }
 
-// Numbers held in a variant: numeric types, or text in the Italian format (or the C one, as
-// drivers hand decimals over).
 // The integer a variant of the kinds the datasets store (int, 64-bit) holds, read without the
 // variant's conversion; false for any other kind.
 bool InteroDiVariante(const QVariant &v, qint64 &x)
@@ -97,6 +95,8 @@ double RealeDiVariante(const QVariant &v)
     }
 }
 
+// Numbers held in a variant: numeric types, or text in the Italian format (or the C one, as
+// drivers hand decimals over).
 bool RealeDaVariante(const QVariant &v, double &r)
 {
     if (IsVarianteNumerica(v)) {
