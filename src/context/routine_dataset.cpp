@@ -73,6 +73,20 @@ void ScriviValore(TField &destinazione, const QVariant &valore)
     destinazione.SetReadOnly(solaLettura);
 }
 
+// As ScriviValore, the value going to the field's data as it stands.
+void ScriviDato(TField &destinazione, const QVariant &valore)
+{
+    const bool solaLettura = destinazione.ReadOnly();
+    destinazione.SetReadOnly(false);
+    try {
+        destinazione.SetData(valore);
+    } catch (...) {
+        destinazione.SetReadOnly(solaLettura);
+        throw;
+    }
+    destinazione.SetReadOnly(solaLettura);
+}
+
 QString TestoErrore(const std::exception &e)
 {
     if (auto *x = dynamic_cast<const EXError *>(&e))
@@ -162,8 +176,16 @@ TCopiaCampiDataSet::TCopiaCampiDataSet(TDataSet &destinazione, TDataSet &origine
 
 void TCopiaCampiDataSet::Copia() const
 {
-    for (const auto &[f, sorgente] : FCoppie)
-        ScriviValore(*f, sorgente->Value());
+    for (const auto &[f, sorgente] : FCoppie) {
+        const QVariant valore = sorgente->Value();
+        // A text into a text field is what SetAsVariant would write through SetAsString: the
+        // value itself, without its copy to a string and back.
+        if (f->Genere() == TField::TGenere::Testo && valore.typeId() == QMetaType::QString &&
+            !IsTipoNumerico(f->DataType()))
+            ScriviDato(*f, valore);
+        else
+            ScriviValore(*f, valore);
+    }
 }
 
 void CopiaCampiRecord(TDataSet &destinazione, const QSqlRecord &origine)

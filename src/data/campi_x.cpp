@@ -73,12 +73,34 @@ bool IsVarianteNumerica(const QVariant &v)
     }
 }
 
+// The integer a variant of the kinds the datasets store (int, 64-bit) holds, read without the
+// variant's conversion; false for any other kind.
+bool InteroDiVariante(const QVariant &v, qint64 &x)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: x = *static_cast<const int *>(v.constData()); return true;
+    case QMetaType::LongLong: x = *static_cast<const qlonglong *>(v.constData()); return true;
+    default: return false;
+    }
+}
+
+// The number as the variant's own conversion gives it; the kinds the datasets store read directly.
+double RealeDiVariante(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double: return *static_cast<const double *>(v.constData());
+    case QMetaType::Int: return *static_cast<const int *>(v.constData());
+    case QMetaType::LongLong: return static_cast<double>(*static_cast<const qlonglong *>(v.constData()));
+    default: return v.toDouble();
+    }
+}
+
 // Numbers held in a variant: numeric types, or text in the Italian format (or the C one, as
 // drivers hand decimals over).
 bool RealeDaVariante(const QVariant &v, double &r)
 {
     if (IsVarianteNumerica(v)) {
-        r = v.toDouble();
+        r = RealeDiVariante(v);
         return true;
     }
     if (v.typeId() == QMetaType::QString) {
@@ -318,6 +340,16 @@ QString TXNumericField::AsString() const
 
 int TXNumericField::AsInteger() const
 {
+    // A whole number of the buffer in range is the answer itself.
+    if (IsIntero() && !RigaDiretta()) {
+        const QVariant d = GetData();
+        if (d.isNull())
+            return 0;
+        qint64 x = 0;
+        if (InteroDiVariante(d, x) && x >= std::numeric_limits<qint32>::min() &&
+            x <= std::numeric_limits<qint32>::max())
+            return FTipoNumerico == tnSmallint ? static_cast<qint16>(x) : static_cast<int>(x);
+    }
     if (const TRiga *r = RigaDiretta()) {
         const int i = FieldNo();
         if (r->IsNull(i))
@@ -375,6 +407,22 @@ double TXNumericField::AsCurrency() const
 
 QVariant TXNumericField::AsVariant() const
 {
+    // A whole number held as a variant of the buffer is the value itself, read once instead of as a
+    // double and again as an integer (a copy of rows reads every column this way).
+    if (!RigaDiretta()) {
+        const QVariant d = GetData();
+        if (d.isNull())
+            return QVariant();
+        qint64 x = 0;
+        if (InteroDiVariante(d, x)) {
+            if (IsIntero() && x >= std::numeric_limits<qint32>::min() && x <= std::numeric_limits<qint32>::max())
+                return QVariant(FTipoNumerico == tnSmallint ? int(static_cast<qint16>(x)) : int(x));
+            if (FTipoNumerico == tnFloat)
+                return QVariant(static_cast<double>(x));
+        } else if (d.typeId() == QMetaType::Double && FTipoNumerico == tnFloat) {
+            return d;
+        }
+    }
     double v = 0;
     if (!LeggiValore(v))
         return QVariant();
@@ -486,6 +534,11 @@ void TXNumericField::SetAsVariant(const QVariant &v)
         SetAsString(v.toString());
         return;
     }
+    if (IsIntero() && v.typeId() == QMetaType::Int) {
+        // What SetAsFloat makes of it: a whole number, checked against the range and written.
+        ScriviIntero(*static_cast<const int *>(v.constData()));
+        return;
+    }
     if (IsIntero() && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::ULongLong)) {
         // Beyond 2^53 a double would round the value before the range check names it.
         const double d = v.typeId() == QMetaType::LongLong ? static_cast<double>(v.toLongLong())
@@ -495,7 +548,7 @@ void TXNumericField::SetAsVariant(const QVariant &v)
     }
     if (!IsVarianteNumerica(v))
         ErroreVariante(v, IsIntero() ? "Integer" : "Double");
-    SetAsFloat(v.toDouble());
+    SetAsFloat(RealeDiVariante(v));
 }
 
 // ---------------------------------------------------------------- TXDateTimeField
@@ -565,6 +618,13 @@ void TXDateTimeField::SetAsDateTime(TDateTime v)
 
 QVariant TXDateTimeField::AsVariant() const
 {
+    // Off the local work database IsNull and AsDateTime read the same stored day count: read once.
+    if (!SuDatabaseLocale()) {
+        TDateTime d = 0;
+        if (!LeggiData(d))
+            return QVariant();
+        return QVariant(QDateTimeDaData(d));
+    }
     if (IsNull())
         return QVariant();
     return QVariant(QDateTimeDaData(AsDateTime()));

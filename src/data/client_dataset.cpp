@@ -423,9 +423,12 @@ const TXCustomClientDataSet::TChiaveIndice &TXCustomClientDataSet::ChiaveAttiva(
     const auto stesseDefs = [&] {
         if (m.NomiDefs.size() != FieldDefs.Count())
             return false;
-        for (int i = 0; i < FieldDefs.Count(); ++i)
-            if (FieldDefs[i].Name != m.NomiDefs.at(i))
+        for (int i = 0; i < FieldDefs.Count(); ++i) {
+            // The same storage is the same name: most are the very texts kept.
+            const QString &a = FieldDefs[i].Name, &b = m.NomiDefs.at(i);
+            if (a.size() != b.size() || (a.constData() != b.constData() && a != b))
                 return false;
+        }
         return true;
     };
     if (m.Valida && m.Campi == campi && m.Desc == desc && m.CaseIns == caseIns && m.TuttoDesc == tuttoDesc &&
@@ -1025,7 +1028,9 @@ void TXCustomClientDataSet::InternalInsert(bool append)
     FAppend = append;
     FRigaInModifica = -1;
     FPosInserimento = append ? static_cast<int>(FVista.size()) : std::max(FPos, 0);
-    FBuffer = QVector<QVariant>(FStore->Layout.Count());
+    // Empty values in the storage of the last row's buffer, which its post emptied.
+    FBuffer.resize(0);
+    FBuffer.resize(FStore->Layout.Count());
 }
 
 void TXCustomClientDataSet::Registra(TRec &r, TUpdateStatus s)
@@ -1096,8 +1101,15 @@ void TXCustomClientDataSet::InternalPost()
     if (it != FVista.end())
         FVista.erase(it);
     if (Accetta(riga)) {
-        if (ChiaveAttiva().Valido()) {
-            InserisciInVistaOrdinata(riga);
+        // The key worked out once for the post, as InserisciInVistaOrdinata places the row by it.
+        const TChiaveIndice &k = ChiaveAttiva();
+        if (k.Valido()) {
+            auto dove = std::upper_bound(FVista.begin(), FVista.end(), riga, [&](int a, int b) {
+                const int c = ConfrontaRighe(k, a, b);
+                return c < 0 || (c == 0 && a < b);
+            });
+            FPos = static_cast<int>(dove - FVista.begin());
+            FVista.insert(dove, riga);
         } else {
             int pos = posPrecedente >= 0 ? posPrecedente
                                          : (FAppend ? static_cast<int>(FVista.size())

@@ -27,6 +27,12 @@ bool IsRowVersion(const QString &nome)
 }
 
 
+// Names compared where most are the very same text: the same storage needs no comparison.
+bool StessoNome(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
 bool IsVuoto(const QVariant &v)
 {
     return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
@@ -443,9 +449,22 @@ void TXClientDataSet::DoBeforeInsert()
 void TXClientDataSet::InternalInsert(bool append)
 {
     TXDataSet::InternalInsert(append);
+    CaricaDizionarioCampi(false);
+    // No entries and no tables of the command: no field has an initial value of the dictionary.
+    if (ListaCampi.isEmpty() && TempDEF.Count() == 0)
+        return;
     TXDatabase *db = Database();
     for (int i = 0; i < FieldDefs.Count(); ++i) {
-        const TRigoCampo voce = VoceDizionario(i, FieldDefs[i].Name);
+        const QString &nome = std::as_const(FieldDefs)[i].Name;
+        // The entry kept for the field is read in place; a field without one is looked up.
+        const TRigoCampo *tenuta = !ListaCampi.isEmpty() && std::size_t(i) < FRighiCampi.size()
+                                       ? &FRighiCampi[std::size_t(i)]
+                                       : nullptr;
+        if (tenuta && (tenuta->Nome.isNull() || !StessoNome(tenuta->Nome, nome)))
+            tenuta = nullptr;
+        if (tenuta && !tenuta->Rigo)
+            continue;
+        const TRigoCampo voce = tenuta ? *tenuta : VoceDizionario(i, nome);
         if (!voce.Rigo)
             continue;
         // The shared rules find the column by its name in the definition, which an alias hides.
@@ -468,7 +487,7 @@ TXClientDataSet::TRigoCampo TXClientDataSet::VoceDizionario(int no, const QStrin
     const bool memo = !ListaCampi.isEmpty() && no >= 0;
     if (memo && std::size_t(no) < FRighiCampi.size()) {
         const TRigoCampo &r = FRighiCampi[std::size_t(no)];
-        if (!r.Nome.isNull() && r.Nome == campo)
+        if (!r.Nome.isNull() && StessoNome(r.Nome, campo))
             return r;
     }
     TRigoCampo r;
@@ -493,8 +512,19 @@ void TXClientDataSet::NormalizzaValore(TField *campo, QVariant &valore)
         NormalizzaValoreDizionario(campo, valore, nullptr, FDBUsaMaiuscole, DisableStringTrim);
         return;
     }
-    NormalizzaValoreDizionario(campo, valore, VoceDizionario(campo->FieldNo(), campo->FieldName()).Rigo,
-                               FDBUsaMaiuscole, DisableStringTrim);
+    // The entry kept for the field read in place, as VoceDizionario would give it.
+    CaricaDizionarioCampi(false);
+    const int no = campo->FieldNo();
+    const QString nome = campo->FieldName();
+    const TXRigoTabDef *rigo = nullptr;
+    if (ListaCampi.isEmpty() && TempDEF.Count() == 0)
+        rigo = nullptr;
+    else if (no >= 0 && !ListaCampi.isEmpty() && std::size_t(no) < FRighiCampi.size() &&
+             !FRighiCampi[std::size_t(no)].Nome.isNull() && StessoNome(FRighiCampi[std::size_t(no)].Nome, nome))
+        rigo = FRighiCampi[std::size_t(no)].Rigo;
+    else
+        rigo = VoceDizionario(no, nome).Rigo;
+    NormalizzaValoreDizionario(campo, valore, rigo, FDBUsaMaiuscole, DisableStringTrim);
 }
 
 void TXClientDataSet::ControllaSalvataggio()
@@ -936,6 +966,27 @@ void LegaValoreTabella(sqlite3_stmt *q, int indice, const QVariant &v, bool copi
     case QMetaType::Double: sqlite3_bind_double(q, indice, v.toDouble()); break;
     case QMetaType::QString: {
         const QString &t = *static_cast<const QString *>(v.constData());
+        if (utf8 && !copia) {
+            // A text of plain ASCII (most codes) is its own UTF-8: written into the buffer the
+            // previous row used, without a new one for every value.
+            const qsizetype n = t.size();
+            const char16_t *c = reinterpret_cast<const char16_t *>(t.constData());
+            qsizetype k = 0;
+            while (k < n && c[k] < 0x80)
+                ++k;
+            if (k == n) {
+                if (n == 0) {
+                    sqlite3_bind_text(q, indice, "", 0, SQLITE_STATIC);
+                    break;
+                }
+                utf8->resize(n);
+                char *b = utf8->data();
+                for (qsizetype i = 0; i < n; ++i)
+                    b[i] = char(c[i]);
+                sqlite3_bind_text(q, indice, b, int(n), SQLITE_STATIC);
+                break;
+            }
+        }
         if (utf8 && !copia && t.isValidUtf16()) {
             *utf8 = t.toUtf8();
             sqlite3_bind_text(q, indice, utf8->isEmpty() ? "" : utf8->constData(), int(utf8->size()), SQLITE_STATIC);
@@ -1353,23 +1404,35 @@ QStringList TXClientTable::IstruzioneScrittura(TTipoDataBase tipo) const
 
 const QVector<const TField *> &TXClientTable::CampiInsert() const
 {
+    // The column list is the same for every row of the same fields: the fields are walked against
+    // those kept, and the list is made again only when they differ.
+    qsizetype j = 0;
+    bool stessi = true;
+    for (const TField *f : Fields()) {
+        if (f->FieldKind() != fkData)
+            continue;
+        const QString nome = f->FieldName();
+        if (IsRowVersion(nome))
+            continue;
+        if (j >= FMemo.CampiInsert.size() || FMemo.CampiInsert[j] != f || !StessoNome(FMemo.NomiInsert.at(j), nome)) {
+            stessi = false;
+            break;
+        }
+        ++j;
+    }
+    if (stessi && j == FMemo.CampiInsert.size())
+        return FMemo.CampiInsert;
     QVector<const TField *> campi;
     campi.reserve(Fields().size());
+    QStringList nomi;
     for (const TField *f : Fields())
-        if (f->FieldKind() == fkData && !IsRowVersion(f->FieldName()))
+        if (f->FieldKind() == fkData && !IsRowVersion(f->FieldName())) {
             campi << f;
-    // The column list is the same for every row of the same fields: written once.
-    bool stessi = FMemo.CampiInsert == campi;
-    for (int i = 0; stessi && i < campi.size(); ++i)
-        stessi = campi[i]->FieldName() == FMemo.NomiInsert.at(i);
-    if (!stessi) {
-        QStringList nomi;
-        for (const TField *f : std::as_const(campi))
             nomi << f->FieldName();
-        FMemo.ColonneInsert = QStringLiteral("( ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" )");
-        FMemo.NomiInsert = nomi;
-        FMemo.CampiInsert = campi;
-    }
+        }
+    FMemo.ColonneInsert = QStringLiteral("( ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" )");
+    FMemo.NomiInsert = nomi;
+    FMemo.CampiInsert = campi;
     return FMemo.CampiInsert;
 }
 
@@ -1492,6 +1555,17 @@ bool ValoreLegato(const TField *campo, QVariant &legato, QString &letterale)
                 letterale = QString();
                 return true;
             }
+        }
+    }
+    // A date held as its day count: what IsNull and AsDateTime both read, read once (the local
+    // work database's null date takes the general way).
+    if (classe == TField::TGenere::Data && GenereValore(campo->DataType()) == TGenereValore::Data &&
+        !(campo->DataSet() && campo->DataSet()->UsaDataNullaLocale())) {
+        const QVariant v = campo->GetData();
+        if (v.typeId() == QMetaType::Double) {
+            legato = TestoDataSQLite(*static_cast<const double *>(v.constData()));
+            letterale = QString();
+            return true;
         }
     }
     const bool nullo = campo->IsNull();
@@ -1785,7 +1859,7 @@ const QVector<TXClientTable::TColonnaChiave> &TXClientTable::ColonneChiave(const
     bool stesse = FMemo.CampiChiave == campi && FMemo.NomiDefs.size() == FieldDefs.Count() &&
                   FMemo.Chiave.size() == campi.size();
     for (int i = 0; stesse && i < FieldDefs.Count(); ++i)
-        stesse = FieldDefs[i].Name == FMemo.NomiDefs.at(i);
+        stesse = StessoNome(FieldDefs[i].Name, FMemo.NomiDefs.at(i));
     if (stesse)
         return FMemo.Chiave;
     QVector<TColonnaChiave> chiave;

@@ -57,7 +57,11 @@ QVariant EseguiProceduraOracle(QSqlDatabase &db, const QString &procedura, const
     return uscita.isEmpty() ? QVariant() : q.boundValue(QLatin1Char(':') + uscita);
 }
 
-bool TabellaEsterna(const TStringList &viste, const QString &nome) { return viste.IndexOfName(nome.toUpper()) >= 0; }
+// No external views (the usual company): nothing to put in capitals for every number asked.
+bool TabellaEsterna(const TStringList &viste, const QString &nome)
+{
+    return viste.Count() > 0 && viste.IndexOfName(nome.toUpper()) >= 0;
+}
 
 // The counters reserved on each connection, by table.
 struct TChiaveRiserva {

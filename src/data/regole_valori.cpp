@@ -56,7 +56,9 @@ void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXRigoTab
     if (genere == TField::TGenere::Testo) {
         QString t = valore.isNull() ? QString() : valore.toString();
         // Cut at the NUL, the text would be stored other than the user gave it.
-        ControllaCarattereNullo(t, campo->DisplayLabel());
+        // The field's label is made only for the message.
+        if (t.contains(QChar(u'\0')))
+            ControllaCarattereNullo(t, campo->DisplayLabel());
         if (r && r->Formato() == 1 && SoloCifre(t) && campo->Size() > t.size())
             t = t.rightJustified(campo->Size(), QLatin1Char('0'));
         if (RichiedeMaiuscolo(uso, r))
@@ -65,7 +67,8 @@ void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXRigoTab
             ControllaApici(r, t, campo->DisplayLabel());
         if (!senzaRifilatura) {
             int fine = t.size();
-            while (fine > 0 && t[fine - 1] == u' ')
+            // Read without detaching: the text is still the caller's until it is cut.
+            while (fine > 0 && std::as_const(t)[fine - 1] == u' ')
                 --fine;
             t.truncate(fine);
         }

@@ -16,6 +16,25 @@ struct Variabile {
 void TRiga::Libera(TRiga *r) { std::free(r); }
 
 
+// The numbers of the kinds a record's values hold, read without the variant's conversion.
+static qint64 InteroDi(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return *static_cast<const qlonglong *>(v.constData());
+    case QMetaType::Int: return *static_cast<const int *>(v.constData());
+    default: return v.toLongLong();
+    }
+}
+static double RealeDi(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double: return *static_cast<const double *>(v.constData());
+    case QMetaType::Int: return *static_cast<const int *>(v.constData());
+    case QMetaType::LongLong: return static_cast<double>(*static_cast<const qlonglong *>(v.constData()));
+    default: return v.toDouble();
+    }
+}
+
 static QStringView TestoDi(const QVariant &v, QString &appoggio)
 {
     if (v.typeId() == QMetaType::QString)
@@ -67,12 +86,12 @@ PRiga TRiga::Crea(const TLayoutRiga &layout, const QVariant *valori)
         switch (layout.Slot[i]) {
         case TSlot::Intero:
         case TSlot::Booleano: {
-            const qint64 x = layout.Slot[i] == TSlot::Booleano ? (v.toBool() ? 1 : 0) : v.toLongLong();
+            const qint64 x = layout.Slot[i] == TSlot::Booleano ? (v.toBool() ? 1 : 0) : InteroDi(v);
             std::memcpy(slot, &x, 8);
             break;
         }
         case TSlot::Reale: {
-            const double x = v.toDouble();
+            const double x = RealeDi(v);
             std::memcpy(slot, &x, 8);
             break;
         }

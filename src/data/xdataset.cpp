@@ -125,6 +125,66 @@ QVariant ValoreSQLite(sqlite3_stmt *s, int i)
     }
 }
 
+// What LeggiValore makes of ValoreSQLite's value, without the variant between them for the
+// commonest pairs: an integer column of a whole or real field, a real column of a real field, a text
+// of a text field, a date stored as ISO text (read from its bytes when they are plain ASCII).
+// Whether the bytes are the text's, all plain ASCII.
+bool StessoTestoAscii(const char *t, int n, const QString &testo)
+{
+    if (testo.size() != n)
+        return false;
+    const char16_t *c = reinterpret_cast<const char16_t *>(testo.constData());
+    for (int k = 0; k < n; ++k)
+        if (static_cast<unsigned char>(t[k]) >= 0x80 || c[k] != static_cast<unsigned char>(t[k]))
+            return false;
+    return true;
+}
+
+// precedente: the same column's value in the row read before, whose text a repeated code shares
+// instead of a copy of its own (a result's rows often repeat a customer, a unit, a reason).
+QVariant ValoreSQLiteLetto(sqlite3_stmt *s, int i, TFieldType tipo, const QVariant *precedente = nullptr)
+{
+    const TSlot slot = SlotPerTipo(tipo);
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER:
+        if (slot == TSlot::Intero)
+            return QVariant(qint64(sqlite3_column_int64(s, i)));
+        if (slot == TSlot::Reale)
+            return QVariant(static_cast<double>(qint64(sqlite3_column_int64(s, i))));
+        break;
+    case SQLITE_FLOAT:
+        if (slot == TSlot::Reale)
+            return QVariant(sqlite3_column_double(s, i));
+        break;
+    case SQLITE_TEXT: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+        const int n = sqlite3_column_bytes(s, i);
+        if (slot == TSlot::Testo) {
+            if (n > 0 && precedente && precedente->typeId() == QMetaType::QString &&
+                StessoTestoAscii(t, n, *static_cast<const QString *>(precedente->constData())))
+                return *precedente;
+            return QString::fromUtf8(t, n);
+        }
+        if (slot == TSlot::Reale && IsTipoData(tipo) && n <= 32) {
+            char16_t testo[32];
+            bool ascii = true;
+            for (int k = 0; k < n && ascii; ++k) {
+                ascii = static_cast<unsigned char>(t[k]) < 0x80;
+                testo[k] = char16_t(static_cast<unsigned char>(t[k]));
+            }
+            if (ascii) {
+                TDateTime d;
+                return DataDaISO(QStringView(testo, n), d) ? QVariant(d) : QVariant();
+            }
+        }
+        break;
+    }
+    default: break;
+    }
+    return LeggiValore(ValoreSQLite(s, i), tipo);
+}
+
 // The statement of an executed SQLite query, or none for another driver.
 sqlite3_stmt *IstruzioneSQLite(const QSqlQuery &q)
 {
@@ -314,7 +374,7 @@ TFieldType TXSQLDataSet::TipoDaDichiarazione(const QString &dichiarato, int &siz
 
 QVariant TXSQLDataSet::ValoreColonnaSQLite(sqlite3_stmt *istruzione, int colonna, TFieldType tipo)
 {
-    return LeggiValore(ValoreSQLite(istruzione, colonna), tipo);
+    return ValoreSQLiteLetto(istruzione, colonna, tipo);
 }
 
 QSqlQuery TXSQLDataSet::Prepara()
@@ -591,7 +651,7 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
         if (esito != SQLITE_ROW)
             throw ErrorePassoSQLite(*FConnessione, stmt, esito);
         for (int i = 0; i < n; ++i)
-            valori[i] = LeggiValore(ValoreSQLite(stmt, i), tipi[i]);
+            valori[i] = ValoreSQLiteLetto(stmt, i, tipi[i], &std::as_const(valori)[i]);
         riga(valori.constData());
     }
 }
@@ -722,8 +782,9 @@ void TXSQLDataSet::InternalOpen()
                     FRighe.clear();
                     throw ErrorePassoSQLite(*FConnessione, stmt, esito);
                 }
+                const QVariant *precedente = FRighe.isEmpty() ? nullptr : FRighe.constLast().constData();
                 for (int i = 0; i < n; ++i)
-                    riga[i] = LeggiValore(ValoreSQLite(stmt, i), FTipiColonne.value(i));
+                    riga[i] = ValoreSQLiteLetto(stmt, i, FTipiColonne.value(i), precedente ? precedente + i : nullptr);
             }
             FRighe.append(std::move(riga));
         }
