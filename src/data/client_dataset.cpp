@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <bit>
 
@@ -924,7 +925,7 @@ QVariant TXCustomClientDataSet::ValoreOriginale(const TField *campo) const
 bool TXCustomClientDataSet::Locate(const QString &campi, const QVariant &valori, TLocateOptions opzioni)
 {
     CheckBrowseMode();
-    QVector<int> numeri;
+    QVarLengthArray<int, 8> numeri;
     for (const QString &n : DividiNomiCampi(campi)) {
         const int no = FieldDefs.IndexOf(n);
         if (no < 0) {

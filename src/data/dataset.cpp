@@ -7,6 +7,9 @@
 
 QStringList DividiNomiCampi(const QString &nomi)
 {
+    // A single name, as most searches give: the name itself, without splitting it.
+    if (!nomi.isEmpty() && !nomi.contains(QLatin1Char(';')) && !nomi.front().isSpace() && !nomi.back().isSpace())
+        return QStringList{nomi};
     QStringList r;
     for (const QString &p : nomi.split(QLatin1Char(';')))
         if (!p.trimmed().isEmpty())

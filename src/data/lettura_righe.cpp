@@ -142,6 +142,30 @@ QString TXLetturaRighe::Testo(int colonna) const
     return t ? QString::fromUtf8(t, sqlite3_column_bytes(FIstruzione, colonna)) : QString();
 }
 
+void TXLetturaRighe::Testo(int colonna, QString &valore) const
+{
+    if (FQuery || !FIstruzione) {
+        valore = Testo(colonna);
+        return;
+    }
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(FIstruzione, colonna));
+    if (!t) {
+        valore = QString();
+        return;
+    }
+    // The stored text against the held one, plain characters only: any other reads anew.
+    const int n = sqlite3_column_bytes(FIstruzione, colonna);
+    if (n > 0 && valore.size() == n) {
+        const QChar *u = valore.constData();
+        int i = 0;
+        while (i < n && static_cast<uchar>(t[i]) < 128 && u[i].unicode() == static_cast<uchar>(t[i]))
+            ++i;
+        if (i == n)
+            return;
+    }
+    valore = QString::fromUtf8(t, n);
+}
+
 qint64 TXLetturaRighe::Intero(int colonna) const
 {
     if (FQuery)

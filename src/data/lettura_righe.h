@@ -33,6 +33,9 @@ public:
     void Esegui();
     // The current row's values by column position; NULL reads as 0 or an empty text.
     QString Testo(int colonna) const;
+    // The same text into `valore`, which is left as it stands (its buffer still shared) when it
+    // already holds it: for the columns that repeat row after row, read without a copy per row.
+    void Testo(int colonna, QString &valore) const;
     qint64 Intero(int colonna) const;
     double Reale(int colonna) const;
     bool Nullo(int colonna) const;

@@ -6,9 +6,17 @@
 #include <QString>
 
 class TDataSet;
+class TField;
 
 QString TestoCampo(TDataSet *ds, const QString &campo);
 // A real reads as the nearest integer.
 int InteroCampo(TDataSet *ds, const QString &campo);
 double NumeroCampo(TDataSet *ds, const QString &campo);
 TDateTime DataCampo(TDataSet *ds, const QString &campo);
+
+// The same readings of a field already found (none: the empty value), for rules that hold the
+// field and would otherwise look it up again by its own name.
+QString TestoCampo(const TField *f);
+int InteroCampo(const TField *f);
+double NumeroCampo(const TField *f);
+TDateTime DataCampo(const TField *f);

@@ -510,6 +510,32 @@ TEST_F(LetturaRighePreparata, UnaRunInterrottaRiparteDallInizio)
     EXPECT_EQ(Righe(r), (QStringList{QStringLiteral("A1=Uno"), QStringLiteral("O'K=Apostrofo")}));
 }
 
+// A text read into the one held: the same text as a reading of its own, row after row, the held
+// buffer kept only when the row repeats it exactly (a case or an accent changed is read anew).
+TEST_F(LetturaRighePreparata, UnTestoRipetutoRestaQuelloTenuto)
+{
+    // Open: the values straight from the engine.
+    db.Open();
+    TXLetturaRighe r(db, QStringLiteral("SELECT 'Uno' UNION ALL SELECT 'Uno' UNION ALL SELECT 'UNO' UNION ALL SELECT "
+                                        "'Perché' UNION ALL SELECT 'Perché' UNION ALL SELECT 'Perche' UNION ALL SELECT '' "
+                                        "UNION ALL SELECT '' UNION ALL SELECT NULL UNION ALL SELECT 'Uno'"));
+    const bool condiviso[] = {false, true, false, false, false, false, false, true, false, false};
+    QString tenuto;
+    int riga = 0;
+    while (r.Prossima()) {
+        ASSERT_LT(riga, 10);
+        const QChar *prima = tenuto.constData();
+        r.Testo(0, tenuto);
+        const QString proprio = r.Testo(0);
+        EXPECT_EQ(tenuto, proprio) << riga;
+        EXPECT_EQ(tenuto.isNull(), proprio.isNull()) << riga;
+        if (condiviso[riga])
+            EXPECT_EQ(tenuto.constData(), prima) << riga;
+        ++riga;
+    }
+    EXPECT_EQ(riga, 10);
+}
+
 // A statement without rows is run by the execution itself, each time with the values bound then.
 TEST_F(LetturaRighePreparata, UnInserimentoGiraAllEsecuzione)
 {

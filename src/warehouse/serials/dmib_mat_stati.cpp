@@ -11,12 +11,11 @@
 #include "data/client_dataset.h"
 #include "data/connection.h"
 #include "data/formati.h"
+#include "data/lettura_righe.h"
 #include "data/query.h"
 #include "data/xdataset.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QRegularExpression>
 #include <map>
 #include <vector>
@@ -238,6 +237,21 @@ namespace
 // The number formed by the last n characters of a code; -1 when they are not one.
 qint64 CodaNumericaMat(const QString &codice, int n)
 {
+    // Digits alone, as the codes' progressives are, read here; anything else (signs, blanks, a
+    // number too long for 18 digits) as the text's own conversion reads it.
+    if (n > 0 && n <= 18 && n <= codice.size()) {
+        qint64 v = 0;
+        bool cifre = true;
+        for (const QChar c : QStringView(codice).right(n)) {
+            if (c.unicode() < u'0' || c.unicode() > u'9') {
+                cifre = false;
+                break;
+            }
+            v = v * 10 + (c.unicode() - u'0');
+        }
+        if (cifre)
+            return v;
+    }
     bool ok = false;
     const qint64 v = QStringView(codice).right(n).toLongLong(&ok);
     return ok && v >= 0 ? v : -1;
@@ -330,8 +344,9 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
     if (NomeTabTemp.isEmpty()) {
         // On the company each serial's class is read with the serials, in one statement, and the
         // step and length of a class when the class changes: the same answer as asking serial by
-        // serial. The rows are taken one by one from the statement as it answers them: a row's
-        // serials can be many thousands, and a dataset would copy each of them twice before use.
+        // serial. The rows are taken one by one from the statement as it answers them, their values
+        // straight from the engine: a row's serials can be many thousands, and a dataset would copy
+        // each of them twice before use.
         TXDatabase *db = Database();
         if (!db)
             throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
@@ -342,18 +357,13 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
                                            "M.IdMatricola = D.IdMatricola ) WHERE D.") +
                             QString(condizione).replace(QStringLiteral(" AND "), QStringLiteral(" AND D.")) +
                             QStringLiteral(" ORDER BY D.IdProdotto, D.IdMatricola");
-        QSqlQuery righe(db->Connessione());
-        righe.setForwardOnly(true);
-        if (!righe.prepare(db->AdattaSQL(sql)) || !righe.exec())
-            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la lettura dei dati"), righe.lastError()));
         QHash<QString, std::pair<int, int>> classi;
         TXSQLDataSet *l = Prepara(*this, "XSQLLeggiClasseStampa");
         QString ultimaClasse;
         bool primo = true;
         std::pair<int, int> valori{0, 0};
-        const auto elabora = [&](const QString &prodotto, const QString &matricola, const QVariant &vClasse) {
-            // A serial missing from the registry has no class: no step, no length.
-            const QString classe = vClasse.isNull() ? QString() : vClasse.toString();
+        // A serial missing from the registry has no class (a null text): no step, no length.
+        const auto elabora = [&](const QString &prodotto, const QString &matricola, const QString &classe) {
             if (primo || classe != ultimaClasse || classe.isNull() != ultimaClasse.isNull()) {
                 primo = false;
                 ultimaClasse = classe;
@@ -379,19 +389,26 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
         // server connection answers one statement at a time, so there the serials are read first.
         const bool inLinea = IsSQLite(db->TipoDataBase());
         struct TRigaMat {
-            QString Prodotto, Matricola;
-            QVariant Classe;
+            QString Prodotto, Matricola, Classe;
         };
         std::vector<TRigaMat> lette;
-        while (righe.next()) {
-            if (inLinea)
-                elabora(righe.value(0).toString(), righe.value(1).toString(), righe.value(2));
-            else
-                lette.push_back({righe.value(0).toString(), righe.value(1).toString(), righe.value(2)});
+        {
+            TXLetturaRighe righe(*db, sql);
+            // The product and the class repeat from serial to serial: their texts are kept.
+            TRigaMat r;
+            while (righe.Prossima()) {
+                righe.Testo(0, r.Prodotto);
+                r.Matricola = righe.Testo(1);
+                if (righe.Nullo(2))
+                    r.Classe = QString();
+                else
+                    righe.Testo(2, r.Classe);
+                if (inLinea)
+                    elabora(r.Prodotto, r.Matricola, r.Classe);
+                else
+                    lette.push_back(r);
+            }
         }
-        if (righe.lastError().isValid())
-            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la lettura dei dati"), righe.lastError()));
-        righe.finish();
         for (const TRigaMat &r : lette)
             elabora(r.Prodotto, r.Matricola, r.Classe);
     } else {

@@ -30,16 +30,47 @@ int DecimaliPrezzo() { return Formati().GetDecimali(fnPrezzoIT); }
 int IndiceCampo(TDataSet *ds, const char *nome)
 {
     const QString n = QString::fromLatin1(nome);
-    for (int i = 0; i < ds->FieldCount(); ++i)
-        if (ds->Fields()[i]->FieldName().compare(n, Qt::CaseInsensitive) == 0)
-            return i;
+    if (TField *f = ds->FindField(n))
+        return f->Index();
     throw EXError(QStringLiteral("Campo <") + n + QStringLiteral("> non trovato"));
+}
+
+// A field's name against a column's, without case, as FindField compares them; the plain letters
+// of the schema's names are compared here, any other character by the text's own comparison.
+bool StessoNome(const QString &campo, QLatin1StringView nome)
+{
+    if (campo.size() != nome.size())
+        return false;
+    for (qsizetype i = 0; i < campo.size(); ++i) {
+        const char16_t a = campo.at(i).unicode();
+        const char16_t b = static_cast<uchar>(nome.at(i).toLatin1());
+        if (a == b)
+            continue;
+        if (a >= 128 || b >= 128)
+            return campo.compare(nome, Qt::CaseInsensitive) == 0;
+        if ((a | 0x20) != (b | 0x20) || (a | 0x20) < u'a' || (a | 0x20) > u'z')
+            return false;
+    }
+    return true;
+}
+
+// The field at a position of the balance columns (or of the causal's flags, from their first
+// index): the one standing there when it bears the position's name, else the one of that name
+// wherever it stands (none when the dataset lacks it). The columns keep the schema's order, so
+// the name is checked where the field is, with no lookup by name per balance update.
+TField *CampoPosizione(TDataSet *ds, int inizio, int posizione, bool flag)
+{
+    const char *nome = flag ? PosizioniSaldo()[posizione].Flag : PosizioniSaldo()[posizione].Colonna;
+    const QLatin1StringView n(nome);
+    if (TField *f = ds->Fields().value(inizio + posizione); f && StessoNome(f->FieldName(), n))
+        return f;
+    return ds->FindField(QString(n));
 }
 
 TField *Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QString::fromLatin1(nome)); }
 
 // A NULL reads as 0; the sum is stored as it comes.
-void Aggiungi(TField *f, double importo) { f->SetAsFloat((f->IsNull() ? 0 : f->AsFloat()) + importo); }
+void Aggiungi(TField *f, double importo) { f->SetAsFloat(NumeroCampo(f) + importo); }
 
 // value / quantity at the price decimals; 0 where the division gives no number.
 double PrezzoUnitario(double valore, double quantita)
@@ -59,13 +90,17 @@ struct TFlag {
 
 // The causal's flags that are not 0, from FlEsistenza to FlLibero10 as the causal dataset orders
 // its columns (the same positions as the balance columns they move).
-std::vector<TFlag> FlagCausale(TDataSet *causali, bool storno)
+std::vector<TFlag> FlagCausale(TDataSet *causali, bool storno, int *inizio = nullptr)
 {
     const int da = IndiceCampo(causali, "FlEsistenza");
     const int a = IndiceCampo(causali, "FlLibero10");
+    if (inizio)
+        *inizio = da;
     std::vector<TFlag> r;
     for (int i = da; i <= a; ++i) {
-        const int v = causali->Fields()[i]->IsNull() ? 0 : causali->Fields()[i]->AsInteger();
+        // A number field reads a NULL as 0 itself.
+        const TField *c = causali->Fields()[i];
+        const int v = c->Genere() == TField::TGenere::Numero || !c->IsNull() ? c->AsInteger() : 0;
         if (v != 0)
             r.push_back({i - da, storno ? -v : v, causali->Fields()[i]->FieldName()});
     }
@@ -173,10 +208,13 @@ bool TDMIBMag::AggiornaEsistenzeMagazzino(bool FlStorno, TDataSet *DsMovMag, TDa
                              Intero(DsMovMag, QStringLiteral("Esercizio"))});
 
         const int inizio = IndiceCampo(DsEsistMag, "Esistenza");
+        const auto colonna = [DsEsistMag, inizio](int posizione) {
+            return CampoPosizione(DsEsistMag, inizio, posizione, false);
+        };
         // What the date and price rules compare with: the row as it was before any position moved.
-        const TDateTime dataUltCarico0 = Data(DsEsistMag, QStringLiteral("DataUltCarico"));
-        const double prezzoUltCar0 = Numero(DsEsistMag, QStringLiteral("PrezzoUltCar"));
-        const TDateTime dataUltScaric0 = Data(DsEsistMag, QStringLiteral("DataUltScaric"));
+        const TDateTime dataUltCarico0 = DataCampo(colonna(6));
+        const double prezzoUltCar0 = NumeroCampo(colonna(7));
+        const TDateTime dataUltScaric0 = DataCampo(colonna(21));
 
         const double quantita = Numero(DsMovMag, QStringLiteral("Quantita"));
         const double valore = Numero(DsMovMag, QStringLiteral("Valore"));
@@ -185,7 +223,8 @@ bool TDMIBMag::AggiornaEsistenzeMagazzino(bool FlStorno, TDataSet *DsMovMag, TDa
         const bool conPrezzo = !Vale(prezzo, 0);
 
         const auto &tabella = PosizioniSaldo();
-        for (const TFlag &f : FlagCausale(DsCausMag, FlStorno)) {
+        int inizioFlag = 0;
+        for (const TFlag &f : FlagCausale(DsCausMag, FlStorno, &inizioFlag)) {
             TField *c = DsEsistMag->Fields().value(inizio + f.Posizione);
             if (f.Posizione >= NumeroPosizioniSaldo || !c)
                 // Named by its balance column, or by its own name when the balance has none there.
@@ -197,7 +236,7 @@ bool TDMIBMag::AggiornaEsistenzeMagazzino(bool FlStorno, TDataSet *DsMovMag, TDa
             switch (tabella[f.Posizione].Trattamento) {
             case TTrattamentoSaldo::Quantita: Aggiungi(c, K * quantita); break;
             case TTrattamentoSaldo::Valore: Aggiungi(c, K * valore); break;
-            case TTrattamentoSaldo::Contatore: c->SetAsInteger(InteroCampo(DsEsistMag, c->FieldName()) + K); break;
+            case TTrattamentoSaldo::Contatore: c->SetAsInteger(InteroCampo(c) + K); break;
             case TTrattamentoSaldo::Prezzo:
                 if (carico && conPrezzo)
                     c->SetAsFloat(prezzo);
@@ -208,7 +247,7 @@ bool TDMIBMag::AggiornaEsistenzeMagazzino(bool FlStorno, TDataSet *DsMovMag, TDa
                 break;
             case TTrattamentoSaldo::DataUltCarico:
             case TTrattamentoSaldo::DataUltScaric:
-                if (!FlStorno && data > DataCampo(DsEsistMag, c->FieldName()) && (K == 2 || (K == 1 && conPrezzo)))
+                if (!FlStorno && data > DataCampo(c) && (K == 2 || (K == 1 && conPrezzo)))
                     ScriviData(c, data);
                 break;
             case TTrattamentoSaldo::PrezzoUltCar:
@@ -231,20 +270,21 @@ bool TDMIBMag::AggiornaEsistenzeMagazzino(bool FlStorno, TDataSet *DsMovMag, TDa
             }
         }
 
-        if (Intero(DsCausMag, QStringLiteral("FlPrezzoMedio")) > 0) {
+        if (InteroCampo(CampoPosizione(DsCausMag, inizioFlag, 13, true)) > 0) {
             double medio = 0;
             try {
-                auto n = [DsEsistMag](const char *campo) { return Numero(DsEsistMag, QString::fromLatin1(campo)); };
+                auto n = [&colonna](int posizione) { return NumeroCampo(colonna(posizione)); };
+                // AcquistiQta, AcquistiVal, CaricoLavQta, CaricoLavVal, RIQuantita, RIValore,
+                // AcquistiNonV, CaricoLavNonV.
                 medio = Arrotonda(DecimaliPrezzo(),
-                                  CalcolaPrezzoMedio(n("AcquistiQta"), n("AcquistiVal"), n("CaricoLavQta"),
-                                                     n("CaricoLavVal"), n("RIQuantita"), n("RIValore"),
-                                                     n("AcquistiNonV"), n("CaricoLavNonV")));
+                                  CalcolaPrezzoMedio(n(11), n(12), n(15), n(16), n(3), n(4), n(14), n(17)));
                 if (!std::isfinite(medio))
                     medio = 0;
             } catch (const std::exception &) {
                 medio = 0;
             }
-            DsEsistMag->FieldByName(QStringLiteral("PrezzoMedio"))->SetAsFloat(medio);
+            TField *prezzoMedio = colonna(13);
+            (prezzoMedio ? prezzoMedio : DsEsistMag->FieldByName(QStringLiteral("PrezzoMedio")))->SetAsFloat(medio);
         }
 
         if (FlStorno && FlTrattaDati) {
