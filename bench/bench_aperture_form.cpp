@@ -55,7 +55,7 @@ namespace
 {
 
 constexpr int AttivitaRidotte = 2000;
-constexpr int AperturePerSessione = 3;
+constexpr int AperturePerSessione = 5;
 constexpr double Obiettivo = 1.2;
 
 // The program's main window as the forms see it, without its bars and panels.
@@ -341,10 +341,15 @@ void BM_Aperture_Form(benchmark::State &st)
     QStringList errori;
     for (auto _ : st) {
         const auto inizio = std::chrono::steady_clock::now();
-        // Small, large, large, small: a machine that slows down or speeds up weighs on both alike.
-        for (const int grande : {0, 1, 1, 0}) {
-            TSessioneBench s(grande ? demo.Grande.path() : demo.Piccola.path(), scelte, store.Porta);
-            for (const TVoceMenu &v : voci)
+        // One form at a time, small, large, large, small: its two sides are measured within a
+        // fraction of a second of each other, so that the machine's drift over the run (other
+        // work, the clock, the caches) weighs on both alike instead of on one side's whole session.
+        // A session is the whole process's (the user, the company's connection by its alias, the
+        // CRM's parameters and the dispatcher's state are the process's own), so the two companies
+        // cannot be open at once.
+        for (const TVoceMenu &v : voci)
+            for (const int grande : {0, 1, 1, 0}) {
+                TSessioneBench s(grande ? demo.Grande.path() : demo.Piccola.path(), scelte, store.Porta);
                 for (int i = 0; i < AperturePerSessione; ++i) {
                     const auto [ms, cpu] = s.Apri(v.Scelta);
                     s.Chiudi();
@@ -354,10 +359,10 @@ void BM_Aperture_Form(benchmark::State &st)
                     if (grande && i == 0 && t.Prima == 0)
                         t.Prima = ms;
                 }
-            for (const QString &e : std::as_const(s.Errori))
-                if (!errori.contains(e))
-                    errori << e;
-        }
+                for (const QString &e : std::as_const(s.Errori))
+                    if (!errori.contains(e))
+                        errori << e;
+            }
         st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
     }
     if (qEnvironmentVariableIsSet("MAILDIR") && maildir.isNull())
