@@ -3,9 +3,9 @@
 // opening is its first screen, which is the same on both, so the two times differ only by what it
 // reads beyond it. From the choice to the form shown and painted (a modal dialog: shown and
 // painted in its own loop), timed as elapsed and as the main thread's processor time. Each form is
-// opened in turn on the small demo, on the large one twice, then on the small one again, each time
-// in a session of its own; its figures are the medians of its openings, and its first opening in a
-// session on the large demo is given beside them. The ratio is taken on the processor time, which
+// opened in rounds of sessions of its own, in turn on the small demo, on the large one twice, then
+// on the small one again (the next round the other way round); its figures are the medians of its
+// openings, and its first opening in a session on the large demo is given beside them. The ratio is taken on the processor time, which
 // the machine's other work does not stretch. The table of forms is printed at the end of each run;
 // the benchmark's ratio is the worst form's.
 
@@ -56,6 +56,9 @@ namespace
 
 constexpr int AttivitaRidotte = 2000;
 constexpr int AperturePerSessione = 5;
+// Rounds of four sessions for one form until its openings have taken this much processor time.
+constexpr double MsProcessorePerForma = 400;
+constexpr int GiriMassimi = 4;
 constexpr double Obiettivo = 1.2;
 
 // The program's main window as the forms see it, without its bars and panels.
@@ -341,28 +344,35 @@ void BM_Aperture_Form(benchmark::State &st)
     QStringList errori;
     for (auto _ : st) {
         const auto inizio = std::chrono::steady_clock::now();
-        // One form at a time, small, large, large, small: its two sides are measured within a
-        // fraction of a second of each other, so that the machine's drift over the run (other
-        // work, the clock, the caches) weighs on both alike instead of on one side's whole session.
-        // A session is the whole process's (the user, the company's connection by its alias, the
-        // CRM's parameters and the dispatcher's state are the process's own), so the two companies
-        // cannot be open at once.
-        for (const TVoceMenu &v : voci)
-            for (const int grande : {0, 1, 1, 0}) {
-                TSessioneBench s(grande ? demo.Grande.path() : demo.Piccola.path(), scelte, store.Porta);
-                for (int i = 0; i < AperturePerSessione; ++i) {
-                    const auto [ms, cpu] = s.Apri(v.Scelta);
-                    s.Chiudi();
-                    TTempi &t = tempi[v.Scelta];
-                    t.Volte[grande].push_back(ms);
-                    t.Processore[grande].push_back(cpu);
-                    if (grande && i == 0 && t.Prima == 0)
-                        t.Prima = ms;
+        // One form at a time, its two companies in turn, a session each: small, large, large, small,
+        // then large, small, small, large, so that the two sides of a form are measured within a
+        // fraction of a second of each other and the machine's drift over the run (other work, the
+        // clock, the caches) weighs on both alike instead of on one side's whole session. A session
+        // is the whole process's (the user, the company's connection by its alias, the CRM's
+        // parameters and the dispatcher's state are the process's own), so the two companies
+        // cannot be open at once. A quick form gets more rounds, up to its share of processor time:
+        // a few milliseconds move by a tenth from one opening to the next on a busy machine.
+        for (const TVoceMenu &v : voci) {
+            TTempi &t = tempi[v.Scelta];
+            double cpuForma = 0;
+            for (int giro = 0; giro < GiriMassimi && (giro < 1 || cpuForma < MsProcessorePerForma); ++giro)
+                for (const int lato : {0, 1, 1, 0}) {
+                    const int grande = giro % 2 ? 1 - lato : lato;
+                    TSessioneBench s(grande ? demo.Grande.path() : demo.Piccola.path(), scelte, store.Porta);
+                    for (int i = 0; i < AperturePerSessione; ++i) {
+                        const auto [ms, cpu] = s.Apri(v.Scelta);
+                        s.Chiudi();
+                        t.Volte[grande].push_back(ms);
+                        t.Processore[grande].push_back(cpu);
+                        cpuForma += cpu;
+                        if (grande && i == 0 && t.Prima == 0)
+                            t.Prima = ms;
+                    }
+                    for (const QString &e : std::as_const(s.Errori))
+                        if (!errori.contains(e))
+                            errori << e;
                 }
-                for (const QString &e : std::as_const(s.Errori))
-                    if (!errori.contains(e))
-                        errori << e;
-            }
+        }
         st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
     }
     if (qEnvironmentVariableIsSet("MAILDIR") && maildir.isNull())
