@@ -5,9 +5,10 @@
 // painted in its own loop), timed as elapsed and as the main thread's processor time. Each form is
 // opened in rounds of sessions of its own, in turn on the small demo, on the large one twice, then
 // on the small one again (the next round the other way round); its figures are the medians of its
-// openings, and its first opening in a session on the large demo is given beside them. The ratio is taken on the processor time, which
-// the machine's other work does not stretch. The table of forms is printed at the end of each run;
-// the benchmark's ratio is the worst form's.
+// openings, and its first opening in a session on the large demo is given beside them. The ratio is
+// taken on the processor time, which the machine's other work does not stretch: each round's median
+// on the large demo over its median on the small one, and the form's the median of its rounds'. The
+// table of forms is printed at the end of each run; the benchmark's ratio is the worst form's.
 
 #include "coppia_tempi.h"
 
@@ -338,6 +339,8 @@ void BM_Aperture_Form(benchmark::State &st)
         scelte << v.Scelta;
     struct TTempi {
         std::vector<double> Volte[2], Processore[2];
+        // Each round's ratio of its medians, large over small.
+        std::vector<double> Giri;
         double Prima = 0;
     };
     std::map<QString, TTempi> tempi;
@@ -355,7 +358,8 @@ void BM_Aperture_Form(benchmark::State &st)
         for (const TVoceMenu &v : voci) {
             TTempi &t = tempi[v.Scelta];
             double cpuForma = 0;
-            for (int giro = 0; giro < GiriMassimi && (giro < 1 || cpuForma < MsProcessorePerForma); ++giro)
+            for (int giro = 0; giro < GiriMassimi && (giro < 1 || cpuForma < MsProcessorePerForma); ++giro) {
+                std::vector<double> cpuGiro[2];
                 for (const int lato : {0, 1, 1, 0}) {
                     const int grande = giro % 2 ? 1 - lato : lato;
                     TSessioneBench s(grande ? demo.Grande.path() : demo.Piccola.path(), scelte, store.Porta);
@@ -364,6 +368,7 @@ void BM_Aperture_Form(benchmark::State &st)
                         s.Chiudi();
                         t.Volte[grande].push_back(ms);
                         t.Processore[grande].push_back(cpu);
+                        cpuGiro[grande].push_back(cpu);
                         cpuForma += cpu;
                         if (grande && i == 0 && t.Prima == 0)
                             t.Prima = ms;
@@ -372,6 +377,9 @@ void BM_Aperture_Form(benchmark::State &st)
                         if (!errori.contains(e))
                             errori << e;
                 }
+                if (const double piccola = Mediana(cpuGiro[0]); piccola > 0)
+                    t.Giri.push_back(Mediana(cpuGiro[1]) / piccola);
+            }
         }
         st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
     }
@@ -381,7 +389,7 @@ void BM_Aperture_Form(benchmark::State &st)
         qputenv("MAILDIR", maildir);
 
     std::printf("\nApertura delle form del menu, mediane in ms (tempo trascorso; del processore); rapporto sul "
-                "tempo del processore: %d / %d attività\n",
+                "tempo del processore, mediana dei giri: %d / %d attività\n",
                 demo.Attivita[1], demo.Attivita[0]);
     std::printf("  %-15s %-44s %8s %8s %8s %8s %7s %8s\n", "scelta", "voce", "2.000", "20.000", "cpu 2k", "cpu 20k",
                 "rapp.", "prima");
@@ -390,7 +398,7 @@ void BM_Aperture_Form(benchmark::State &st)
         const TTempi &t = tempi[v.Scelta];
         const double p = Mediana(t.Volte[0]), g = Mediana(t.Volte[1]);
         const double cp = Mediana(t.Processore[0]), cg = Mediana(t.Processore[1]);
-        const double r = cp > 0 ? cg / cp : 0;
+        const double r = Mediana(t.Giri);
         std::printf("  %-15s %-44s %8.1f %8.1f %8.1f %8.1f %6.2fx %8.1f %s\n", qPrintable(v.Scelta),
                     qPrintable(v.Testo.left(44)), p, g, cp, cg, r, t.Prima, r <= Obiettivo ? "" : "MANCATO");
         if (r > peggiore) {
