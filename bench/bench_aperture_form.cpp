@@ -119,8 +119,8 @@ struct TDemoBench {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Grande.filePath(QStringLiteral("impostazioni")));
         PreparaAmbienteDemo(Grande.path());
         Copia(QDir(Grande.path()), QDir(Piccola.path()));
-        const TAmbienteDemo demo = PreparaAmbienteDemo(Piccola.path());
-        auto connessioni = ApriConnessioniDemo(demo);
+        Ambiente[0] = PreparaAmbienteDemo(Piccola.path());
+        auto connessioni = ApriConnessioniDemo(Ambiente[0]);
         TXDatabase &db = *connessioni->Azienda;
         // The newest ones stay, and the cases' own: what the forms show first (this week's
         // appointments, the latest movement, the open to-dos of the last days, the latest case's
@@ -137,8 +137,8 @@ struct TDemoBench {
         db.Commit();
         Attivita[0] = db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")).toInt();
         connessioni.reset();
-        const TAmbienteDemo grande = PreparaAmbienteDemo(Grande.path());
-        auto c = ApriConnessioniDemo(grande);
+        Ambiente[1] = PreparaAmbienteDemo(Grande.path());
+        auto c = ApriConnessioniDemo(Ambiente[1]);
         Attivita[1] = c->Azienda->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")).toInt();
     }
     static void Copia(const QDir &da, const QDir &a)
@@ -153,6 +153,8 @@ struct TDemoBench {
         }
     }
     int Attivita[2] = {};
+    // Small and large, prepared once: a form's rounds open many sessions on them.
+    TAmbienteDemo Ambiente[2];
 };
 
 // The main thread's processor time: what the opening costs, whatever else the machine is doing
@@ -208,9 +210,9 @@ struct TSessioneBench {
     // The CRM's answers to the dispatcher, as the program installs them.
     TServiziCRMInstallati Servizi;
 
-    TSessioneBench(const QString &cartella, const QStringList &scelte, quint16 portaStore)
+    TSessioneBench(const TAmbienteDemo &demo, const QStringList &scelte, quint16 portaStore)
     {
-        Demo = PreparaAmbienteDemo(cartella);
+        Demo = demo;
         Connessioni = ApriConnessioniDemo(Demo);
         Connessioni->Azienda->ExecuteDirect(
             QStringLiteral("UPDATE Configurazioni SET Opzioni = replace(Opzioni, 'Port=7331', 'Port=%1') "
@@ -362,7 +364,7 @@ void BM_Aperture_Form(benchmark::State &st)
                 std::vector<double> cpuGiro[2];
                 for (const int lato : {0, 1, 1, 0}) {
                     const int grande = giro % 2 ? 1 - lato : lato;
-                    TSessioneBench s(grande ? demo.Grande.path() : demo.Piccola.path(), scelte, store.Porta);
+                    TSessioneBench s(demo.Ambiente[grande], scelte, store.Porta);
                     for (int i = 0; i < AperturePerSessione; ++i) {
                         const auto [ms, cpu] = s.Apri(v.Scelta);
                         s.Chiudi();
