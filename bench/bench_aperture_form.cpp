@@ -3,11 +3,12 @@
 // opening is its first screen, which is the same on both, so the two times differ only by what it
 // reads beyond it. From the choice to the form shown and painted (a modal dialog: shown and
 // painted in its own loop), timed as elapsed and as the main thread's processor time. Each form is
-// opened in turn on the small demo, on the large one twice, then on the small one again, each time
-// in a session of its own; its figures are the medians of its openings, and its first opening in a
-// session on the large demo is given beside them. The ratio is taken on the processor time, which
-// the machine's other work does not stretch. The table of forms is printed at the end of each run;
-// the benchmark's ratio is the worst form's.
+// opened in rounds of sessions of its own, in turn on the small demo, on the large one twice, then
+// on the small one again (the next round the other way round); its figures are the medians of its
+// openings, and its first opening in a session on the large demo is given beside them. The ratio is
+// taken on the processor time, which the machine's other work does not stretch: each round's median
+// on the large demo over its median on the small one, and the form's the median of its rounds'. The
+// table of forms is printed at the end of each run; the benchmark's ratio is the worst form's.
 
 #include "coppia_tempi.h"
 
@@ -55,7 +56,10 @@ namespace
 {
 
 constexpr int AttivitaRidotte = 2000;
-constexpr int AperturePerSessione = 3;
+constexpr int AperturePerSessione = 5;
+// Rounds of four sessions for one form until its openings have taken this much processor time.
+constexpr double MsProcessorePerForma = 400;
+constexpr int GiriMassimi = 4;
 constexpr double Obiettivo = 1.2;
 
 // The program's main window as the forms see it, without its bars and panels.
@@ -115,8 +119,8 @@ struct TDemoBench {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Grande.filePath(QStringLiteral("impostazioni")));
         PreparaAmbienteDemo(Grande.path());
         Copia(QDir(Grande.path()), QDir(Piccola.path()));
-        const TAmbienteDemo demo = PreparaAmbienteDemo(Piccola.path());
-        auto connessioni = ApriConnessioniDemo(demo);
+        Ambiente[0] = PreparaAmbienteDemo(Piccola.path());
+        auto connessioni = ApriConnessioniDemo(Ambiente[0]);
         TXDatabase &db = *connessioni->Azienda;
         // The newest ones stay, and the cases' own: what the forms show first (this week's
         // appointments, the latest movement, the open to-dos of the last days, the latest case's
@@ -133,8 +137,8 @@ struct TDemoBench {
         db.Commit();
         Attivita[0] = db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")).toInt();
         connessioni.reset();
-        const TAmbienteDemo grande = PreparaAmbienteDemo(Grande.path());
-        auto c = ApriConnessioniDemo(grande);
+        Ambiente[1] = PreparaAmbienteDemo(Grande.path());
+        auto c = ApriConnessioniDemo(Ambiente[1]);
         Attivita[1] = c->Azienda->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")).toInt();
     }
     static void Copia(const QDir &da, const QDir &a)
@@ -149,6 +153,8 @@ struct TDemoBench {
         }
     }
     int Attivita[2] = {};
+    // Small and large, prepared once: a form's rounds open many sessions on them.
+    TAmbienteDemo Ambiente[2];
 };
 
 // The main thread's processor time: what the opening costs, whatever else the machine is doing
@@ -204,9 +210,9 @@ struct TSessioneBench {
     // The CRM's answers to the dispatcher, as the program installs them.
     TServiziCRMInstallati Servizi;
 
-    TSessioneBench(const QString &cartella, const QStringList &scelte, quint16 portaStore)
+    TSessioneBench(const TAmbienteDemo &demo, const QStringList &scelte, quint16 portaStore)
     {
-        Demo = PreparaAmbienteDemo(cartella);
+        Demo = demo;
         Connessioni = ApriConnessioniDemo(Demo);
         Connessioni->Azienda->ExecuteDirect(
             QStringLiteral("UPDATE Configurazioni SET Opzioni = replace(Opzioni, 'Port=7331', 'Port=%1') "
@@ -335,28 +341,47 @@ void BM_Aperture_Form(benchmark::State &st)
         scelte << v.Scelta;
     struct TTempi {
         std::vector<double> Volte[2], Processore[2];
+        // Each round's ratio of its medians, large over small.
+        std::vector<double> Giri;
         double Prima = 0;
     };
     std::map<QString, TTempi> tempi;
     QStringList errori;
     for (auto _ : st) {
         const auto inizio = std::chrono::steady_clock::now();
-        // Small, large, large, small: a machine that slows down or speeds up weighs on both alike.
-        for (const int grande : {0, 1, 1, 0}) {
-            TSessioneBench s(grande ? demo.Grande.path() : demo.Piccola.path(), scelte, store.Porta);
-            for (const TVoceMenu &v : voci)
-                for (int i = 0; i < AperturePerSessione; ++i) {
-                    const auto [ms, cpu] = s.Apri(v.Scelta);
-                    s.Chiudi();
-                    TTempi &t = tempi[v.Scelta];
-                    t.Volte[grande].push_back(ms);
-                    t.Processore[grande].push_back(cpu);
-                    if (grande && i == 0 && t.Prima == 0)
-                        t.Prima = ms;
+        // One form at a time, its two companies in turn, a session each: small, large, large, small,
+        // then large, small, small, large, so that the two sides of a form are measured within a
+        // fraction of a second of each other and the machine's drift over the run (other work, the
+        // clock, the caches) weighs on both alike instead of on one side's whole session. A session
+        // is the whole process's (the user, the company's connection by its alias, the CRM's
+        // parameters and the dispatcher's state are the process's own), so the two companies
+        // cannot be open at once. A quick form gets more rounds, up to its share of processor time:
+        // a few milliseconds move by a tenth from one opening to the next on a busy machine.
+        for (const TVoceMenu &v : voci) {
+            TTempi &t = tempi[v.Scelta];
+            double cpuForma = 0;
+            for (int giro = 0; giro < GiriMassimi && (giro < 1 || cpuForma < MsProcessorePerForma); ++giro) {
+                std::vector<double> cpuGiro[2];
+                for (const int lato : {0, 1, 1, 0}) {
+                    const int grande = giro % 2 ? 1 - lato : lato;
+                    TSessioneBench s(demo.Ambiente[grande], scelte, store.Porta);
+                    for (int i = 0; i < AperturePerSessione; ++i) {
+                        const auto [ms, cpu] = s.Apri(v.Scelta);
+                        s.Chiudi();
+                        t.Volte[grande].push_back(ms);
+                        t.Processore[grande].push_back(cpu);
+                        cpuGiro[grande].push_back(cpu);
+                        cpuForma += cpu;
+                        if (grande && i == 0 && t.Prima == 0)
+                            t.Prima = ms;
+                    }
+                    for (const QString &e : std::as_const(s.Errori))
+                        if (!errori.contains(e))
+                            errori << e;
                 }
-            for (const QString &e : std::as_const(s.Errori))
-                if (!errori.contains(e))
-                    errori << e;
+                if (const double piccola = Mediana(cpuGiro[0]); piccola > 0)
+                    t.Giri.push_back(Mediana(cpuGiro[1]) / piccola);
+            }
         }
         st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
     }
@@ -366,7 +391,7 @@ void BM_Aperture_Form(benchmark::State &st)
         qputenv("MAILDIR", maildir);
 
     std::printf("\nApertura delle form del menu, mediane in ms (tempo trascorso; del processore); rapporto sul "
-                "tempo del processore: %d / %d attività\n",
+                "tempo del processore, mediana dei giri: %d / %d attività\n",
                 demo.Attivita[1], demo.Attivita[0]);
     std::printf("  %-15s %-44s %8s %8s %8s %8s %7s %8s\n", "scelta", "voce", "2.000", "20.000", "cpu 2k", "cpu 20k",
                 "rapp.", "prima");
@@ -375,7 +400,7 @@ void BM_Aperture_Form(benchmark::State &st)
         const TTempi &t = tempi[v.Scelta];
         const double p = Mediana(t.Volte[0]), g = Mediana(t.Volte[1]);
         const double cp = Mediana(t.Processore[0]), cg = Mediana(t.Processore[1]);
-        const double r = cp > 0 ? cg / cp : 0;
+        const double r = Mediana(t.Giri);
         std::printf("  %-15s %-44s %8.1f %8.1f %8.1f %8.1f %6.2fx %8.1f %s\n", qPrintable(v.Scelta),
                     qPrintable(v.Testo.left(44)), p, g, cp, cg, r, t.Prima, r <= Obiettivo ? "" : "MANCATO");
         if (r > peggiore) {
