@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <sqlite3.h>
 
 namespace
@@ -74,6 +75,16 @@ void TXLetturaRighe::Lega(int posizione, const QString &valore)
                                       : sqlite3_bind_text16(FIstruzione, posizione + 1, valore.utf16(),
                                                             int(valore.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
     if (esito != SQLITE_OK)
+        Errore(FDb, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(FIstruzione))));
+}
+
+void TXLetturaRighe::Lega(int posizione, qint64 valore)
+{
+    if (FQuery) {
+        FQuery->bindValue(posizione, valore);
+        return;
+    }
+    if (FIstruzione && sqlite3_bind_int64(FIstruzione, posizione + 1, valore) != SQLITE_OK)
         Errore(FDb, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(FIstruzione))));
 }
 
@@ -185,4 +196,21 @@ bool TXLetturaRighe::Nullo(int colonna) const
     if (FQuery)
         return FQuery->value(colonna).isNull();
     return !FIstruzione || sqlite3_column_type(FIstruzione, colonna) == SQLITE_NULL;
+}
+
+int TXLetturaRighe::Colonna(const QString &nome) const
+{
+    if (FQuery) {
+        const QSqlRecord r = FQuery->record();
+        for (int i = 0; i < r.count(); ++i)
+            if (r.fieldName(i).compare(nome, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    if (!FIstruzione)
+        return -1;
+    for (int i = 0, n = sqlite3_column_count(FIstruzione); i < n; ++i)
+        if (QString::fromUtf8(sqlite3_column_name(FIstruzione, i)).compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }

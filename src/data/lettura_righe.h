@@ -30,6 +30,7 @@ public:
     // The next row; false past the last. Raises EDatabaseError when the server fails midway.
     bool Prossima();
     void Lega(int posizione, const QString &valore);
+    void Lega(int posizione, qint64 valore);
     void Esegui();
     // The current row's values by column position; NULL reads as 0 or an empty text.
     QString Testo(int colonna) const;
@@ -39,6 +40,8 @@ public:
     qint64 Intero(int colonna) const;
     double Reale(int colonna) const;
     bool Nullo(int colonna) const;
+    // The position of the result's column of that name (any case); -1 when there is none.
+    int Colonna(const QString &nome) const;
 
 private:
     // Ends a run of the kept statement after its last step: reset, finished, a failure raised.

@@ -6,6 +6,7 @@
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "data/formati.h"
+#include "data/lettura_righe.h"
 #include "data/parametri.h"
 #include "data/query.h"
 #include "data/utente_corrente.h"
@@ -101,16 +102,37 @@ TRegoleProgressiviIva TDMIBCge::RegoleProgressiviIva() const
                               "NumRegistro", numero, QStringLiteral("IdAttivitaIva"))
             .toString();
     };
-    // Lines of a head share it: each head is read once.
-    auto teste = std::make_shared<QHash<int, int>>();
+    // Lines of a head share it: each head is read once, by one statement prepared at the first.
+    struct TTesteIva {
+        QHash<int, int> Lette;
+        std::unique_ptr<TXLetturaRighe> Lettura;
+        int Colonna = -1;
+        bool ColonnaNota = false;
+    };
+    auto teste = std::make_shared<TTesteIva>();
     r.DetrazioneIvaTesta = [db, teste](int k) {
-        const auto i = teste->constFind(k);
-        if (i != teste->cend())
+        const auto i = teste->Lette.constFind(k);
+        if (i != teste->Lette.cend())
             return *i;
-        const int v = LeggiValoreProgrIva(db, QStringLiteral("SELECT * FROM MovIvaT WHERE KRegIvaT = :KRegIvaT"), "KRegIvaT", k,
-                                     QStringLiteral("FlDetrazioneIva"))
-                          .toInt();
-        teste->insert(k, v);
+        int v = 0;
+        if (db) {
+            if (!teste->Lettura)
+                teste->Lettura = std::make_unique<TXLetturaRighe>(
+                    *db, QStringLiteral("SELECT * FROM MovIvaT WHERE KRegIvaT = ?"), TXLetturaRighe::TPreparata{});
+            TXLetturaRighe &l = *teste->Lettura;
+            l.Lega(0, qint64(k));
+            l.Esegui();
+            // The other servers name the result's columns once it has run.
+            if (!teste->ColonnaNota) {
+                teste->Colonna = l.Colonna(QStringLiteral("FlDetrazioneIva"));
+                teste->ColonnaNota = true;
+            }
+            // Read to the end, so that the statement lets the connection go until the next head.
+            for (bool primo = true; l.Prossima(); primo = false)
+                if (primo && teste->Colonna >= 0)
+                    v = int(l.Intero(teste->Colonna));
+        }
+        teste->Lette.insert(k, v);
         return v;
     };
     return r;

@@ -10,6 +10,8 @@
 #include "context/routine_numeriche.h"
 #include "context/servizi_registri.h"
 #include "context/tipi_documento.h"
+#include "data/campi.h"
+#include "data/campi_letti.h"
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/formati.h"
@@ -22,6 +24,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -92,6 +95,69 @@ struct TTotaleProgr {
     QString IdConto;
     int Anno = 0;
     double Valori[5] = {};
+};
+
+// Tells the first row of each registration (date, register and number) of a reading in that order:
+// a row whose four columns read as different texts from the row before. A column's text is made
+// again only when its value changes, since the rows of a registration repeat them.
+class TChiaveRegistrazione {
+public:
+    explicit TChiaveRegistrazione(TDataSet *ds)
+        : FCampi(ds, {QStringLiteral("DataMovimento"), QStringLiteral("TipoRegistro"), QStringLiteral("NumRegistro"),
+                      QStringLiteral("NRegistrazione")})
+    {
+    }
+    // Reads the current row; true when its key differs from the previous row's (always at the first).
+    bool Cambiata()
+    {
+        bool cambiata = FPrima;
+        for (int i = 0; i < 4; ++i) {
+            TColonna &c = FColonne[i];
+            const TField *f = FCampi[i];
+            TValore v;
+            // Without a value that decides the text, the text is made for every row.
+            const bool conValore = Valore(f, v);
+            if (!FPrima && conValore && c.ConValore && c.Campo == f && v == c.Valore)
+                continue;
+            QString testo = TestoCampo(f);
+            if (testo != c.Testo) {
+                cambiata = true;
+                c.Testo = std::move(testo);
+            }
+            c.Campo = f;
+            c.Valore = v;
+            c.ConValore = conValore;
+        }
+        FPrima = false;
+        return cambiata;
+    }
+
+private:
+    struct TValore {
+        bool Nullo = true;
+        quint64 Bit = 0;  // the double's bits: equal bits, equal text
+        bool operator==(const TValore &) const = default;
+    };
+    // The value a date or number field's text is made from (AsString of its class); false for
+    // other fields.
+    static bool Valore(const TField *f, TValore &v)
+    {
+        if (!f || f->OnGetText || (f->Genere() != TField::TGenere::Data && !dynamic_cast<const TXNumericField *>(f)))
+            return false;
+        v.Nullo = f->IsNull();
+        const double d = v.Nullo ? 0.0 : (f->Genere() == TField::TGenere::Data ? f->AsDateTime() : f->AsFloat());
+        std::memcpy(&v.Bit, &d, sizeof d);
+        return true;
+    }
+    struct TColonna {
+        const TField *Campo = nullptr;
+        TValore Valore;
+        bool ConValore = false;
+        QString Testo;
+    };
+    TCampiLetti FCampi;
+    TColonna FColonne[4];
+    bool FPrima = true;
 };
 } // namespace
 
@@ -293,29 +359,31 @@ int TDMIBCge::RicalcoloProgressiviCliFor(bool FlDef, TDataSet *TMovIva, TDataSet
         // The list columns of each VAT code, read once per code.
         QHash<QString, std::pair<int, int>> elenchi;
         Apri(TAliquote);
-        QString chiavePrec;
+        // The fields each row reads, found once.
+        enum { cAnno, cTipoRegistro, cIdIva, cImponibile, cImposta, cFlTipoDocumento, cFlLibero01, cIdConto, cIdContoTp };
+        const TCampiLetti mov(TMovIva, {QStringLiteral("Anno"), QStringLiteral("TipoRegistro"), QStringLiteral("IdIva"),
+                                        QStringLiteral("Imponibile"), QStringLiteral("Imposta"),
+                                        QStringLiteral("FlTipoDocumento"), QStringLiteral("FlLibero01"),
+                                        QStringLiteral("IdConto"), QStringLiteral("IdContoTp")});
+        const TCampiLetti letta(temp, {QStringLiteral("KRegiva")});
+        TChiaveRegistrazione registrazione(temp);
         int riga = 0;
         for (; !temp->Eof(); temp->Next()) {
-            const int k = InteroCampo(temp, QStringLiteral("KRegiva"));
+            const int k = InteroCampo(letta[0]);
             if (!TMovIva->Locate(QStringLiteral("KRegiva"), k, {}))
                 throw EXError(QStringLiteral("Errore in lettura movimento Iva <%1>").arg(k));
             if (FlDef)
                 InModifica(TMovIva);
-            const int anno = InteroCampo(TMovIva, QStringLiteral("Anno"));
-            const int registro = InteroCampo(TMovIva, QStringLiteral("TipoRegistro"));
-            const QString idIva = TestoCampo(TMovIva, QStringLiteral("IdIva"));
-            const double imponibile = NumeroCampo(TMovIva, QStringLiteral("Imponibile"));
-            const double imposta = NumeroCampo(TMovIva, QStringLiteral("Imposta"));
-            const TXTipoDocumentoContab &tipo = TipoDocumento(InteroCampo(TMovIva, QStringLiteral("FlTipoDocumento")));
-            const bool cee = InteroCampo(TMovIva, QStringLiteral("FlLibero01")) != 0;
-            const QString conto = TestoCampo(TMovIva, QStringLiteral("IdConto"));
-            const QString tp = TestoCampo(TMovIva, QStringLiteral("IdContoTp"));
-            const QString chiave = TestoCampo(temp, QStringLiteral("DataMovimento")) + QLatin1Char('#') +
-                                   TestoCampo(temp, QStringLiteral("TipoRegistro")) + QLatin1Char('#') +
-                                   TestoCampo(temp, QStringLiteral("NumRegistro")) + QLatin1Char('#') +
-                                   TestoCampo(temp, QStringLiteral("NRegistrazione")) + QLatin1Char('#');
-            const bool primoRigo = chiave != chiavePrec;
-            chiavePrec = chiave;
+            const int anno = InteroCampo(mov[cAnno]);
+            const int registro = InteroCampo(mov[cTipoRegistro]);
+            const QString idIva = TestoCampo(mov[cIdIva]);
+            const double imponibile = NumeroCampo(mov[cImponibile]);
+            const double imposta = NumeroCampo(mov[cImposta]);
+            const TXTipoDocumentoContab &tipo = TipoDocumento(InteroCampo(mov[cFlTipoDocumento]));
+            const bool cee = InteroCampo(mov[cFlLibero01]) != 0;
+            const QString conto = TestoCampo(mov[cIdConto]);
+            const QString tp = TestoCampo(mov[cIdContoTp]);
+            const bool primoRigo = registrazione.Cambiata();
             // Documents that only change the VAT of another and EU sales stay out of the lists.
             if (!tipo.FlTrasformaIva && !(registro == 1 && cee)) {
                 auto e = elenchi.constFind(idIva);

@@ -9,6 +9,7 @@
 #include "context/dmi_base.h"
 #include "context/routine_numeriche.h"
 #include "data/campi.h"
+#include "data/campi_letti.h"
 #include "data/client_dataset.h"
 #include "data/connection.h"
 #include "data/dataset.h"
@@ -21,6 +22,8 @@
 
 #include <QDate>
 #include <QHash>
+
+#include <vector>
 
 namespace
 {
@@ -198,27 +201,43 @@ void TrovaOAccodaProgrIva(const TRegoleProgressiviIva &R, TDataSet *T, TDataSet 
             a->SetAsString(R.AttivitaIva(d.TipoRegistro, d.NumRegistro));
 }
 
-TDatiIva LineaDaMovIvaProgr(const TRegoleProgressiviIva &R, TDataSet *M, bool mesePrec)
+// The columns of a VAT row the rebuild reads, in the order of TCampoMovIva.
+enum TCampoMovIva {
+    cmAnno, cmTipoRegistro, cmNumRegistro, cmAnnoCompetenza, cmMeseCompetenza, cmDataMovimento, cmDataDocumento,
+    cmIdIva, cmImponibile, cmImposta, cmIdDivisa, cmFlTipoDocumento, cmFlLibero01, cmIdConto, cmIdContoTp,
+    cmIdCausale, cmKRegivaT
+};
+TCampiLetti CampiMovIvaProgr(TDataSet *M)
+{
+    return TCampiLetti(M, {QStringLiteral("Anno"), QStringLiteral("TipoRegistro"), QStringLiteral("NumRegistro"),
+                           QStringLiteral("AnnoCompetenza"), QStringLiteral("MeseCompetenza"),
+                           QStringLiteral("DataMovimento"), QStringLiteral("DataDocumento"), QStringLiteral("IdIva"),
+                           QStringLiteral("Imponibile"), QStringLiteral("Imposta"), QStringLiteral("IdDivisa"),
+                           QStringLiteral("FlTipoDocumento"), QStringLiteral("FlLibero01"), QStringLiteral("IdConto"),
+                           QStringLiteral("IdContoTp"), QStringLiteral("IdCausale"), QStringLiteral("KRegivaT")});
+}
+
+TDatiIva LineaDaMovIvaProgr(const TRegoleProgressiviIva &R, const TCampiLetti &M, bool mesePrec)
 {
     TDatiIva d;
     d.InitValori(mesePrec);
-    d.Anno = InteroCampo(M, QStringLiteral("Anno"));
-    d.TipoRegistro = InteroCampo(M, QStringLiteral("TipoRegistro"));
-    d.NumRegistro = InteroCampo(M, QStringLiteral("NumRegistro"));
-    d.AnnoCompetenza = InteroCampo(M, QStringLiteral("AnnoCompetenza"));
-    d.MeseCompetenza = InteroCampo(M, QStringLiteral("MeseCompetenza"));
-    d.DataMovimento = DataCampo(M, QStringLiteral("DataMovimento"));
-    d.DataDocumento = DataCampo(M, QStringLiteral("DataDocumento"));
-    d.IdIva = TestoCampo(M, QStringLiteral("IdIva"));
-    d.Imponibile = NumeroCampo(M, QStringLiteral("Imponibile"));
-    d.Imposta = NumeroCampo(M, QStringLiteral("Imposta"));
-    d.IdDivisa = TestoCampo(M, QStringLiteral("IdDivisa"));
-    d.FlTipoDocumento = InteroCampo(M, QStringLiteral("FlTipoDocumento"));
-    d.FlFatturaCEE = InteroCampo(M, QStringLiteral("FlLibero01")) != 0;
-    d.IdConto = TestoCampo(M, QStringLiteral("IdConto"));
-    d.IdContoTp = TestoCampo(M, QStringLiteral("IdContoTp"));
-    d.IdCausale = TestoCampo(M, QStringLiteral("IdCausale"));
-    d.KRegivaT = InteroCampo(M, QStringLiteral("KRegivaT"));
+    d.Anno = InteroCampo(M[cmAnno]);
+    d.TipoRegistro = InteroCampo(M[cmTipoRegistro]);
+    d.NumRegistro = InteroCampo(M[cmNumRegistro]);
+    d.AnnoCompetenza = InteroCampo(M[cmAnnoCompetenza]);
+    d.MeseCompetenza = InteroCampo(M[cmMeseCompetenza]);
+    d.DataMovimento = DataCampo(M[cmDataMovimento]);
+    d.DataDocumento = DataCampo(M[cmDataDocumento]);
+    d.IdIva = TestoCampo(M[cmIdIva]);
+    d.Imponibile = NumeroCampo(M[cmImponibile]);
+    d.Imposta = NumeroCampo(M[cmImposta]);
+    d.IdDivisa = TestoCampo(M[cmIdDivisa]);
+    d.FlTipoDocumento = InteroCampo(M[cmFlTipoDocumento]);
+    d.FlFatturaCEE = InteroCampo(M[cmFlLibero01]) != 0;
+    d.IdConto = TestoCampo(M[cmIdConto]);
+    d.IdContoTp = TestoCampo(M[cmIdContoTp]);
+    d.IdCausale = TestoCampo(M[cmIdCausale]);
+    d.KRegivaT = InteroCampo(M[cmKRegivaT]);
     if (d.TipoRegistro == 4 && R.DetrazioneIvaTesta) {
         const TXTipoDocumentoContab tipo = TipoDocProgrIva(R, d.FlTipoDocumento);
         if (!tipo.FlDifferita && !tipo.FlTrasformaIva)
@@ -227,30 +246,53 @@ TDatiIva LineaDaMovIvaProgr(const TRegoleProgressiviIva &R, TDataSet *M, bool me
     return d;
 }
 
-// The month's totals kept in memory while its rows are read: one write per record at the end
-// instead of one per row.
-std::unique_ptr<TXCustomClientDataSet> TotaliInMemoriaProgrIva()
-{
-    auto m = std::make_unique<TXCustomClientDataSet>();
-    m->FieldDefs.Add(QStringLiteral("Anno"), ftInteger);
-    m->FieldDefs.Add(QStringLiteral("Mese"), ftInteger);
-    m->FieldDefs.Add(QStringLiteral("IdIva"), ftString, 10);
-    m->FieldDefs.Add(QStringLiteral("TipoRegistro"), ftInteger);
-    m->FieldDefs.Add(QStringLiteral("NumRegistro"), ftInteger);
-    for (const char *c : ImportiProgrIva)
-        m->FieldDefs.Add(QLatin1String(c), ftFloat);
-    m->CreateDataSet();
-    return m;
-}
+// A month's record as the rebuild adds it up in memory: its key and its six amounts in the order
+// of ImportiProgrIva.
+struct TTotaleProgrIva {
+    TPeriodoIva Periodo;
+    QString IdIva;
+    int TipoRegistro = 0;
+    int NumRegistro = 0;
+    double Importi[6] = {};
+};
+
+// The month's totals kept in memory while its rows are read, in the order first met: one write per
+// record at the end instead of one per row. Codes that differ only in case are different records,
+// as the caller's table compares them.
+class TTotaliProgrIva {
+public:
+    TTotaleProgrIva &Trova(const TPeriodoIva &p, const TDatiIva &d)
+    {
+        const TChiave k{p.Anno, p.Mese, d.TipoRegistro, d.NumRegistro, d.IdIva};
+        const auto i = FPosizioni.constFind(k);
+        if (i != FPosizioni.cend())
+            return FTotali[size_t(*i)];
+        FPosizioni.insert(k, qsizetype(FTotali.size()));
+        FTotali.push_back({p, d.IdIva, d.TipoRegistro, d.NumRegistro});
+        return FTotali.back();
+    }
+    const std::vector<TTotaleProgrIva> &Totali() const { return FTotali; }
+
+private:
+    struct TChiave {
+        int Anno, Mese, TipoRegistro, NumRegistro;
+        QString IdIva;
+        bool operator==(const TChiave &) const = default;
+        friend size_t qHash(const TChiave &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.Anno, k.Mese, k.TipoRegistro, k.NumRegistro, k.IdIva);
+        }
+    };
+    std::vector<TTotaleProgrIva> FTotali;
+    QHash<TChiave, qsizetype> FPosizioni;
+};
 
 // Adds each total kept in memory to the caller's record of the same key, appended when missing.
-void ScriviTotaliProgrIva(TDataSet *memoria, TDataSet *T)
+void ScriviTotaliProgrIva(const TTotaliProgrIva &memoria, TDataSet *T)
 {
     const QStringList campi = ChiaveProgrIva.split(QLatin1Char(';'));
-    for (memoria->First(); !memoria->Eof(); memoria->Next()) {
-        QVariantList chiave;
-        for (const QString &c : campi)
-            chiave << memoria->FieldByName(c)->AsVariant();
+    for (const TTotaleProgrIva &t : memoria.Totali()) {
+        const QVariantList chiave{t.Periodo.Anno, t.Periodo.Mese, t.IdIva, t.TipoRegistro, t.NumRegistro};
         if (T->Locate(ChiaveProgrIva, chiave, {})) {
             T->Edit();
         } else {
@@ -260,8 +302,8 @@ void ScriviTotaliProgrIva(TDataSet *memoria, TDataSet *T)
             for (const char *c : ImportiProgrIva)
                 T->FieldByName(QLatin1String(c))->SetAsFloat(0);
         }
-        for (const char *c : ImportiProgrIva)
-            SommaProgrIva(T, c, NumeroCampo(memoria, QLatin1String(c)));
+        for (int c = 0; c < 6; ++c)
+            SommaProgrIva(T, ImportiProgrIva[c], t.Importi[c]);
         T->Post();
     }
 }
@@ -301,9 +343,10 @@ bool IvaInLiquidazionePeriodica(const TDatiIva &Dati) { return !(Dati.TipoRegist
 
 namespace
 {
-// The two record updates with the code's attributes already read: a line's update reads them once.
-void RecordProgrIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, const TDatiIva &Dati, const TCodiceIvaProgr &c,
-                    bool FlSomma, bool FlCompetenza)
+// The amounts of the two record updates with the code's attributes already read, in the order of
+// ImportiProgrIva (the competence update's two: ImponibileComp and ImpostaComp).
+void ImportiRecordProgrIva(const TRegoleProgressiviIva &R, const TDatiIva &Dati, const TCodiceIvaProgr &c, bool FlSomma,
+                           bool FlCompetenza, double importi[6])
 {
     double T = Dati.Imponibile, V = Dati.Imposta;
     // Only a record that holds the line's competence takes its non-deductible part off its
@@ -330,17 +373,16 @@ void RecordProgrIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, const T
     if (!IvaInLiquidazionePeriodica(Dati))
         T = V = TI = VI = TC = VC = 0;
     const double verso = FlSomma ? 1.0 : -1.0;
-    InModificaProgrIva(TProgrIva);
-    SommaProgrIva(TProgrIva, "Imponibile", verso * T);
-    SommaProgrIva(TProgrIva, "Imposta", verso * V);
-    SommaProgrIva(TProgrIva, "ImponibileInd", verso * TI);
-    SommaProgrIva(TProgrIva, "ImpostaInd", verso * VI);
-    SommaProgrIva(TProgrIva, "ImponibileComp", verso * TC);
-    SommaProgrIva(TProgrIva, "ImpostaComp", verso * VC);
+    importi[0] = verso * T;
+    importi[1] = verso * V;
+    importi[2] = verso * TI;
+    importi[3] = verso * VI;
+    importi[4] = verso * TC;
+    importi[5] = verso * VC;
 }
 
-void RecordProgrIvaComp(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, const TDatiIva &Dati,
-                        const TCodiceIvaProgr &c, bool FlSomma)
+void ImportiRecordProgrIvaComp(const TRegoleProgressiviIva &R, const TDatiIva &Dati, const TCodiceIvaProgr &c,
+                               bool FlSomma, double importi[2])
 {
     double TI, VI;
     QuotaIndetraibileProgrIva(R, Dati, c, TI, VI);
@@ -353,9 +395,28 @@ void RecordProgrIvaComp(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, con
     if ((tipo.FlTrasformaIva && EsclusoDifferitaProgrIva(R, Dati, c)) || !IvaInLiquidazionePeriodica(Dati))
         TC = VC = 0;
     const double verso = (FlSomma ? 1.0 : -1.0) * tipo.FlSegno;
+    importi[0] = verso * TC;
+    importi[1] = verso * VC;
+}
+
+void RecordProgrIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, const TDatiIva &Dati, const TCodiceIvaProgr &c,
+                    bool FlSomma, bool FlCompetenza)
+{
+    double importi[6];
+    ImportiRecordProgrIva(R, Dati, c, FlSomma, FlCompetenza, importi);
     InModificaProgrIva(TProgrIva);
-    SommaProgrIva(TProgrIva, "ImponibileComp", verso * TC);
-    SommaProgrIva(TProgrIva, "ImpostaComp", verso * VC);
+    for (int i = 0; i < 6; ++i)
+        SommaProgrIva(TProgrIva, ImportiProgrIva[i], importi[i]);
+}
+
+void RecordProgrIvaComp(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, const TDatiIva &Dati,
+                        const TCodiceIvaProgr &c, bool FlSomma)
+{
+    double importi[2];
+    ImportiRecordProgrIvaComp(R, Dati, c, FlSomma, importi);
+    InModificaProgrIva(TProgrIva);
+    SommaProgrIva(TProgrIva, "ImponibileComp", importi[0]);
+    SommaProgrIva(TProgrIva, "ImpostaComp", importi[1]);
 }
 } // namespace
 
@@ -444,6 +505,43 @@ bool AggiornaProgressiviIvaCon(const TRegoleProgressiviIva &R, TDataSet *TProgrI
         return false;
     }
 }
+
+// The rebuild's line added to the month's totals in memory, as AggiornaProgressiviIvaCon adds an
+// inserted line (FlTipoAgg centinaia * 100) to a table of records; false, told, on failure.
+bool SommaLineaProgrIva(const TRegoleProgressiviIva &R, TTotaliProgrIva &totali, TDataSet *TAliquoteIva,
+                        const TDatiIva &Dati, int centinaia, TCodiciProgrIva &letti)
+{
+    try {
+        const TCodiceIvaProgr cod = LeggiCodiceProgrIva(TAliquoteIva, Dati.IdIva, &letti);
+        if (!cod.InLiquidazione())
+            return true;
+        const TPeriodoIva comp = PeriodoCompetenzaProgrIva(Dati), reg = PeriodoRegistrazioneProgrIva(R, Dati);
+        const bool esigibile = EsigibileProgrIva(R, Dati, cod);
+        const bool inPeriodo = esigibile && comp == reg;
+        // The record exists once the line is met, whether or not it adds to it.
+        TTotaleProgrIva &t = totali.Trova(reg, Dati);
+        if (centinaia != 1) {
+            double importi[6];
+            ImportiRecordProgrIva(R, Dati, cod, true, inPeriodo, importi);
+            for (int i = 0; i < 6; ++i)
+                t.Importi[i] += importi[i];
+        }
+        if (esigibile && !inPeriodo) {
+            TTotaleProgrIva &c = totali.Trova(comp, Dati);
+            if (centinaia != 2) {
+                double importi[2];
+                ImportiRecordProgrIvaComp(R, Dati, cod, true, importi);
+                c.Importi[4] += importi[0];
+                c.Importi[5] += importi[1];
+            }
+        }
+        return true;
+    } catch (const std::exception &e) {
+        MostraMessaggio(QStringLiteral("Errore in aggiornamento progressivi Iva. Errore: ") + TestoEccezione(e), mtWarning,
+                        mbOK);
+        return false;
+    }
+}
 } // namespace
 
 bool AggiornaProgressiviIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
@@ -521,9 +619,8 @@ int RicalcoloProgressiviIva(const TRegoleProgressiviIva &R, TXDatabase *db, bool
             if (TXlkTable *lk = DMIBase->Lookup(QStringLiteral("lkAliquoteIva")))
                 lk->Close();
 
-        TDatiIva vuoto;
-        vuoto.InitValori(false);
         TCodiciProgrIva codici;
+        const TCampiLetti campiMov = CampiMovIvaProgr(TMovIva);
         bool confronta = true;
         for (int mese = MeseDa; mese <= MeseA; ++mese) {
             const TDateTime primo = EncodeDate(Anno, mese, 1);
@@ -545,14 +642,15 @@ int RicalcoloProgressiviIva(const TRegoleProgressiviIva &R, TXDatabase *db, bool
                                  temp.RecordCount());
             progresso = true;
             int riga = 0;
-            auto memoria = TotaliInMemoriaProgrIva();
+            TTotaliProgrIva memoria;
+            const TCampiLetti chiave(&temp, {QStringLiteral("KRegiva")});
             for (; !temp.Eof(); temp.Next()) {
-                const int k = InteroCampo(&temp, QStringLiteral("KRegiva"));
+                const int k = InteroCampo(chiave[0]);
                 if (!TMovIva->Locate(QStringLiteral("KRegiva"), k, {}))
                     throw EXError(QStringLiteral("Errore in lettura movimento Iva <%1>").arg(k));
                 if (FlDef)
                     InModificaProgrIva(TMovIva);
-                TDatiIva d = LineaDaMovIvaProgr(R, TMovIva, R.FlCompIvaAcqMesePrec);
+                TDatiIva d = LineaDaMovIvaProgr(R, campiMov, R.FlCompIvaAcqMesePrec);
                 const TPeriodoIva reg = PeriodoRegistrazioneProgrIva(R, d);
                 const TPeriodoIva comp = PeriodoCompetenzaProgrIva(d);
                 // A purchase counted in the month before its registration is counted when its
@@ -568,7 +666,7 @@ int RicalcoloProgressiviIva(const TRegoleProgressiviIva &R, TXDatabase *db, bool
                     // when its registration period is this month, or they would count twice once
                     // their own month is rebuilt.
                     centinaia = reg == questo ? 0 : 100;
-                if (!AggiornaProgressiviIvaCon(R, memoria.get(), TAliquote, vuoto, d, centinaia, 0, 0, false, &codici))
+                if (!SommaLineaProgrIva(R, memoria, TAliquote, d, centinaia / 100, codici))
                     throw EXError(QStringLiteral("Errore in aggiornamento progressivi Iva"));
                 if (FlDef) {
                     TMovIva->FieldByName(QStringLiteral("FlProgrIva"))->SetAsInteger(1);
@@ -577,7 +675,7 @@ int RicalcoloProgressiviIva(const TRegoleProgressiviIva &R, TXDatabase *db, bool
                 Ui().ProgressoAvanza(++riga);
             }
             temp.Close();
-            ScriviTotaliProgrIva(memoria.get(), TProgIva);
+            ScriviTotaliProgrIva(memoria, TProgIva);
             if (confronta) {
                 for (check.First(); !check.Eof(); check.Next()) {
                     if (InteroCampo(&check, QStringLiteral("Mese")) != mese)

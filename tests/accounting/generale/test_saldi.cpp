@@ -6,6 +6,8 @@
 #include "context/record_condivisi.h"
 
 #include <QGuiApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace
@@ -316,4 +318,31 @@ TEST(GeneraleSaldi, DueClientiProtocolliDistinti)
         presi << secondo.ProssimoProtocolloContabile(2024);
     }
     EXPECT_EQ(presi, (QList<int>{8, 9, 10, 11, 12, 13}));
+}
+
+// The deduction of a purchase's VAT head the monthly totals ask for: one kept statement reads each
+// head once; a head that is missing, or a company whose heads lack the column, reads 0; once read,
+// the head leaves the company free for another connection's writes.
+TEST(GeneraleSaldi, DetrazioneIvaDellaTesta)
+{
+    DittaGenerale d;
+    EXPECT_EQ(d.Modulo->RegoleProgressiviIva().DetrazioneIvaTesta(1), 0);
+    d.Esegui(QStringLiteral("ALTER TABLE MovIvaT ADD COLUMN FlDetrazioneIva SMALLINT NOT NULL DEFAULT 0;\n"
+                            "INSERT INTO MovIvaT (KRegIvaT, FlDetrazioneIva) VALUES (10, 2), (11, 0), (12, 3);"));
+    const TRegoleProgressiviIva r = d.Modulo->RegoleProgressiviIva();
+    for (const auto &[testa, detrazione] : {std::pair{10, 2}, {11, 0}, {12, 3}, {99, 0}, {10, 2}})
+        EXPECT_EQ(r.DetrazioneIvaTesta(testa), detrazione) << testa;
+    QSqlDatabase altra = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("AltraDetrazione"));
+    altra.setDatabaseName(d.Dir.filePath(QStringLiteral("ditta.db")));
+    ASSERT_TRUE(altra.open());
+    {
+        QSqlQuery q(altra);
+        EXPECT_TRUE(q.exec(QStringLiteral("UPDATE MovIvaT SET FlDetrazioneIva = 1 WHERE KRegIvaT = 12"))) << q.lastError().text().toStdString();
+    }
+    altra.close();
+    altra = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("AltraDetrazione"));
+    // Each head is read once: the rules still give what they read.
+    EXPECT_EQ(r.DetrazioneIvaTesta(12), 3);
+    EXPECT_EQ(d.Modulo->RegoleProgressiviIva().DetrazioneIvaTesta(12), 1);
 }
