@@ -1328,6 +1328,7 @@ TDelta TXCustomClientDataSet::CostruisciDelta() const
 void TXCustomClientDataSet::ReconcileErrore(const EXError &e, TDeltaRiga &riga, TReconcileAction &azione)
 {
     azione = raSkip;
+    ++FRiconciliazioni;
     if (OnReconcileError)
         OnReconcileError(this, e, riga.Tipo, azione);
 }
@@ -1410,13 +1411,21 @@ int TXCustomClientDataSet::ApplyUpdates(int maxErrori)
         throw EDatabaseError(NomeDs(this) + QStringLiteral("Missing data provider or data packet."));
     const int riga = RigaCorrente();
     int errori = 0;
+    // Applying only clears the rows' change marks and frees deleted rows, which no view shows: a view
+    // current before stays right, unless a handler touched the rows meanwhile or a row was reconciled.
+    const bool vistaCorrente = FVersioneVista == FStore->Versione;
+    const quint64 versione = FStore->Versione;
+    FRiconciliazioni = 0;
     try {
         ApplicaAggiornamenti(maxErrori, errori);
     } catch (...) {
         RicostruisciVista(riga);
         throw;
     }
-    RicostruisciVista(riga);
+    if (vistaCorrente && FRiconciliazioni == 0 && FStore->Versione == versione + 1)
+        FVersioneVista = FStore->Versione;
+    else
+        RicostruisciVista(riga);
     CalcolaCampi();
     DataEvent(deDataSetChange, 0);
     return errori;

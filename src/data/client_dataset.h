@@ -259,6 +259,7 @@ private:
     TXProvider *FProvider = nullptr;
     std::vector<int> FVista;
     mutable quint64 FVersioneVista = 0;
+    int FRiconciliazioni = 0;
     int FPos = -1;
     QVector<QVariant> FBuffer;  // the record being edited or inserted
     int FRigaInModifica = -1;

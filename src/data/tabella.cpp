@@ -240,10 +240,17 @@ void TXTable::DoAfterOpen()
             }
         }
         CampiRO.clear();
+        FDaProteggere.clear();
         for (TField *f : Fields()) {
             const TXRigoTabDef *r = FTabellaDef->GetCampo(f->FieldName());
             if (r && !r->Modificabile() && f->ReadOnly())
                 CampiRO << f->FieldName();
+        }
+        // The fields the state toggles, found once: the toggle runs at every insert, edit and post.
+        for (TField *f : Fields()) {
+            const TXRigoTabDef *r = FTabellaDef->GetCampo(f->FieldName());
+            if (r && !r->Modificabile() && !CampiRO.contains(f->FieldName(), Qt::CaseInsensitive))
+                FDaProteggere.push_back(f);
         }
         FProtezione = true;
         Proteggi(true);
@@ -256,6 +263,7 @@ void TXTable::InternalClose()
     TXDatabase *db = Database();
     Proteggi(false);
     FProtezione = false;
+    FDaProteggere.clear();
     TXDataSet::InternalClose();
     for (const QString &n : FAddedIndexes)
         IndexDefs.removeIf([&](const TIndexDef &d) { return d.Name == n; });
@@ -269,12 +277,8 @@ void TXTable::Proteggi(bool proteggi)
     // Until the opening has noted which fields were read-only already, nothing is touched.
     if (!FTabellaDef || !FProtezione)
         return;
-    for (TField *f : Fields()) {
-        const TXRigoTabDef *r = FTabellaDef->GetCampo(f->FieldName());
-        if (!r || r->Modificabile() || CampiRO.contains(f->FieldName(), Qt::CaseInsensitive))
-            continue;
+    for (TField *f : FDaProteggere)
         f->SetReadOnly(proteggi);
-    }
     FProtetti = proteggi;
 }
 

@@ -8,6 +8,7 @@
 #include "data/xdataset.h"
 
 #include <QPointer>
+#include <vector>
 #include <memory>
 
 class TXTable : public TXDataSet, public TXDatasetDizionario {
@@ -79,6 +80,7 @@ private:
     QString FTableName;
     std::shared_ptr<TXTabellaDef> FTabellaDef;
     QStringList CampiRO;
+    std::vector<TField *> FDaProteggere;
     bool Inizializzata = false;
     QString SaveNome;
     bool FAreaUtente = false;

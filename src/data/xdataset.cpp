@@ -1106,11 +1106,15 @@ public:
             sql = QStringLiteral("DELETE FROM ") + FTabella + where;
         }
         FUltimoSQL = sql;
-        QSqlQuery q(db->Connessione());
-        if (!q.prepare(sql))
-            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("il salvataggio delle modifiche"), q.lastError()));
-        for (const QVariant &v : valori)
-            q.addBindValue(v);
+        QSqlQuery propria;
+        QSqlQuery &q = sqlite ? Mantenuta(db, sql) : propria;
+        if (!sqlite) {
+            propria = QSqlQuery(db->Connessione());
+            if (!q.prepare(sql))
+                throw EDatabaseError(db->MessaggioErrore(QStringLiteral("il salvataggio delle modifiche"), q.lastError()));
+        }
+        for (int i = 0; i < valori.size(); ++i)
+            q.bindValue(i, valori.at(i));
         if (!q.exec())
             throw EDatabaseError(db->MessaggioErrore(QStringLiteral("il salvataggio delle modifiche"), q.lastError()));
         if (q.numRowsAffected() == 0)
@@ -1166,7 +1170,48 @@ public:
     const TDataSet *Sorgente() const override { return nullptr; }
     QString FUltimoSQL;
 
+    // The kept statements go with the dataset's closing: the connection may close after it.
+    void Rilascia() { FMantenute.clear(); }
+
 private:
+    struct TMantenuta {
+        QString Sql;
+        QSqlQuery Query;
+    };
+    // On the embedded engine the statements of a table's saves are kept, latest first: saving row by
+    // row repeats a few texts, and preparing one costs more than running it.
+    std::vector<TMantenuta> FMantenute;
+
+    QSqlQuery &Mantenuta(TXDatabase *db, const QString &sql)
+    {
+        constexpr size_t MaxMantenute = 4;
+        sqlite3 *h = HandleSQLite(db->Connessione());
+        const auto valida = [&](const TMantenuta &m) {
+            sqlite3_stmt *st = IstruzioneSQLite(m.Query);
+            return st && h && sqlite3_db_handle(st) == h && m.Sql == sql;
+        };
+        auto it = std::find_if(FMantenute.begin(), FMantenute.end(), valida);
+        if (it == FMantenute.end()) {
+            // A statement of a closed connection, or of another, goes with the new one.
+            FMantenute.erase(std::remove_if(FMantenute.begin(), FMantenute.end(),
+                                            [&](const TMantenuta &m) {
+                                                sqlite3_stmt *st = IstruzioneSQLite(m.Query);
+                                                return !st || sqlite3_db_handle(st) != h;
+                                            }),
+                             FMantenute.end());
+            TMantenuta nuova{sql, QSqlQuery(db->Connessione())};
+            if (!nuova.Query.prepare(sql))
+                throw EDatabaseError(
+                    db->MessaggioErrore(QStringLiteral("il salvataggio delle modifiche"), nuova.Query.lastError()));
+            if (FMantenute.size() >= MaxMantenute)
+                FMantenute.pop_back();
+            FMantenute.insert(FMantenute.begin(), std::move(nuova));
+        } else if (it != FMantenute.begin()) {
+            std::rotate(FMantenute.begin(), it, it + 1);
+        }
+        return FMantenute.front().Query;
+    }
+
     // The table written to, and for each field its column there (empty: not written).
     void PreparaColonne()
     {
@@ -1350,6 +1395,7 @@ void TXDataSet::InternalOpen()
 void TXDataSet::InternalClose()
 {
     TXCustomClientDataSet::InternalClose();
+    FProviderSQL->Rilascia();
     if (TXDatabase *db = Database())
         db->RimuoviDataset(this);
     if (FOrderIndexes->Trova(IndexName()))
