@@ -8,6 +8,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 bool IsEspansioneRaggruppata(TXTipoEspansioneDistintaBase k)
 {
@@ -215,6 +216,15 @@ private:
 };
 } // namespace
 
+namespace
+{
+// Merged items freed between two merges of the allocator's small blocks: about half a megabyte of
+// items and codes, well inside the processor's second-level cache.
+constexpr size_t kLiberatiPerRiordino = 1024;
+// Above glibc's small requests, so that taking it merges the small blocks first.
+constexpr size_t kBloccoRiordino = 2048;
+} // namespace
+
 void TXDistintaBaseItemCollection::Raggruppa(TXTipoEspansioneDistintaBase k)
 {
     if (!IsEspansioneRaggruppata(k))
@@ -227,6 +237,7 @@ void TXDistintaBaseItemCollection::Raggruppa(TXTipoEspansioneDistintaBase k)
     std::vector<size_t> hash;
     std::vector<double> quantita;
     std::vector<uint32_t> tabella(64, 0); // group number + 1; 0 free
+    size_t liberati = 0;
     size_t maschera = tabella.size() - 1;
     for (auto &item : FLista) {
         const size_t h = chiavi.Leggi(*item);
@@ -239,6 +250,14 @@ void TXDistintaBaseItemCollection::Raggruppa(TXTipoEspansioneDistintaBase k)
         if (tabella[s] != 0) {
             quantita[tabella[s] - 1] += item->FQuantita;
             item.reset();
+            // glibc keeps small freed blocks (the items' codes) apart and merges them into its free
+            // lists only at the next large request: after the loop that would be one more pass over
+            // every merged item, long gone from the caches on a large list. A large block taken and
+            // given back now and then has them merged while they are still in the cache.
+            if (++liberati % kLiberatiPerRiordino == 0) {
+                void *volatile blocco = std::malloc(kBloccoRiordino);
+                std::free(blocco);
+            }
             continue;
         }
         tabella[s] = static_cast<uint32_t>(gruppi.size() + 1);
