@@ -432,7 +432,7 @@ QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
 }
 
 namespace {
-// Null as the driver binds it: an empty variant, a null text or bytes, an invalid date or time.
+// Null as the driver binds it: an empty variant, a null text or a null array of bytes.
 bool NulloPerDriver(const QVariant &v)
 {
     if (v.isNull())
