@@ -90,6 +90,8 @@ void TField::SetFieldName(const QString &n)
     FFieldName = n;
     if (objectName().isEmpty())
         setObjectName(n);
+    if (FDataSet)
+        FDataSet->CampiCambiati();
 }
 
 void TField::SetDataSet(TDataSet *ds)

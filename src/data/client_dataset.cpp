@@ -102,6 +102,7 @@ TXCustomClientDataSet::TXCustomClientDataSet(QObject *owner) : TDataSet(owner) {
 TXCustomClientDataSet::~TXCustomClientDataSet()
 {
     FInternalFieldList.clear();
+    FElencoFatto = false;
 }
 
 void TXCustomClientDataSet::NuovoStore()
@@ -130,6 +131,13 @@ TField *TXCustomClientDataSet::FindField(const QString &nome) const
     }
     chiave = semplice ? QString::fromRawData(reinterpret_cast<const QChar *>(breve), nome.size()) : nome.toUpper();
     auto it = FInternalFieldList.constFind(chiave);
+    // While no field joined, left or was renamed since the list was made, it answers alone.
+    if (FElencoFatto && FVersioneElenco == VersioneCampi()) {
+        if (it != FInternalFieldList.constEnd())
+            return it.value();
+        if (semplice && FElencoAscii)
+            return nullptr;
+    }
     if (it != FInternalFieldList.constEnd() && it.value() && Fields().contains(it.value()))
         return it.value();
     return TDataSet::FindField(nome);
@@ -138,11 +146,18 @@ TField *TXCustomClientDataSet::FindField(const QString &nome) const
 void TXCustomClientDataSet::DoAfterOpen()
 {
     FInternalFieldList.clear();
+    FElencoAscii = true;
     for (TField *f : Fields()) {
-        const QString k = f->FieldName().toUpper();
+        const QString &nome = f->FieldName();
+        for (const QChar c : nome)
+            if (c.unicode() >= 128)
+                FElencoAscii = false;
+        const QString k = nome.toUpper();
         if (!FInternalFieldList.contains(k))
             FInternalFieldList.insert(k, f);
     }
+    FVersioneElenco = VersioneCampi();
+    FElencoFatto = true;
     TDataSet::DoAfterOpen();
 }
 
@@ -150,6 +165,7 @@ void TXCustomClientDataSet::DoAfterClose()
 {
     TDataSet::DoAfterClose();
     FInternalFieldList.clear();
+    FElencoFatto = false;
 }
 
 void TXCustomClientDataSet::DataEvent(TDataEvent evento, qintptr info)

@@ -270,7 +270,12 @@ private:
     const TRiga *FRigaFiltro = nullptr;
     QString FIndexName;
     QString FIndexFieldNames;
-    QMap<QString, TField *> FInternalFieldList;  // upper-case name -> field
+    QHash<QString, TField *> FInternalFieldList;  // upper-case name -> field
+    // The fields' version the list was made at (none while it is not made), and whether every
+    // name was plain ASCII: then a plain name missing from a list still current names no field.
+    quint64 FVersioneElenco = 0;
+    bool FElencoFatto = false;
+    bool FElencoAscii = false;
     mutable TChiaveMemo FChiaveMemo;
     std::shared_ptr<const TEspressioneFiltro> FEspressione;
     QVector<int> FCampiEspressione;

@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 
@@ -228,6 +229,7 @@ void TDataSet::AggiungiCampo(TField *f)
     if (!FFields.contains(f))
         FFields.append(f);
     f->FDataSet = this;
+    ++FVersioneCampi;
 }
 
 void TDataSet::RimuoviCampo(TField *f)
@@ -235,6 +237,7 @@ void TDataSet::RimuoviCampo(TField *f)
     FFields.removeAll(f);
     if (f->FDataSet == this)
         f->FDataSet = nullptr;
+    ++FVersioneCampi;
 }
 
 QList<TField *> TDataSet::CampiDaNomi(const QString &nomi) const
@@ -295,9 +298,37 @@ void TDataSet::PreparaLayout()
     for (const TFieldDef &d : FieldDefs)
         FLayout.Slot.append(SlotPerTipo(d.DataType));
     int calcolati = 0;
+    // Every field finds its column by name: among many columns of plain names, through the names
+    // read once (the first column of a name, as IndexOf answers).
+    QHash<QString, int> colonne;
+    bool perNome = FieldDefs.Count() > 8;
+    const auto maiuscoloAscii = [](const QString &nome, QString &chiave) {
+        chiave = nome;
+        for (QChar &c : chiave) {
+            const char16_t u = c.unicode();
+            if (u >= 128)
+                return false;
+            if (u >= u'a' && u <= u'z')
+                c = QChar(char16_t(u - (u'a' - u'A')));
+        }
+        return true;
+    };
+    if (perNome) {
+        colonne.reserve(FieldDefs.Count());
+        QString chiave;
+        for (int i = 0; perNome && i < FieldDefs.Count(); ++i) {
+            perNome = maiuscoloAscii(FieldDefs[i].Name, chiave);
+            if (perNome && !colonne.contains(chiave))
+                colonne.insert(chiave, i);
+        }
+    }
     for (TField *f : FFields) {
         if (f->FieldKind() == fkData) {
-            f->FFieldNo = FieldDefs.IndexOf(f->FieldName());
+            QString chiave;
+            if (perNome && maiuscoloAscii(f->FieldName(), chiave))
+                f->FFieldNo = colonne.value(chiave, -1);
+            else
+                f->FFieldNo = FieldDefs.IndexOf(f->FieldName());
             if (f->FFieldNo < 0)
                 throw EDatabaseError((objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": ")) +
                                      QStringLiteral("Field '%1' not found").arg(f->FieldName()));

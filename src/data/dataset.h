@@ -135,6 +135,10 @@ public:
     void CreaCampiMancanti(bool visibili);
     void AggiungiCampo(TField *f);
     void RimuoviCampo(TField *f);
+    // Changes whenever a field joins, leaves or is renamed: what was built from the names holds
+    // while it stays the same.
+    quint64 VersioneCampi() const { return FVersioneCampi; }
+    void CampiCambiati() { ++FVersioneCampi; }
     bool DefaultFields() const { return FDefaultFields; }
     // Values of several fields joined by ";" names (for Locate, keys, master fields).
     QList<TField *> CampiDaNomi(const QString &nomi) const;
@@ -325,6 +329,7 @@ private:
     QVector<QVariant> &CalcolatiAttivi() { return FVisualizzato ? FVisualizzato->Calcolati : FCalcolati; }
     void IniziaInserimento(bool append);
     QList<TField *> FFields;
+    quint64 FVersioneCampi = 0;
     QList<TDataSource *> FDataSources;
     TLayoutRiga FLayout;
     QVector<QVariant> FCalcolati;

@@ -515,6 +515,79 @@ QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
     return p->Query;
 }
 
+namespace {
+// Null as the driver binds it: an empty variant, a null text or a null array of bytes.
+bool NulloPerDriver(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString *>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray *>(v.constData())->isNull();
+    default: return false;
+    }
+}
+}  // namespace
+
+sqlite3_stmt *TXSQLDataSet::EseguiSenzaDriver(QSqlQuery &q, int &esito)
+{
+    // The driver's execution describes every column again (name, type, table) at each run, more
+    // than reading a row or two costs: a kept statement whose columns were made from its first
+    // run, all declared, runs on the engine, bound as the driver binds. Anything else (a value
+    // the driver would turn into text, a statement that writes, one the engine prepared anew)
+    // is left to the driver.
+    TPreparazione *p = FPreparazione.get();
+    if (!p || &q != &p->Query || !p->DefinizioniNote)
+        return nullptr;
+    sqlite3_stmt *stmt = IstruzioneSQLite(q);
+    if (!stmt || !sqlite3_stmt_readonly(stmt) || sqlite3_stmt_busy(stmt))
+        return nullptr;
+    const QVariantList valori = q.boundValues();
+    if (sqlite3_bind_parameter_count(stmt) != valori.size())
+        return nullptr;
+    for (const QVariant &v : valori)
+        if (!NulloPerDriver(v)) {
+            const int t = v.typeId();
+            if (t != QMetaType::Int && t != QMetaType::Bool && t != QMetaType::Double && t != QMetaType::UInt &&
+                t != QMetaType::LongLong && t != QMetaType::QString)
+                return nullptr;
+        }
+    if (sqlite3_reset(stmt) != SQLITE_OK)
+        return nullptr;
+    for (int i = 0; i < valori.size(); ++i) {
+        const QVariant &v = valori[i];
+        int r = SQLITE_OK;
+        if (NulloPerDriver(v)) {
+            r = sqlite3_bind_null(stmt, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::Bool: r = sqlite3_bind_int(stmt, i + 1, v.toInt()); break;
+            case QMetaType::Double: r = sqlite3_bind_double(stmt, i + 1, v.toDouble()); break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong: r = sqlite3_bind_int64(stmt, i + 1, v.toLongLong()); break;
+            default: {
+                const QString *t = static_cast<const QString *>(v.constData());
+                r = sqlite3_bind_text16(stmt, i + 1, t->utf16(), int(t->size() * sizeof(QChar)), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (r != SQLITE_OK) {
+            sqlite3_reset(stmt);
+            return nullptr;
+        }
+    }
+    esito = sqlite3_step(stmt);
+    // Prepared anew inside the step (the schema changed): the columns are described again by the
+    // driver's run.
+    if (sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0) != p->Ripreparazioni ||
+        sqlite3_column_count(stmt) != p->Definizioni.Count()) {
+        sqlite3_reset(stmt);
+        return nullptr;
+    }
+    return stmt;
+}
+
 void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
 {
     defs.Clear();
@@ -600,7 +673,18 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
                 Mantenuta->finish();
         }
     } fine{mantieni ? &q : nullptr};
-    if (!q.exec())
+    int esito = SQLITE_OK;
+    sqlite3_stmt *diretta = mantieni ? EseguiSenzaDriver(q, esito) : nullptr;
+    // The driver does not reset what it did not run.
+    struct TFineDiretta {
+        sqlite3_stmt *Q;
+        ~TFineDiretta()
+        {
+            if (Q)
+                sqlite3_reset(Q);
+        }
+    } fineDiretta{diretta};
+    if (!diretta && !q.exec())
         throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
     DefinizioniDaQuery(q, defs);
     // Key fields from the primary index of the table.
@@ -622,6 +706,17 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
     QVector<TFieldType> tipi(n);
     for (int i = 0; i < n; ++i)
         tipi[i] = defs[i].DataType;
+    if (diretta) {
+        for (;; esito = sqlite3_step(diretta)) {
+            if (esito == SQLITE_DONE)
+                return;
+            if (esito != SQLITE_ROW)
+                throw ErrorePassoSQLite(*FConnessione, diretta, esito);
+            for (int i = 0; i < n; ++i)
+                valori[i] = LeggiValore(ValoreSQLite(diretta, i), tipi[i]);
+            riga(valori.constData());
+        }
+    }
     if (!q.next()) {
         if (q.lastError().isValid())
             throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
@@ -645,11 +740,11 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
         return;
     }
     for (;;) {
-        const int esito = sqlite3_step(stmt);
-        if (esito == SQLITE_DONE)
+        const int passo = sqlite3_step(stmt);
+        if (passo == SQLITE_DONE)
             break;
-        if (esito != SQLITE_ROW)
-            throw ErrorePassoSQLite(*FConnessione, stmt, esito);
+        if (passo != SQLITE_ROW)
+            throw ErrorePassoSQLite(*FConnessione, stmt, passo);
         for (int i = 0; i < n; ++i)
             valori[i] = ValoreSQLiteLetto(stmt, i, tipi[i], &std::as_const(valori)[i]);
         riga(valori.constData());
@@ -759,28 +854,50 @@ void TXSQLDataSet::InternalOpen()
                     Mantenuta->finish();
             }
         } fine{mantieni ? &q : nullptr};
-        if (!q.exec())
+        int esito = SQLITE_OK;
+        sqlite3_stmt *diretta = mantieni ? EseguiSenzaDriver(q, esito) : nullptr;
+        struct TFineDiretta {
+            sqlite3_stmt *Q;
+            ~TFineDiretta()
+            {
+                if (Q)
+                    sqlite3_reset(Q);
+            }
+        } fineDiretta{diretta};
+        if (!diretta && !q.exec())
             throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
         DefinizioniDaQuery(q, FieldDefs);
         const int n = FieldDefs.Count();
         // As Leggi reads: the first row through the driver, which fetched it at the execution, the
         // next ones from the embedded engine's statement itself, past the driver's copy of each row.
-        sqlite3_stmt *stmt = nullptr;
+        // A statement run past the driver stands on its first row already.
+        sqlite3_stmt *stmt = diretta;
+        bool primoPasso = diretta != nullptr;
         while (RigheMassime <= 0 || FRighe.size() < RigheMassime) {
             QVector<QVariant> riga(n);
-            if (!stmt) {
+            if (primoPasso) {
+                primoPasso = false;
+                if (esito == SQLITE_DONE)
+                    break;
+                if (esito != SQLITE_ROW) {
+                    FRighe.clear();
+                    throw ErrorePassoSQLite(*FConnessione, diretta, esito);
+                }
+                for (int i = 0; i < n; ++i)
+                    riga[i] = LeggiValore(ValoreSQLite(diretta, i), FTipiColonne.value(i));
+            } else if (!stmt) {
                 if (!q.next())
                     break;
                 for (int i = 0; i < n; ++i)
                     riga[i] = LeggiValore(q.value(i), FTipiColonne.value(i));
                 stmt = mantieni ? IstruzioneSQLite(q) : nullptr;
             } else {
-                const int esito = sqlite3_step(stmt);
-                if (esito == SQLITE_DONE)
+                const int passo = sqlite3_step(stmt);
+                if (passo == SQLITE_DONE)
                     break;
-                if (esito != SQLITE_ROW) {
+                if (passo != SQLITE_ROW) {
                     FRighe.clear();
-                    throw ErrorePassoSQLite(*FConnessione, stmt, esito);
+                    throw ErrorePassoSQLite(*FConnessione, stmt, passo);
                 }
                 const QVariant *precedente = FRighe.isEmpty() ? nullptr : FRighe.constLast().constData();
                 for (int i = 0; i < n; ++i)
@@ -788,7 +905,7 @@ void TXSQLDataSet::InternalOpen()
             }
             FRighe.append(std::move(riga));
         }
-        if (q.lastError().isValid()) {
+        if (!diretta && q.lastError().isValid()) {
             const QString e = FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError());
             FRighe.clear();
             throw EDatabaseError(e);

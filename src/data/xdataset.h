@@ -161,6 +161,9 @@ private:
     struct TPreparazione;
     // The kept statement, prepared anew when the text or the connection changed.
     QSqlQuery &PreparazioneMantenuta();
+    // The kept statement run past the driver once its columns are known; null when the driver
+    // must run it. Else esito is the first step's.
+    sqlite3_stmt *EseguiSenzaDriver(QSqlQuery &q, int &esito);
     void LegaParametri(QSqlQuery &q, const QStringList &nomi, bool sqlite);
     void DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs);
     bool LeggiRiga();

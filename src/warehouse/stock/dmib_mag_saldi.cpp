@@ -8,6 +8,7 @@
 #include "warehouse/stock/posizioni_saldi.h"
 
 #include "base/errori.h"
+#include "context/ambito_documento.h"
 #include "context/dmi_base.h"
 #include "context/moduli.h"
 #include "context/routine_numeriche.h"
@@ -19,6 +20,7 @@
 #include "ui/forms/messaggi.h"
 
 #include <cmath>
+#include <tuple>
 
 using namespace MagComune;
 
@@ -92,6 +94,13 @@ struct TFlag {
 // its columns (the same positions as the balance columns they move).
 std::vector<TFlag> FlagCausale(TDataSet *causali, bool storno, int *inizio = nullptr)
 {
+    // Within a document's scope its rows' causal is read once (the causals are not written then).
+    static thread_local TLetturaAmbito<std::tuple<TDataSet *, QString, bool>, std::vector<TFlag>> letti;
+    TField *id = causali->FindField(QStringLiteral("IdCausale"));
+    const std::tuple<TDataSet *, QString, bool> chiave{causali, id ? id->AsString() : QString(), storno};
+    if (id)
+        if (const std::vector<TFlag> *r = letti.Trova(chiave))
+            return *r;
     const int da = IndiceCampo(causali, "FlEsistenza");
     const int a = IndiceCampo(causali, "FlLibero10");
     if (inizio)
@@ -104,6 +113,8 @@ std::vector<TFlag> FlagCausale(TDataSet *causali, bool storno, int *inizio = nul
         if (v != 0)
             r.push_back({i - da, storno ? -v : v, causali->Fields()[i]->FieldName()});
     }
+    if (id)
+        letti.Tieni(chiave, r);
     return r;
 }
 
