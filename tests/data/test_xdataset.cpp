@@ -7,6 +7,8 @@
 #include "ui_scriptata.h"
 
 #include <QSqlRecord>
+#include <functional>
+#include <map>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -409,6 +411,72 @@ TEST_F(AziendaProva, PreparazioneMantenutaRilettaConAltriValoriTestiEConnessioni
     db.Close();
     db.Open();
     EXPECT_EQ(leggi(QStringLiteral("C4")), QStringLiteral("Neri"));
+}
+
+TEST_F(AziendaProva, PreparazioneMantenutaLegataComeIlDriverAdOgniLettura)
+{
+    // From the third reading on a kept statement runs on the engine itself: each kind of value must
+    // select what the driver's binding selected at the first readings, the same rows and values.
+    TXDataSet ds;
+    ds.SetDatabaseName(QStringLiteral("AziendaProva"));
+    ds.InternalDataSet()->MantieniPreparazione = true;
+    ds.SetCommandText(QStringLiteral("SELECT IdConto, RagioneSociale, Fido FROM Clienti WHERE (Fido >= :Minimo OR "
+                                     ":Minimo IS NULL) AND IdConto >= :Da AND ZEVRowVersion = :Versione ORDER BY IdConto"));
+    struct TCaso {
+        const char *Nome;
+        std::function<void(TParam &)> Minimo;
+        QString Conti;
+    };
+    const std::vector<TCaso> casi = {
+        {"reale", [](TParam &p) { p.SetAsFloat(7.0); }, QStringLiteral("C1,C3")},
+        {"intero", [](TParam &p) { p.SetAsInteger(8); }, QStringLiteral("C1")},
+        {"nullo", [](TParam &p) { p.Clear(); }, QStringLiteral("C1,C2,C3")},
+        {"testo", [](TParam &p) { p.SetAsString(QStringLiteral("0")); }, QStringLiteral("C1,C2,C3")},
+    };
+    const auto leggi = [&ds](const TCaso &c, const QString &da, bool soloPrima, QString *conti = nullptr) {
+        ds.Close();
+        c.Minimo(ds.Params().ParamByName(QStringLiteral("Minimo")));
+        ds.Params().ParamByName(QStringLiteral("Da")).SetAsString(da);
+        ds.Params().ParamByName(QStringLiteral("Versione")).SetAsInteger(1);
+        ds.Open();
+        QStringList r, k;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            k << ds.Fields()[0]->AsString();
+            r << k.last() + QLatin1Char('|') + ds.Fields()[1]->AsString() + QLatin1Char('|') +
+                     QString::number(ds.Fields()[2]->AsFloat());
+            if (soloPrima)
+                break;
+        }
+        if (conti)
+            *conti = k.join(QLatin1Char(','));
+        return r.join(QLatin1Char(','));
+    };
+    std::map<std::string, QString> prime;
+    for (int giro = 0; giro < 3; ++giro)
+        for (const TCaso &c : casi) {
+            SCOPED_TRACE(std::string(c.Nome) + " giro " + std::to_string(giro));
+            QString conti;
+            const QString righe = leggi(c, QStringLiteral("C"), false, &conti);
+            EXPECT_EQ(conti, c.Conti);
+            if (giro == 0)
+                prime[c.Nome] = righe;
+            else
+                EXPECT_EQ(righe, prime[c.Nome]);
+            EXPECT_EQ(leggi(c, QStringLiteral("C4"), false), QString());
+        }
+    EXPECT_EQ(prime["reale"], QStringLiteral("C1|Rossi|100.5,C3|Verdi|7"));
+    // A reading left after its first row keeps no lock: another connection writes, and the next
+    // reading sees the new row.
+    QString conti;
+    leggi(casi[2], QStringLiteral("C"), true, &conti);
+    EXPECT_EQ(conti, QStringLiteral("C1"));
+    TXDatabase altra;
+    altra.SetDatabaseName(QStringLiteral("AziendaProvaAltra"));
+    altra.SetTipoDataBase(tdbSQLite);
+    altra.Params().SetValues(QStringLiteral("Database"), file);
+    altra.Open();
+    altra.ExecuteDirect(QStringLiteral("INSERT INTO Clienti (IdConto, RagioneSociale, Fido) VALUES ('C4', 'Neri', 1)"));
+    EXPECT_EQ(leggi(casi[2], QStringLiteral("C3"), false), QStringLiteral("C3|Verdi|7,C4|Neri|1"));
 }
 
 TEST_F(AziendaProva, PreparazioniDiPiuTestiEDefinizioniDopoUnaColonnaNuova)

@@ -438,21 +438,24 @@ TEST_F(GeneratoreOrdiniDemo, OfferteEOrdiniGeneratiConNumeriTotaliLottiEImpegni)
     const int offerta = progressivo(4);
     const int ordine = progressivo(2);
 
-    // Two offers of customers with their own causal, numbered one after the other.
+    // Three offers of customers with their own causal, numbered one after the other.
     Preparati off(QStringLiteral("KOfferteCliT"), QStringLiteral("KOfferteCliR"));
     off.Testa(4, 980001, QStringLiteral("00000001"));
     off.Rigo(980001, 980011, QStringLiteral("QDR-0412"), 2, 39.68);
     off.Testa(4, 980002, QStringLiteral("00000003"));
     off.Rigo(980002, 980021, QStringLiteral("TUB-G20"), 10, 4.2);
     off.Rigo(980002, 980022, QStringLiteral("QDR-0412"), 1, 41.5);
+    off.Testa(4, 980003, QStringLiteral("00000001"));
+    off.Rigo(980003, 980031, QStringLiteral("TUB-G20"), 4, 4.2);
     ASSERT_TRUE(Gen->ElaboraDocumenti(off.T.get(), off.R.get(), off.D.get())) << Mostrati().join(QLatin1Char('\n')).toStdString();
     const QStringList offerte = off.Chiavi();
-    ASSERT_EQ(offerte.size(), 2);
+    ASSERT_EQ(offerte.size(), 3);
     // The documents take their keys from the company's counters, never the import's.
     EXPECT_NE(offerte[0], QStringLiteral("980001"));
     EXPECT_GT(offerte[1].toInt(), offerte[0].toInt());
+    EXPECT_GT(offerte[2].toInt(), offerte[1].toInt());
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM OfferteCliRighe WHERE KOfferteCliR BETWEEN 980000 AND 980999")).toInt(), 0);
-    EXPECT_EQ(progressivo(4), offerta + 2);
+    EXPECT_EQ(progressivo(4), offerta + 3);
     for (const QString &k : offerte) {
         EXPECT_EQ(Valore(QStringLiteral("SELECT IdCausale || '/' || Serie FROM OfferteCliTeste WHERE KOfferteCliT = ") + k)
                       .toString(),
