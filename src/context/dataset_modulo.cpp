@@ -1,5 +1,6 @@
 #include "context/dataset_modulo.h"
 
+#include "base/nome_minuscolo.h"
 #include "context/dmi_base.h"
 #include "context/dmi_databases.h"
 #include "data/client_table.h"
@@ -82,18 +83,8 @@ TXDatabase *TDatasetModulo::Connessione(const QString &alias) const
 
 TDataSet *TDatasetModulo::DataSet(const QString &nome)
 {
-    // Rules ask for their datasets by name row after row: a short plain name is lowered on the
-    // stack, with no text made for each request.
-    constexpr qsizetype MaxBreve = 64;
-    char16_t breve[MaxBreve];
-    bool semplice = nome.size() <= MaxBreve;
-    for (qsizetype i = 0; semplice && i < nome.size(); ++i) {
-        const char16_t c = nome.at(i).unicode();
-        semplice = c < 128;
-        breve[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-    }
-    const QString chiave =
-        semplice ? QString::fromRawData(reinterpret_cast<const QChar *>(breve), nome.size()) : nome.toLower();
+    const TNomeMinuscolo minuscolo(nome);
+    const QString &chiave = minuscolo.Testo();
     const auto i = FIndice.constFind(chiave);
     if (i == FIndice.constEnd())
         return nullptr;

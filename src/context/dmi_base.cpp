@@ -4,6 +4,7 @@
 #include "base/errori.h"
 #include "base/formato.h"
 #include "base/ini_file.h"
+#include "base/nome_minuscolo.h"
 #include "base/string_list.h"
 #include "base/ui_services.h"
 #include "context/config/allinea_config.h"
@@ -337,18 +338,8 @@ void TDMIBase::CreaDataSet()
 
 TDataSet *TDMIBase::DataSet(const QString &nome) const
 {
-    // Rules ask for their datasets by name row after row: a short plain name is lowered on the
-    // stack, with no text made for each request.
-    constexpr qsizetype MaxBreve = 64;
-    char16_t breve[MaxBreve];
-    bool semplice = nome.size() <= MaxBreve;
-    for (qsizetype i = 0; semplice && i < nome.size(); ++i) {
-        const char16_t c = nome.at(i).unicode();
-        semplice = c < 128;
-        breve[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-    }
-    const QString chiave =
-        semplice ? QString::fromRawData(reinterpret_cast<const QChar *>(breve), nome.size()) : nome.toLower();
+    const TNomeMinuscolo minuscolo(nome);
+    const QString &chiave = minuscolo.Testo();
     if (TDataSet *ds = FDataSetPerNome.value(chiave); ds && ds->objectName().compare(nome, Qt::CaseInsensitive) == 0)
         return ds;
     // A dataset renamed since its creation is still found under its present name.

@@ -458,3 +458,24 @@ TAnalisiSelect AnalizzaSelect(const TXDatabase *db, const QString &sql, TStringL
     }
     return ris;
 }
+
+QString TestoDataOraISO(int a, int m, int g, int h, int mi, int s)
+{
+    char16_t t[19];
+    const auto cifre = [&t](int pos, int valore, int quante) {
+        for (int i = pos + quante - 1; i >= pos; --i, valore /= 10)
+            t[i] = char16_t(u'0' + valore % 10);
+    };
+    cifre(0, a, 4);
+    t[4] = u'-';
+    cifre(5, m, 2);
+    t[7] = u'-';
+    cifre(8, g, 2);
+    t[10] = u' ';
+    cifre(11, h, 2);
+    t[13] = u':';
+    cifre(14, mi, 2);
+    t[16] = u':';
+    cifre(17, s, 2);
+    return QString(reinterpret_cast<const QChar *>(t), 19);
+}

@@ -52,3 +52,7 @@ struct TAnalisiSelect {
 // "alias=table.field" or "*n=table", in select-list order. The connection (may be null)
 // normalises the table names for its server.
 TAnalisiSelect AnalizzaSelect(const TXDatabase *db, const QString &sql, TStringList &destinazione);
+
+// "yyyy-mm-dd hh:nn:ss", the ISO text the embedded engine stores a date as, written digit by digit
+// (every date bound or written goes through it); the parts within their fields' widths.
+QString TestoDataOraISO(int a, int m, int g, int h, int mi, int s);

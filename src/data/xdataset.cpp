@@ -22,6 +22,17 @@
 namespace {
 QString NomeDs(const QObject *o) { return o->objectName().isEmpty() ? QString() : o->objectName() + QStringLiteral(": "); }
 
+// A statement run past the driver, reset however its reading ends: the driver does not reset what
+// it did not run.
+struct TFineDiretta {
+    sqlite3_stmt *Q;
+    ~TFineDiretta()
+    {
+        if (Q)
+            sqlite3_reset(Q);
+    }
+};
+
 QString ISODaData(TDateTime d)
 {
     int a, m, g, h, mi, se, ms;
@@ -32,23 +43,7 @@ QString ISODaData(TDateTime d)
     const int parti[6] = {a, m, g, h, mi, se};
     if (a < 0 || a > 9999 || std::any_of(parti + 1, parti + 6, [](int v) { return v < 0 || v > 99; }))
         return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", a, m, g, h, mi, se);
-    QChar t[19];
-    const auto cifre = [&t](int pos, int valore, int n) {
-        for (int i = n - 1; i >= 0; --i, valore /= 10)
-            t[pos + i] = QChar(u'0' + valore % 10);
-    };
-    cifre(0, a, 4);
-    t[4] = u'-';
-    cifre(5, m, 2);
-    t[7] = u'-';
-    cifre(8, g, 2);
-    t[10] = u' ';
-    cifre(11, h, 2);
-    t[13] = u':';
-    cifre(14, mi, 2);
-    t[16] = u':';
-    cifre(17, se, 2);
-    return QString(t, 19);
+    return TestoDataOraISO(a, m, g, h, mi, se);
 }
 
 // A value as the server takes it: dates are ISO text on SQLite, date-times on SQL Server.
@@ -675,15 +670,7 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
     } fine{mantieni ? &q : nullptr};
     int esito = SQLITE_OK;
     sqlite3_stmt *diretta = mantieni ? EseguiSenzaDriver(q, esito) : nullptr;
-    // The driver does not reset what it did not run.
-    struct TFineDiretta {
-        sqlite3_stmt *Q;
-        ~TFineDiretta()
-        {
-            if (Q)
-                sqlite3_reset(Q);
-        }
-    } fineDiretta{diretta};
+    const TFineDiretta fineDiretta{diretta};
     if (!diretta && !q.exec())
         throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
     DefinizioniDaQuery(q, defs);
@@ -856,14 +843,7 @@ void TXSQLDataSet::InternalOpen()
         } fine{mantieni ? &q : nullptr};
         int esito = SQLITE_OK;
         sqlite3_stmt *diretta = mantieni ? EseguiSenzaDriver(q, esito) : nullptr;
-        struct TFineDiretta {
-            sqlite3_stmt *Q;
-            ~TFineDiretta()
-            {
-                if (Q)
-                    sqlite3_reset(Q);
-            }
-        } fineDiretta{diretta};
+        const TFineDiretta fineDiretta{diretta};
         if (!diretta && !q.exec())
             throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
         DefinizioniDaQuery(q, FieldDefs);
