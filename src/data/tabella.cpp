@@ -240,18 +240,12 @@ void TXTable::DoAfterOpen()
             }
         }
         CampiRO.clear();
-        FDaProteggere.clear();
         for (TField *f : Fields()) {
             const TXRigoTabDef *r = FTabellaDef->GetCampo(f->FieldName());
             if (r && !r->Modificabile() && f->ReadOnly())
                 CampiRO << f->FieldName();
         }
-        // The fields the state toggles, found once: the toggle runs at every insert, edit and post.
-        for (TField *f : Fields()) {
-            const TXRigoTabDef *r = FTabellaDef->GetCampo(f->FieldName());
-            if (r && !r->Modificabile() && !CampiRO.contains(f->FieldName(), Qt::CaseInsensitive))
-                FDaProteggere.push_back(f);
-        }
+        TrovaDaProteggere();
         FProtezione = true;
         Proteggi(true);
     }
@@ -272,11 +266,26 @@ void TXTable::InternalClose()
         XLockTmpTable().RemoveInstance(db->DatabaseName(), FTableName);
 }
 
+// The fields the state toggles, found once: the toggle runs at every insert, edit and post.
+void TXTable::TrovaDaProteggere()
+{
+    FDaProteggere.clear();
+    for (TField *f : Fields()) {
+        const TXRigoTabDef *r = FTabellaDef->GetCampo(f->FieldName());
+        if (r && !r->Modificabile() && !CampiRO.contains(f->FieldName(), Qt::CaseInsensitive))
+            FDaProteggere.push_back(f);
+    }
+    FVersioneProtezione = VersioneCampi();
+}
+
 void TXTable::Proteggi(bool proteggi)
 {
     // Until the opening has noted which fields were read-only already, nothing is touched.
     if (!FTabellaDef || !FProtezione)
         return;
+    // A field added or removed since: the list is made again, as the opening made it.
+    if (FVersioneProtezione != VersioneCampi())
+        TrovaDaProteggere();
     for (TField *f : FDaProteggere)
         f->SetReadOnly(proteggi);
     FProtetti = proteggi;

@@ -72,6 +72,7 @@ private:
     void CostruisciSelect();
     void ApplicaModificheTabella();
     void Proteggi(bool proteggi);
+    void TrovaDaProteggere();
     QStringList CampiDettaglio() const;
     QVariant ValoreIniziale(const TFieldDef &def, TField *campo);
     void Riconcilia(const EXError &errore, TUpdateKind tipo, TReconcileAction &azione);
@@ -81,6 +82,7 @@ private:
     std::shared_ptr<TXTabellaDef> FTabellaDef;
     QStringList CampiRO;
     std::vector<TField *> FDaProteggere;
+    quint64 FVersioneProtezione = 0;
     bool Inizializzata = false;
     QString SaveNome;
     bool FAreaUtente = false;
