@@ -13,10 +13,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 TNotificationScriptResult Esegui(TXDatabase &db, TNotificationScript &s, int intervallo = 300)
@@ -233,6 +235,70 @@ TEST(BuilderNotifiche, EmptyBuilderCompletesFailedConnectionDoesNot)
     EXPECT_THROW(b.Execute(), EXError);
     // The worker's connection is gone from the process list.
     EXPECT_EQ(ZEVSession().Count(), connessioni);
+}
+
+// A builder's synchronous runs share one connection while they succeed: each run still sees what
+// other connections changed since the last (rows, a new table), a failed script closes it, a main
+// connection moved to another file is followed, a run on another thread makes and closes its own,
+// and nothing stays open after the builder.
+TEST(BuilderNotifiche, SynchronousRunsKeepTheirConnection)
+{
+    AziendaTile a;
+    const int prima = ZEVSession().Count();
+    const qsizetype nomi = QSqlDatabase::connectionNames().size();
+    const QString noCache = QStringLiteral(",\"NoCache\":true");
+    {
+        TNotificationBuilder b(a.Db.get());
+        b.AddScript(QStringLiteral("A"), ScriptOrdini(QStringLiteral("SELECT COUNT(*), 1 FROM Ordini"), noCache));
+        const auto valore = [&] {
+            const TNotificationScriptResults &r = b.Execute();
+            return r.size() == 1 ? r.front()->FValue : QStringLiteral("?");
+        };
+        const auto suAltroFilo = [&] {
+            QString v;
+            std::unique_ptr<QThread> filo(QThread::create([&] { v = valore(); }));
+            filo->start();
+            filo->wait();
+            return v;
+        };
+        EXPECT_EQ(suAltroFilo(), QStringLiteral("3"));
+        EXPECT_EQ(ZEVSession().Count(), prima);
+
+        EXPECT_EQ(valore(), QStringLiteral("3"));
+        const int conservate = ZEVSession().Count();
+        EXPECT_GT(conservate, prima);
+        a.Esegui(QStringLiteral("INSERT INTO Ordini VALUES (4, 'Neri', 1, '2024-03-11 00:00:00', 2)"));
+        EXPECT_EQ(valore(), QStringLiteral("4"));
+        EXPECT_EQ(suAltroFilo(), QStringLiteral("4"));
+        EXPECT_EQ(ZEVSession().Count(), conservate);
+
+        a.Esegui(QStringLiteral("CREATE TABLE Nuova (X INTEGER, Y INTEGER)"));
+        a.Esegui(QStringLiteral("INSERT INTO Nuova VALUES (5, 1)"));
+        b.ClearScripts();
+        b.AddScript(QStringLiteral("N"), ScriptOrdini(QStringLiteral("SELECT X, Y FROM Nuova"), noCache));
+        EXPECT_EQ(valore(), QStringLiteral("5"));
+        EXPECT_EQ(ZEVSession().Count(), conservate);
+
+        b.ClearScripts();
+        b.AddScript(QStringLiteral("E"), ScriptOrdini(QStringLiteral("SELECT 1 FROM Ordini")));
+        const TNotificationScriptResults &errore = b.Execute();
+        ASSERT_EQ(errore.size(), 1u);
+        EXPECT_EQ(errore.front()->FResultState, nrsErrors);
+        EXPECT_EQ(errore.front()->FValue, QStringLiteral("!!!"));
+        EXPECT_EQ(errore.front()->FMessage, QStringLiteral("Query con numero campi inferiori ai valori attesi."));
+        EXPECT_EQ(ZEVSession().Count(), prima);
+
+        AziendaTile altra;
+        a.Db->Close();
+        a.Db->Params().SetValues(QStringLiteral("Database"), altra.File);
+        b.ClearScripts();
+        b.AddScript(QStringLiteral("A"), ScriptOrdini(QStringLiteral("SELECT COUNT(*), 1 FROM Ordini"), noCache));
+        EXPECT_EQ(valore(), QStringLiteral("3"));
+        a.Db->Params().SetValues(QStringLiteral("Database"), a.File);
+        EXPECT_EQ(valore(), QStringLiteral("4"));
+    }
+    EXPECT_EQ(ZEVSession().Count(), prima);
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), nomi);
 }
 
 TEST(BuilderNotifiche, ScriptErrorsAndLookups)

@@ -229,6 +229,7 @@ TNotificationBuilder::~TNotificationBuilder()
 {
     // The owner is going away: its handler must not run on what it is tearing down.
     ChiudiThread(false);
+    FConnessioneSincrona.reset();
 }
 
 TNotificationScript *TNotificationBuilder::AddScript(const QString &id, const QString &json)
@@ -261,29 +262,49 @@ TDatiConnessioneNotifiche TNotificationBuilder::DatiConnessione() const
     return d;
 }
 
-void TNotificationBuilder::EseguiRun(const TDatiConnessioneNotifiche &dati)
+// The connection of a run, made on the thread that runs it, and the runner that reads through it.
+struct TNotificationBuilder::TConnessioneRun {
+    explicit TConnessioneRun(const TDatiConnessioneNotifiche &dati) : Dati(dati), Filo(QThread::currentThread())
+    {
+        Connessione.SetSenzaLavoroSessione(true);
+        Connessione.SetDriverName(dati.DriverName);
+        Connessione.SetTipoDataBase(dati.TipoDataBase);
+        Connessione.Params() = dati.Params;
+        Connessione.SetLoginPrompt(false);
+        Connessione.Open();
+    }
+
+    const TDatiConnessioneNotifiche Dati;
+    QThread *const Filo;
+    TXDatabase Connessione;
+    // After its connection: its prepared statements go before the connection closes.
+    TNotificationScriptRunner Runner;
+};
+
+void TNotificationBuilder::EseguiRun(const TDatiConnessioneNotifiche &dati, std::unique_ptr<TConnessioneRun> *conservata)
 {
     FScriptResults.clear();
     if (FScripts.empty())
         return;
-    TXDatabase connessione;
-    connessione.SetSenzaLavoroSessione(true);
-    connessione.SetDriverName(dati.DriverName);
-    connessione.SetTipoDataBase(dati.TipoDataBase);
-    connessione.Params() = dati.Params;
-    connessione.SetLoginPrompt(false);
-    connessione.Open();
-    {
-        // The runner's prepared statement goes before its connection closes.
-        TNotificationScriptRunner runner;
-        runner.FValidTimeInterval = FValidTimeInterval;
-        for (const auto &script : FScripts) {
-            auto r = std::make_unique<TNotificationScriptResult>(script.get());
-            runner.Execute(connessione, *script, *r);
-            FScriptResults.push_back(std::move(r));
-        }
+    std::unique_ptr<TConnessioneRun> run;
+    if (conservata && *conservata && (*conservata)->Dati == dati && (*conservata)->Connessione.Connected())
+        run = std::move(*conservata);
+    else if (conservata)
+        conservata->reset();
+    if (!run)
+        run = std::make_unique<TConnessioneRun>(dati);
+    run->Runner.FValidTimeInterval = FValidTimeInterval;
+    bool errori = false;
+    for (const auto &script : FScripts) {
+        auto r = std::make_unique<TNotificationScriptResult>(script.get());
+        run->Runner.Execute(run->Connessione, *script, *r);
+        errori = errori || r->FResultState == nrsErrors;
+        FScriptResults.push_back(std::move(r));
     }
-    connessione.Close();
+    // A failed script may have left its connection in a state a new one would not have (a lost
+    // file, a refused statement): the next run starts afresh, as every run did before.
+    if (conservata && !errori && IsSQLite(dati.TipoDataBase))
+        *conservata = std::move(run);
 }
 
 TNotificationScriptResults &TNotificationBuilder::Execute()
@@ -291,7 +312,10 @@ TNotificationScriptResults &TNotificationBuilder::Execute()
     AttendiFine();
     FRunning = true;
     try {
-        EseguiRun(DatiConnessione());
+        // A connection belongs to the thread that made it: only the builder's own thread keeps one.
+        const bool proprio = QThread::currentThread() == thread() &&
+                             (!FConnessioneSincrona || FConnessioneSincrona->Filo == QThread::currentThread());
+        EseguiRun(DatiConnessione(), proprio ? &FConnessioneSincrona : nullptr);
     } catch (...) {
         FRunning = false;
         throw;

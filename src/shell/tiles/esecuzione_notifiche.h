@@ -2,6 +2,7 @@
 // Running notification scripts against the company database: one result per script, the shared
 // result cache `TileValues`, and the builder that runs a set of scripts on the calling thread or
 // on one background thread of its own, handing the results to the main thread at the end.
+// A builder that runs on its own thread keeps that run's SQLite connection for its next runs.
 
 #include "base/string_list.h"
 #include "base/tdatetime.h"
@@ -71,6 +72,7 @@ struct TDatiConnessioneNotifiche {
     QString DriverName;
     TTipoDataBase TipoDataBase = tdbSconosciuto;
     TStringList Params;
+    bool operator==(const TDatiConnessioneNotifiche &) const = default;
 };
 
 class TNotificationBuilder : public QObject {
@@ -90,7 +92,12 @@ public:
     int ScriptCount() const { return int(FScripts.size()); }
     TNotificationScript *Script(int i) const { return FScripts[i].get(); }
 
-    // Runs every script on the calling thread; a connection that cannot be opened raises.
+    // Runs every script on the calling thread; a connection that cannot be opened raises. On the
+    // builder's own thread a SQLite company's connection (and the runner with its prepared cache
+    // read) is kept for the next call, as long as the main connection's parameters stay the same
+    // and the run ended without an error result; it closes with the builder. A server's connection
+    // is made for each run, as a connection dropped since the last run could not be told apart
+    // from a failing script.
     TNotificationScriptResults &Execute();
     // Starts a background run after the previous one has ended, and returns at once.
     void ExecuteAsync();
@@ -107,7 +114,10 @@ public:
 
 private:
     friend class TNotificationThread;
-    void EseguiRun(const TDatiConnessioneNotifiche &dati);
+    struct TConnessioneRun;
+    // `conservata`: where a synchronous run finds the connection kept by the last one and leaves
+    // its own; null for a run that makes and closes its own connection.
+    void EseguiRun(const TDatiConnessioneNotifiche &dati, std::unique_ptr<TConnessioneRun> *conservata = nullptr);
     TDatiConnessioneNotifiche DatiConnessione() const;
     void Completa();
     void ChiudiThread(bool conCompletamento);
@@ -116,6 +126,7 @@ private:
     std::vector<std::unique_ptr<TNotificationScript>> FScripts;
     TNotificationScriptResults FScriptResults;
     std::unique_ptr<TNotificationThread> FRunScriptsThread;
+    std::unique_ptr<TConnessioneRun> FConnessioneSincrona;
     std::atomic<bool> FRunning{false};
     bool FCompletamentoAttivo = true;
 };
