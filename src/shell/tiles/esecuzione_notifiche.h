@@ -2,7 +2,7 @@
 // Running notification scripts against the company database: one result per script, the shared
 // result cache `TileValues`, and the builder that runs a set of scripts on the calling thread or
 // on one background thread of its own, handing the results to the main thread at the end.
-// A builder that runs on its own thread keeps that run's SQLite connection for its next runs.
+// A builder's synchronous runs on a SQLite company share one connection while they succeed.
 
 #include "base/string_list.h"
 #include "base/tdatetime.h"
