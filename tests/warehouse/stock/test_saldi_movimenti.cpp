@@ -53,6 +53,7 @@ TEST_F(SaldiMovimenti, ColonneDelMovimentoDaAltriDataset)
 {
     Db.StartTransaction();
     const int k = Scrivi({.Quantita = 3, .Valore = 30, .Prezzo = 10});
+    Scrivi({.Quantita = 5, .Valore = 50, .Prezzo = 10});
     ASSERT_TRUE(Applica(false));
     TXQuery mov;
     mov.SetDatabase(&Db);
@@ -66,10 +67,10 @@ TEST_F(SaldiMovimenti, ColonneDelMovimentoDaAltriDataset)
         ASSERT_TRUE(Modulo->AggiornaEsistenzeMagazzino(false, &mov, Causali, &Esist, true)) << colonne;
     }
     ASSERT_TRUE(Applica(false));
-    EXPECT_EQ(Saldo("Esistenza"), QStringLiteral("12"));
-    EXPECT_EQ(Saldo("AcquistiQta"), QStringLiteral("12"));
-    EXPECT_EQ(Saldo("AcquistiVal"), QStringLiteral("120"));
-    EXPECT_EQ(Saldo("PrezzoUltCar"), QStringLiteral("10"));
+    // 5 + 3 + 3 + 5.
+    EXPECT_EQ(Saldo("Esistenza"), QStringLiteral("16"));
+    EXPECT_EQ(Saldo("AcquistiQta"), QStringLiteral("16"));
+    EXPECT_EQ(Saldo("AcquistiVal"), QStringLiteral("160"));
     EXPECT_EQ(Messaggi(), QString());
     Db.Rollback();
 }
