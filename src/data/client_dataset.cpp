@@ -942,15 +942,23 @@ bool TXCustomClientDataSet::Locate(const QString &campi, const QVariant &valori,
 {
     CheckBrowseMode();
     QVarLengthArray<int, 8> numeri;
-    for (const QString &n : DividiNomiCampi(campi)) {
-        const int no = FieldDefs.IndexOf(n);
-        if (no < 0) {
-            // A calculated or lookup field: the generic search reads it record by record.
-            return TDataSet::Locate(campi, valori, opzioni);
-        }
-        numeri << no;
+    // One name, as the rules mostly search by, is looked up with no list made: the part
+    // DividiNomiCampi would give alone.
+    if (!campi.contains(QLatin1Char(';'))) {
+        if (const QString n = campi.trimmed(); !n.isEmpty())
+            numeri << FieldDefs.IndexOf(n);
+    } else {
+        for (const QString &n : DividiNomiCampi(campi))
+            numeri << FieldDefs.IndexOf(n);
     }
-    const QVariantList cercati = numeri.size() == 1 ? QVariantList{valori} : valori.toList();
+    // A calculated or lookup field: the generic search reads it record by record.
+    if (std::find(numeri.cbegin(), numeri.cend(), -1) != numeri.cend())
+        return TDataSet::Locate(campi, valori, opzioni);
+    const QVariantList lista = numeri.size() == 1 ? QVariantList() : valori.toList();
+    const QVariant nullo;
+    const auto cercato = [&](int i) -> const QVariant & {
+        return numeri.size() == 1 ? valori : i < lista.size() ? lista[i] : nullo;
+    };
     const Qt::CaseSensitivity cs = opzioni.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     VerificaVista();
     for (size_t pos = 0; pos < FVista.size(); ++pos) {
@@ -958,7 +966,7 @@ bool TXCustomClientDataSet::Locate(const QString &campi, const QVariant &valori,
         bool ok = true;
         for (int i = 0; i < numeri.size() && ok; ++i) {
             const int n = numeri[i];
-            const QVariant &c = cercati.value(i);
+            const QVariant &c = cercato(i);
             if (p->IsNull(n) || c.isNull()) {
                 ok = p->IsNull(n) && c.isNull();
             } else if (FStore->Layout.Slot[n] == TSlot::Testo) {

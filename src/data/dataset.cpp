@@ -33,9 +33,13 @@ TFieldDef &TFieldDefs::Add(const QString &nome, TFieldType tipo, int size, bool 
 
 int TFieldDefs::IndexOf(const QString &nome) const
 {
-    for (int i = 0; i < FLista.size(); ++i)
-        if (FLista[i].Name.compare(nome, Qt::CaseInsensitive) == 0)
+    // Names of other lengths never match without case (it folds one code unit at a time); the
+    // name as written is the usual match and the cheaper test.
+    for (int i = 0; i < FLista.size(); ++i) {
+        const QString &n = FLista[i].Name;
+        if (n.size() == nome.size() && (n == nome || n.compare(nome, Qt::CaseInsensitive) == 0))
             return i;
+    }
     return -1;
 }
 

@@ -3,6 +3,8 @@
 #include "data/campi.h"
 #include "data/xdataset.h"
 
+#include <limits>
+
 QString TestoCampo(const TField *f) { return f && !f->IsNull() ? f->AsString() : QString(); }
 
 // A number field reads a NULL as 0 itself: the rules that read balances column after column skip
@@ -37,3 +39,28 @@ int InteroCampo(TDataSet *ds, const QString &campo) { return InteroCampo(ds ? ds
 double NumeroCampo(TDataSet *ds, const QString &campo) { return NumeroCampo(ds ? ds->FindField(campo) : nullptr); }
 
 TDateTime DataCampo(TDataSet *ds, const QString &campo) { return DataCampo(ds ? ds->FindField(campo) : nullptr); }
+
+void InteriCampi(const TDataSet *ds, int da, int a, int *valori)
+{
+    const TDataSet::TBufferAttivo b = ds->BufferCampi();
+    const TRiga *riga = b.Valori ? nullptr : b.Riga;
+    const TLayoutRiga &layout = ds->Layout();
+    for (int i = da; i <= a; ++i) {
+        const TField *f = ds->Fields().at(i);
+        int &v = valori[i - da];
+        // A whole-number field reads the record's whole number as its AsInteger would; not while a
+        // validation handler is set, during which the field reads the value being written.
+        const int no = f->FieldNo();
+        if (riga && no >= 0 && !f->OnValidate && f->Genere() == TField::TGenere::Numero &&
+            layout.Slot.value(no, TSlot::Reale) == TSlot::Intero) {
+            const TXTipoNumerico tipo = static_cast<const TXNumericField *>(f)->TipoNumero();
+            const qint64 x = riga->IsNull(no) ? 0 : riga->Intero(no);
+            if ((tipo == tnSmallint || tipo == tnInteger) && x >= std::numeric_limits<qint32>::min() &&
+                x <= std::numeric_limits<qint32>::max()) {
+                v = tipo == tnSmallint ? static_cast<qint16>(x) : static_cast<int>(x);
+                continue;
+            }
+        }
+        v = f->Genere() == TField::TGenere::Numero || !f->IsNull() ? f->AsInteger() : 0;
+    }
+}

@@ -20,3 +20,8 @@ QString TestoCampo(const TField *f);
 int InteroCampo(const TField *f);
 double NumeroCampo(const TField *f);
 TDateTime DataCampo(const TField *f);
+
+// AsInteger of the fields at the positions from `da` to `a` of the dataset, a NULL read as 0, into
+// `valori`: the record they read is found once for the run (a stock causal's flag columns are read
+// by the dozen at every movement).
+void InteriCampi(const TDataSet *ds, int da, int a, int *valori);

@@ -1,6 +1,7 @@
 #include "base/errori.h"
 #include "data/client_dataset.h"
 #include "data/riga.h"
+#include "data/valori_campo.h"
 #include "data/xdataset.h"
 #include "ui_scriptata.h"
 
@@ -470,6 +471,11 @@ TEST(ClientDataSet, LocateELookup)
     ds->First();
     EXPECT_TRUE(ds->Locate(QStringLiteral("Id;Qta"), QVariantList{2, 2.0}, {}));
     EXPECT_EQ(ds->RecNo(), 2);
+    // Names as the rules write them: in another case, with blanks around; fewer values than names.
+    EXPECT_TRUE(ds->Locate(QStringLiteral(" NOME "), QStringLiteral("Bianchi"), {}));
+    EXPECT_EQ(ds->RecNo(), 3);
+    EXPECT_FALSE(ds->Locate(QStringLiteral("Id;Qta"), QVariantList{2}, {}));
+    EXPECT_EQ(ds->RecNo(), 3);
     ds->First();
     EXPECT_EQ(ds->Lookup(QStringLiteral("Id"), 3, QStringLiteral("Nome")).toString(), QStringLiteral("Bianchi"));
     EXPECT_EQ(ds->RecNo(), 1);  // a lookup does not move
@@ -490,6 +496,46 @@ TEST(ClientDataSet, SegnalibriSopravvivonoAOrdinamentoEFiltro)
     EXPECT_FALSE(ds->BookmarkValid(b));
     ds->SetFiltered(false);
     EXPECT_TRUE(ds->BookmarkValid(b));
+}
+
+// A run of fields read as integers at once reads each as its AsInteger, a NULL as 0: from the stored
+// record, from the edit buffer, and the value being written while a field is validated.
+TEST(ClientDataSet, InteriCampiComeAsInteger)
+{
+    TXCustomClientDataSet ds;
+    for (auto [nome, tipo] : {std::pair{"P", ftSmallint}, {"I", ftInteger}, {"G", ftLargeint}, {"Q", ftFloat},
+                              {"T", ftWideString}, {"B", ftBoolean}, {"Z", ftInteger}})
+        ds.FieldDefs.Add(QString::fromLatin1(nome), tipo, tipo == ftWideString ? 10 : 0);
+    ds.CreateDataSet();
+    ds.Append();
+    const QVariantList valori{-7, 123456, 42, 2.5, QStringLiteral("17"), true, QVariant()};
+    for (int i = 0; i < valori.size(); ++i)
+        ds.Fields()[i]->SetAsVariant(valori[i]);
+    ds.Post();
+    const auto letti = [&ds] {
+        std::vector<int> v(size_t(ds.FieldCount()));
+        InteriCampi(&ds, 0, ds.FieldCount() - 1, v.data());
+        return v;
+    };
+    const auto uno = [](const TField *f) { return f->Genere() == TField::TGenere::Numero || !f->IsNull() ? f->AsInteger() : 0; };
+    const std::vector<int> attesi{-7, 123456, 42, 2, 17, 1, 0};
+    EXPECT_EQ(letti(), attesi);
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        EXPECT_EQ(attesi[size_t(i)], uno(ds.Fields()[i])) << i;
+    std::vector<int> parte(2);
+    InteriCampi(&ds, 1, 2, parte.data());
+    EXPECT_EQ(parte, (std::vector<int>{123456, 42}));
+
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("I"))->SetAsInteger(9);
+    EXPECT_EQ(letti()[1], 9);
+    std::vector<int> inValidazione;
+    ds.FieldByName(QStringLiteral("P"))->OnValidate = [&](TField *) { inValidazione = letti(); };
+    ds.FieldByName(QStringLiteral("P"))->SetAsInteger(5);
+    ASSERT_EQ(inValidazione.size(), attesi.size());
+    EXPECT_EQ(inValidazione[0], 5);
+    ds.Cancel();
+    EXPECT_EQ(letti(), attesi);
 }
 
 TEST(ClientDataSet, FindFieldSenzaRiguardoAlleMaiuscoleEPrimoDeiDoppioni)

@@ -19,6 +19,8 @@
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
 
+#include <QPointer>
+#include <QVarLengthArray>
 #include <cmath>
 #include <tuple>
 
@@ -29,13 +31,40 @@ namespace
 
 int DecimaliPrezzo() { return Formati().GetDecimali(fnPrezzoIT); }
 
-int IndiceCampo(TDataSet *ds, const char *nome)
-{
-    const QString n = QString::fromLatin1(nome);
-    if (TField *f = ds->FindField(n))
-        return f->Index();
-    throw EXError(QStringLiteral("Campo <") + n + QStringLiteral("> non trovato"));
-}
+// A field the balance update reads at every movement, found by name once for the dataset it was
+// asked of: found again for another dataset, when a field joined, left or was renamed there (the
+// lookup could then answer otherwise), or when the field found is gone. Kept per thread.
+class TCampoRicordato {
+public:
+    explicit TCampoRicordato(const char *nome) : FNome(QString::fromLatin1(nome)) {}
+    TField *operator()(TDataSet *ds)
+    {
+        if (!ds)
+            return nullptr;
+        if (ds != FDataSet || ds->VersioneCampi() != FVersione || !FCampo || FCampo->DataSet() != ds) {
+            FDataSet = nullptr;
+            FCampo = ds->FindField(FNome);
+            FIndice = FCampo ? FCampo->Index() : -1;
+            FVersione = ds->VersioneCampi();
+            FDataSet = ds;
+        }
+        return FCampo.data();
+    }
+    // Its position among the dataset's fields; an error when the dataset lacks it.
+    int Indice(TDataSet *ds)
+    {
+        if (!(*this)(ds))
+            throw EXError(QStringLiteral("Campo <") + FNome + QStringLiteral("> non trovato"));
+        return FIndice;
+    }
+
+private:
+    QString FNome;
+    TDataSet *FDataSet = nullptr;
+    QPointer<TField> FCampo;
+    int FIndice = -1;
+    quint64 FVersione = 0;
+};
 
 // A field's name against a column's, without case, as FindField compares them; the plain letters
 // of the schema's names are compared here, any other character by the text's own comparison.
@@ -43,6 +72,9 @@ bool StessoNome(const QString &campo, QLatin1StringView nome)
 {
     if (campo.size() != nome.size())
         return false;
+    // The fields made from the schema bear its names as written.
+    if (campo == nome)
+        return true;
     for (qsizetype i = 0; i < campo.size(); ++i) {
         const char16_t a = campo.at(i).unicode();
         const char16_t b = static_cast<uchar>(nome.at(i).toLatin1());
@@ -92,28 +124,44 @@ struct TFlag {
 
 // The causal's flags that are not 0, from FlEsistenza to FlLibero10 as the causal dataset orders
 // its columns (the same positions as the balance columns they move).
-std::vector<TFlag> FlagCausale(TDataSet *causali, bool storno, int *inizio = nullptr)
+struct TFlagCausale {
+    std::vector<TFlag> Flag;
+    int Inizio = 0;  // the index of FlEsistenza among the causal's fields
+};
+
+TFlagCausale LeggiFlagCausale(TDataSet *causali, bool storno)
+{
+    static thread_local TCampoRicordato primo("FlEsistenza"), ultimo("FlLibero10");
+    TFlagCausale r;
+    r.Inizio = primo.Indice(causali);
+    const int a = ultimo.Indice(causali);
+    if (a < r.Inizio)
+        return r;
+    // A number field reads a NULL as 0 itself; the run is read from the record found once.
+    QVarLengthArray<int, 64> valori(a - r.Inizio + 1);
+    InteriCampi(causali, r.Inizio, a, valori.data());
+    for (int i = r.Inizio; i <= a; ++i)
+        if (const int v = valori[i - r.Inizio])
+            r.Flag.push_back({i - r.Inizio, storno ? -v : v, causali->Fields()[i]->FieldName()});
+    return r;
+}
+
+TFlagCausale FlagCausale(TDataSet *causali, bool storno)
 {
     // Within a document's scope its rows' causal is read once (the causals are not written then).
-    static thread_local TLetturaAmbito<std::tuple<TDataSet *, QString, bool>, std::vector<TFlag>> letti;
-    TField *id = causali->FindField(QStringLiteral("IdCausale"));
-    const std::tuple<TDataSet *, QString, bool> chiave{causali, id ? id->AsString() : QString(), storno};
-    if (id)
-        if (const std::vector<TFlag> *r = letti.Trova(chiave))
+    static thread_local TLetturaAmbito<std::tuple<TDataSet *, QString, bool>, TFlagCausale> letti;
+    std::tuple<TDataSet *, QString, bool> chiave;
+    const bool inAmbito = TAmbitoDocumento::Corrente() != 0;
+    if (inAmbito) {
+        TField *id = causali->FindField(QStringLiteral("IdCausale"));
+        if (!id)
+            return LeggiFlagCausale(causali, storno);
+        chiave = {causali, id->AsString(), storno};
+        if (const TFlagCausale *r = letti.Trova(chiave))
             return *r;
-    const int da = IndiceCampo(causali, "FlEsistenza");
-    const int a = IndiceCampo(causali, "FlLibero10");
-    if (inizio)
-        *inizio = da;
-    std::vector<TFlag> r;
-    for (int i = da; i <= a; ++i) {
-        // A number field reads a NULL as 0 itself.
-        const TField *c = causali->Fields()[i];
-        const int v = c->Genere() == TField::TGenere::Numero || !c->IsNull() ? c->AsInteger() : 0;
-        if (v != 0)
-            r.push_back({i - da, storno ? -v : v, causali->Fields()[i]->FieldName()});
     }
-    if (id)
+    TFlagCausale r = LeggiFlagCausale(causali, storno);
+    if (inAmbito)
         letti.Tieni(chiave, r);
     return r;
 }
@@ -208,8 +256,10 @@ void AggiornaColonneLotto(const TLottoDaAggiornare &a)
 bool TDMIBMag::AggiornaEsistenzeMagazzino(bool FlStorno, TDataSet *DsMovMag, TDataSet *DsCausMag,
                                           TDataSet *DsEsistMag, bool FlTrattaDati)
 {
+    static thread_local TCampoRicordato idCausale("IdCausale"), cQuantita("Quantita"), cValore("Valore"),
+        cPrezzo("PrezzoMov"), cData("DataMovimento"), esistenza("Esistenza");
     try {
-        CercaCausale(DsCausMag, Testo(DsMovMag, QStringLiteral("IdCausale")));
+        CercaCausale(DsCausMag, TestoCampo(idCausale(DsMovMag)));
         if (FlTrattaDati)
             EditaOInserisci(DsEsistMag,
                             {QStringLiteral("IdProdotto"), QStringLiteral("IdMagazzino"), QStringLiteral("KLotto"),
@@ -218,7 +268,7 @@ bool TDMIBMag::AggiornaEsistenzeMagazzino(bool FlStorno, TDataSet *DsMovMag, TDa
                              Intero(DsMovMag, QStringLiteral("IdMagazzino1")), Intero(DsMovMag, QStringLiteral("KLotto")),
                              Intero(DsMovMag, QStringLiteral("Esercizio"))});
 
-        const int inizio = IndiceCampo(DsEsistMag, "Esistenza");
+        const int inizio = esistenza.Indice(DsEsistMag);
         const auto colonna = [DsEsistMag, inizio](int posizione) {
             return CampoPosizione(DsEsistMag, inizio, posizione, false);
         };
@@ -227,15 +277,15 @@ bool TDMIBMag::AggiornaEsistenzeMagazzino(bool FlStorno, TDataSet *DsMovMag, TDa
         const double prezzoUltCar0 = NumeroCampo(colonna(7));
         const TDateTime dataUltScaric0 = DataCampo(colonna(21));
 
-        const double quantita = Numero(DsMovMag, QStringLiteral("Quantita"));
-        const double valore = Numero(DsMovMag, QStringLiteral("Valore"));
-        const double prezzo = Numero(DsMovMag, QStringLiteral("PrezzoMov"));
-        const TDateTime data = Data(DsMovMag, QStringLiteral("DataMovimento"));
+        const double quantita = NumeroCampo(cQuantita(DsMovMag));
+        const double valore = NumeroCampo(cValore(DsMovMag));
+        const double prezzo = NumeroCampo(cPrezzo(DsMovMag));
+        const TDateTime data = DataCampo(cData(DsMovMag));
         const bool conPrezzo = !Vale(prezzo, 0);
 
         const auto &tabella = PosizioniSaldo();
-        int inizioFlag = 0;
-        for (const TFlag &f : FlagCausale(DsCausMag, FlStorno, &inizioFlag)) {
+        const TFlagCausale flag = FlagCausale(DsCausMag, FlStorno);
+        for (const TFlag &f : flag.Flag) {
             TField *c = DsEsistMag->Fields().value(inizio + f.Posizione);
             if (f.Posizione >= NumeroPosizioniSaldo || !c)
                 // Named by its balance column, or by its own name when the balance has none there.
@@ -281,7 +331,7 @@ bool TDMIBMag::AggiornaEsistenzeMagazzino(bool FlStorno, TDataSet *DsMovMag, TDa
             }
         }
 
-        if (InteroCampo(CampoPosizione(DsCausMag, inizioFlag, 13, true)) > 0) {
+        if (InteroCampo(CampoPosizione(DsCausMag, flag.Inizio, 13, true)) > 0) {
             double medio = 0;
             try {
                 auto n = [&colonna](int posizione) { return NumeroCampo(colonna(posizione)); };
@@ -416,7 +466,7 @@ bool TDMIBMag::AggiornaSaldiLotti(int TipoAgg, const QString &IdCauMag, const TD
         const double prezzo =
             ConfrontaValori(DecimaliQuantita(), d.Quantita, 0) != 0 ? PrezzoUnitario(d.Valore, d.Quantita) : 0;
         AggiornaColonneLotto(
-            {TLottiSaldi, FlagCausale(causali, TipoAgg == 1), TipoAgg != 0, false, d.Quantita, d.Valore, prezzo, d.DataDoc});
+            {TLottiSaldi, FlagCausale(causali, TipoAgg == 1).Flag, TipoAgg != 0, false, d.Quantita, d.Valore, prezzo, d.DataDoc});
         if (FlTrattaDati)
             TLottiSaldi->Post();
         return true;
@@ -478,10 +528,10 @@ bool TDMIBMag::SCLV_AggiornaEsistenzeFasi(bool FlStorno, const QString &IdCauMag
             CercaCausale(causali, IdCauMag);
             const bool gesFase = Intero(causali, QStringLiteral("FlGesFase")) != 0;
             if (FCausaliFase)
-                FCausaliFase->Causali.insert(IdCauMag, {gesFase, gesFase ? FlagCausale(causali, false) : std::vector<TFlag>()});
+                FCausaliFase->Causali.insert(IdCauMag, {gesFase, gesFase ? FlagCausale(causali, false).Flag : std::vector<TFlag>()});
             if (!gesFase)
                 return true;
-            flag = FlagCausale(causali, FlStorno);
+            flag = FlagCausale(causali, FlStorno).Flag;
         }
         if (FlTrattaDati) {
             if (!TestUbicazione(d.Prodotto, d.IdMagazzino, -1))

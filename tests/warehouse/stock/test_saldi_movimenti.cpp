@@ -47,6 +47,34 @@ TEST_F(SaldiMovimenti, ApplicareEStornareRestituisceLeColonneAdditive)
     EXPECT_EQ(Messaggi(), QString());
 }
 
+// The movement's columns are found again when the update is given another movement dataset, and
+// when that one is opened again with its columns in another order.
+TEST_F(SaldiMovimenti, ColonneDelMovimentoDaAltriDataset)
+{
+    Db.StartTransaction();
+    const int k = Scrivi({.Quantita = 3, .Valore = 30, .Prezzo = 10});
+    Scrivi({.Quantita = 5, .Valore = 50, .Prezzo = 10});
+    ASSERT_TRUE(Applica(false));
+    TXQuery mov;
+    mov.SetDatabase(&Db);
+    for (const char *colonne : {"Valore, Quantita, PrezzoMov", "PrezzoMov, Quantita, Valore"}) {
+        mov.Close();
+        mov.SetCommandText(QStringLiteral("SELECT %1, DataMovimento, IdCausale, IdProdotto, IdMagazzino1, Esercizio, "
+                                          "KMovMag, IdConto FROM MovMagazzino WHERE KMovMag = %2")
+                               .arg(QLatin1String(colonne))
+                               .arg(k));
+        mov.Open();
+        ASSERT_TRUE(Modulo->AggiornaEsistenzeMagazzino(false, &mov, Causali, &Esist, true)) << colonne;
+    }
+    ASSERT_TRUE(Applica(false));
+    // 5 + 3 + 3 + 5.
+    EXPECT_EQ(Saldo("Esistenza"), QStringLiteral("16"));
+    EXPECT_EQ(Saldo("AcquistiQta"), QStringLiteral("16"));
+    EXPECT_EQ(Saldo("AcquistiVal"), QStringLiteral("160"));
+    EXPECT_EQ(Messaggi(), QString());
+    Db.Rollback();
+}
+
 // The date positions by flag and price; the last price follows a load not older than the last
 // one, the penultimate ones take what the row held before.
 TEST_F(SaldiMovimenti, DateEPrezziDegliUltimiCarichi)
