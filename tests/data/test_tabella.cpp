@@ -330,6 +330,27 @@ TEST_F(TabellaProva, RigheSalvateUnaAUnaConValoriRipetutiCambiatiEAssenti)
     EXPECT_EQ(t->ChangeCount(), 0);
 }
 
+TEST_F(TabellaProva, ColonnaAggiuntaTraDueApertureScrittaDalSalvataggio)
+{
+    // The columns a save writes are worked out again when the table comes back with others.
+    auto t = Articoli();
+    t->Open();
+    t->Append();
+    t->FieldByName(QStringLiteral("IdArticolo"))->SetAsString(QStringLiteral("C1"));
+    t->FieldByName(QStringLiteral("Descrizione"))->SetAsString(QStringLiteral("Vite"));
+    t->Post();
+    t->Close();
+    db.ExecuteDirect(QStringLiteral("ALTER TABLE Articoli ADD COLUMN Extra VARCHAR(10)"));
+    t->Open();
+    t->Append();
+    t->FieldByName(QStringLiteral("IdArticolo"))->SetAsString(QStringLiteral("C2"));
+    t->FieldByName(QStringLiteral("Descrizione"))->SetAsString(QStringLiteral("Vite"));
+    t->FieldByName(QStringLiteral("Extra"))->SetAsString(QStringLiteral("e"));
+    t->Post();
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT Extra FROM Articoli WHERE IdArticolo = 'C2'")).toString(),
+              QStringLiteral("e"));
+}
+
 TEST_F(TabellaProva, ChiaveDuplicataLasciaIlRecordInModifica)
 {
     auto t = Articoli();
