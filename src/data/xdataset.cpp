@@ -1433,18 +1433,26 @@ private:
     void PreparaColonne()
     {
         TXDatabase *base = FDs->FDataSet->SQLConnection();
-        // The same text, table and columns as at the last save: the same answer, with no handler to
-        // ask. The columns kept share their list with the dataset's until either changes it.
+        // The same text, table and definitions as at the last save, and no handler to ask: the same
+        // answer.
         const TTipoDataBase tipo = base ? base->TipoDataBase() : tdbSconosciuto;
-        const bool comePrima = FColonneNote && !FDs->OnGetTableName && FNote.Db == base && FNote.Tipo == tipo &&
-                               FNote.Defs.Count() == FDs->FieldDefs.Count() &&
-                               FNote.Defs.begin() == FDs->FieldDefs.begin() &&
-                               FNote.Tabella == FDs->TabellaAggiornamento && FNote.Testo == FDs->CommandText();
-        if (comePrima)
+        const auto stesseDefinizioni = [&] {
+            if (FNote.Defs.size() != size_t(FDs->FieldDefs.Count()))
+                return false;
+            size_t i = 0;
+            for (const TFieldDef &d : FDs->FieldDefs) {
+                const TNote::TDef &n = FNote.Defs[i++];
+                if (n.ReadOnly != d.ReadOnly || n.Hidden != d.Hidden || n.Nome != d.Name)
+                    return false;
+            }
+            return true;
+        };
+        if (FColonneNote && !FDs->OnGetTableName && FNote.Db == base && FNote.Tipo == tipo &&
+            FNote.Tabella == FDs->TabellaAggiornamento && FNote.Testo == FDs->CommandText() && stesseDefinizioni())
             return;
         FColonneNote = false;
-        ++FGenerazioneColonne;
-        FTabella = FDs->TabellaAggiornamento;
+        // Worked out apart and taken only whole: the INSERT's text stays while they stay the same.
+        QString tabella = FDs->TabellaAggiornamento;
         TStringList origini;
         QString prima;
         TXDatabase *db = FDs->FDataSet->SQLConnection();
@@ -1453,13 +1461,13 @@ private:
             prima = r.PrimaTabella;
         } catch (const EXError &) {
         }
-        if (FTabella.isEmpty())
-            FTabella = prima;
+        if (tabella.isEmpty())
+            tabella = prima;
         if (FDs->OnGetTableName)
-            FDs->OnGetTableName(FDs, FTabella);
-        if (FTabella.isEmpty())
+            FDs->OnGetTableName(FDs, tabella);
+        if (tabella.isEmpty())
             throw EDatabaseError(NomeDs(FDs) + QStringLiteral("Unable to resolve the table to update"));
-        const QString tabellaNorm = db ? db->NormalizzaNomeTabella(FTabella) : FTabella;
+        const QString tabellaNorm = db ? db->NormalizzaNomeTabella(tabella) : tabella;
         bool stella = false;
         for (int i = 0; i < origini.Count(); ++i)
             if (origini.Names(i).startsWith(QLatin1Char('*')) &&
@@ -1467,7 +1475,7 @@ private:
                 stella = true;
         if (origini.Count() == 0)
             stella = true;
-        FColonne.clear();
+        QStringList colonne;
         for (const TFieldDef &d : FDs->FieldDefs) {
             QString colonna;
             const QString origine = origini.Values(d.Name);
@@ -1480,10 +1488,21 @@ private:
             }
             if (d.ReadOnly || d.Hidden)
                 colonna.clear();
-            FColonne << colonna;
+            colonne << colonna;
+        }
+        if (tabella != FTabella || colonne != FColonne) {
+            FTabella = tabella;
+            FColonne = colonne;
+            ++FGenerazioneColonne;
         }
         if (!FDs->OnGetTableName) {
-            FNote = {base, tipo, FDs->FieldDefs, FDs->TabellaAggiornamento, FDs->CommandText()};
+            FNote.Db = base;
+            FNote.Tipo = tipo;
+            FNote.Tabella = FDs->TabellaAggiornamento;
+            FNote.Testo = FDs->CommandText();
+            FNote.Defs.clear();
+            for (const TFieldDef &d : FDs->FieldDefs)
+                FNote.Defs.push_back({d.Name, d.ReadOnly, d.Hidden});
             FColonneNote = true;
         }
     }
@@ -1496,7 +1515,11 @@ private:
     struct TNote {
         QPointer<TXDatabase> Db;
         TTipoDataBase Tipo = tdbSconosciuto;
-        TFieldDefs Defs;
+        struct TDef {
+            QString Nome;
+            bool ReadOnly, Hidden;
+        };
+        std::vector<TDef> Defs;
         QString Tabella, Testo;
     };
     TNote FNote;
