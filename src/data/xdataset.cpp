@@ -1356,7 +1356,7 @@ private:
                 case QMetaType::LongLong: r = sqlite3_bind_int64(st, i + 1, legato.toLongLong()); break;
                 default: {
                     const QString *t = static_cast<const QString *>(legato.constData());
-                    r = sqlite3_bind_text16(st, i + 1, t->utf16(), int(t->size() * sizeof(QChar)), SQLITE_STATIC);
+                    r = sqlite3_bind_text16(st, i + 1, t->constData(), int(t->size() * sizeof(QChar)), SQLITE_STATIC);
                 }
                 }
             }
