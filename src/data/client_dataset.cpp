@@ -1316,25 +1316,40 @@ void TXCustomClientDataSet::SetProvider(TXProvider *p)
 TDelta TXCustomClientDataSet::CostruisciDelta() const
 {
     TDelta d;
-    for (int i = 0; i < FStore->Defs.Count(); ++i) {
+    const int nDefs = FStore->Defs.Count();
+    // Each column's field, the first one bound to it as FieldByNumber answers, found in one pass:
+    // a table saved row by row builds a delta at every post.
+    QVarLengthArray<TField *, 64> campi(nDefs);
+    std::fill(campi.begin(), campi.end(), nullptr);
+    for (TField *f : Fields())
+        if (f->FieldNo() >= 0 && f->FieldNo() < nDefs && !campi[f->FieldNo()])
+            campi[f->FieldNo()] = f;
+    d.Campi.reserve(nDefs);
+    for (int i = 0; i < nDefs; ++i) {
         const TFieldDef &def = FStore->Defs[i];
         TDeltaCampo c;
         c.Nome = def.Name;
         c.Tipo = def.DataType;
         c.Flags = def.ProviderFlags;
-        if (TField *f = FieldByNumber(i)) {
+        if (TField *f = campi[i]) {
             // The field's own flags, with the key the reader found on the table.
             c.Flags = f->ProviderFlags() | (def.ProviderFlags & pfInKey);
             c.Origine = f->Origin();
         }
         d.Campi << c;
     }
+    // The changed rows are counted as they change: the search stops at the last one, from the end,
+    // where the rows just added are (a table saved row by row has one among all it holds).
     std::vector<int> righe;
-    for (size_t i = 0; i < FStore->Righe.size(); ++i) {
+    int daTrovare = FStore->Modifiche;
+    for (size_t i = FStore->Righe.size(); i-- > 0 && daTrovare > 0;) {
         const TRec &r = FStore->Righe[i];
-        if (!r.Libero && r.Stato != usUnmodified)
+        if (!r.Libero && r.Stato != usUnmodified) {
             righe.push_back(static_cast<int>(i));
+            --daTrovare;
+        }
     }
+    std::reverse(righe.begin(), righe.end());
     std::sort(righe.begin(), righe.end(),
               [&](int a, int b) { return FStore->Righe[a].Sequenza < FStore->Righe[b].Sequenza; });
     for (int i : righe) {

@@ -7,6 +7,7 @@
 #include "data/sql_testo.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 namespace {
 const QChar CR(u'\r');
@@ -324,8 +325,15 @@ QVariant TXTable::ValoreIniziale(const TFieldDef &def, TField *campo)
 void TXTable::InternalInsert(bool append)
 {
     TXDataSet::InternalInsert(append);
-    for (int i = 0; i < FieldDefs.Count(); ++i)
-        SetEditValue(i, ValoreIniziale(FieldDefs[i], FieldByNumber(i)));
+    // Each column's field (the first bound to it, as FieldByNumber answers) found in one pass.
+    const int n = FieldDefs.Count();
+    QVarLengthArray<TField *, 64> campi(n);
+    std::fill(campi.begin(), campi.end(), nullptr);
+    for (TField *f : Fields())
+        if (f->FieldNo() >= 0 && f->FieldNo() < n && !campi[f->FieldNo()])
+            campi[f->FieldNo()] = f;
+    for (int i = 0; i < n; ++i)
+        SetEditValue(i, ValoreIniziale(FieldDefs[i], campi[i]));
 }
 
 void TXTable::DoOnNewRecord()

@@ -11,11 +11,13 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QVarLengthArray>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -520,6 +522,33 @@ bool NulloPerDriver(const QVariant &v)
     case QMetaType::QString: return static_cast<const QString *>(v.constData())->isNull();
     case QMetaType::QByteArray: return static_cast<const QByteArray *>(v.constData())->isNull();
     default: return false;
+    }
+}
+
+// The kinds the driver binds as they are (an integer, a double, a text); it turns any other into text.
+bool LegabileSulMotore(int tipo)
+{
+    return tipo == QMetaType::Int || tipo == QMetaType::Bool || tipo == QMetaType::Double || tipo == QMetaType::UInt ||
+           tipo == QMetaType::LongLong || tipo == QMetaType::QString;
+}
+
+// Whether two values, each null as the driver binds it or of a kind it binds as it is, bind the same:
+// same kind and value (a double to the bit, so that -0.0 and 0.0 stay apart).
+bool StessoLegame(const QVariant &a, const QVariant &b)
+{
+    const bool na = NulloPerDriver(a), nb = NulloPerDriver(b);
+    if (na || nb)
+        return na && nb;
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::Double: {
+        const double x = *static_cast<const double *>(a.constData()), y = *static_cast<const double *>(b.constData());
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case QMetaType::QString:
+        return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+    default: return a.toLongLong() == b.toLongLong();
     }
 }
 }  // namespace
@@ -1169,19 +1198,17 @@ public:
             where = QStringLiteral(" WHERE ") + parti.join(QStringLiteral(" AND "));
         };
         if (riga.Tipo == ukInsert) {
-            QStringList colonne, segni;
+            QVarLengthArray<int, 64> usate;
+            valori.reserve(delta.Campi.size());
             for (int i = 0; i < delta.Campi.size(); ++i) {
                 const TDeltaCampo &c = delta.Campi[i];
-                if (nomeColonna(i).isEmpty() || !c.Flags.testFlag(pfInUpdate) || riga.Nuovi[i].isNull())
+                if (i >= FColonne.size() || FColonne[i].isEmpty() || !c.Flags.testFlag(pfInUpdate) ||
+                    riga.Nuovi[i].isNull())
                     continue;
-                colonne << nomeColonna(i);
-                segni << QStringLiteral("?");
+                usate << i;
                 valori << ValorePerServer(riga.Nuovi[i], c.Tipo, sqlite, c.Nome);
             }
-            sql = QStringLiteral("INSERT INTO ") + FTabella + QStringLiteral(" (") + colonne.join(QStringLiteral(", ")) +
-                  QStringLiteral(") VALUES (") + segni.join(QStringLiteral(", ")) + QLatin1Char(')');
-            if (colonne.isEmpty())
-                sql = QStringLiteral("INSERT INTO ") + FTabella + QStringLiteral(" DEFAULT VALUES");
+            sql = TestoInserimento(usate);
         } else if (riga.Tipo == ukModify) {
             QStringList assegnazioni;
             for (int i = 0; i < delta.Campi.size(); ++i) {
@@ -1203,8 +1230,21 @@ public:
             sql = QStringLiteral("DELETE FROM ") + FTabella + where;
         }
         FUltimoSQL = sql;
+        if (sqlite) {
+            TMantenuta &m = Mantenuta(db, sql);
+            int cambiate = 0;
+            if (EseguiSulMotore(m, valori, cambiate)) {
+                if (cambiate == 0)
+                    throw EConflittoRecord(riga.Tipo == ukDelete ? EConflittoRecord::MessaggioEliminato
+                                                                 : EConflittoRecord::MessaggioModificato,
+                                           riga.Tipo);
+                return;
+            }
+            // The driver binds every place anew.
+            m.Legati.clear();
+        }
         QSqlQuery propria;
-        QSqlQuery &q = sqlite ? Mantenuta(db, sql) : propria;
+        QSqlQuery &q = sqlite ? FMantenute.front().Query : propria;
         if (!sqlite) {
             propria = QSqlQuery(db->Connessione());
             if (!q.prepare(sql))
@@ -1274,12 +1314,72 @@ private:
     struct TMantenuta {
         QString Sql;
         QSqlQuery Query;
+        // What the engine holds bound, as the last run on the engine left it (empty: nothing known,
+        // the driver ran it since): a text is bound in place, kept here until bound again.
+        QVector<QVariant> Legati;
     };
+
+    // Runs a kept statement on the engine, bound as the driver binds: a save repeats one text row
+    // after row, and most of its values are those of the row before, which stay bound. False when
+    // the driver must run it: a value the driver would turn into text, or a failure, whose message
+    // the driver's run gives as it always did (a statement that failed wrote nothing).
+    static bool EseguiSulMotore(TMantenuta &m, const QVariantList &valori, int &cambiate)
+    {
+        sqlite3_stmt *st = IstruzioneSQLite(m.Query);
+        if (!st || sqlite3_bind_parameter_count(st) != valori.size() || sqlite3_stmt_busy(st))
+            return false;
+        for (const QVariant &v : valori)
+            if (!NulloPerDriver(v) && !LegabileSulMotore(v.typeId()))
+                return false;
+        if (sqlite3_reset(st) != SQLITE_OK) {
+            m.Legati.clear();
+            return false;
+        }
+        const bool noti = m.Legati.size() == valori.size();
+        if (!noti)
+            m.Legati = QVector<QVariant>(valori.size());
+        for (int i = 0; i < valori.size(); ++i) {
+            const QVariant &v = valori[i];
+            QVariant &legato = m.Legati[i];
+            if (noti && StessoLegame(v, legato))
+                continue;
+            legato = v;
+            int r;
+            if (NulloPerDriver(legato)) {
+                r = sqlite3_bind_null(st, i + 1);
+            } else {
+                switch (legato.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::Bool: r = sqlite3_bind_int(st, i + 1, legato.toInt()); break;
+                case QMetaType::Double: r = sqlite3_bind_double(st, i + 1, legato.toDouble()); break;
+                case QMetaType::UInt:
+                case QMetaType::LongLong: r = sqlite3_bind_int64(st, i + 1, legato.toLongLong()); break;
+                default: {
+                    const QString *t = static_cast<const QString *>(legato.constData());
+                    r = sqlite3_bind_text16(st, i + 1, t->constData(), int(t->size() * sizeof(QChar)), SQLITE_STATIC);
+                }
+                }
+            }
+            if (r != SQLITE_OK) {
+                m.Legati.clear();
+                return false;
+            }
+        }
+        const int esito = sqlite3_step(st);
+        if (esito != SQLITE_DONE) {
+            sqlite3_reset(st);
+            m.Legati.clear();
+            return false;
+        }
+        cambiate = sqlite3_changes(sqlite3_db_handle(st));
+        sqlite3_reset(st);
+        return true;
+    }
     // On the embedded engine the statements of a table's saves are kept, latest first: saving row by
     // row repeats a few texts, and preparing one costs more than running it.
     std::vector<TMantenuta> FMantenute;
 
-    QSqlQuery &Mantenuta(TXDatabase *db, const QString &sql)
+    TMantenuta &Mantenuta(TXDatabase *db, const QString &sql)
     {
         constexpr size_t MaxMantenute = 4;
         sqlite3 *h = HandleSQLite(db->Connessione());
@@ -1296,7 +1396,7 @@ private:
                                                 return !st || sqlite3_db_handle(st) != h;
                                             }),
                              FMantenute.end());
-            TMantenuta nuova{sql, QSqlQuery(db->Connessione())};
+            TMantenuta nuova{sql, QSqlQuery(db->Connessione()), {}};
             if (!nuova.Query.prepare(sql))
                 throw EDatabaseError(
                     db->MessaggioErrore(QStringLiteral("il salvataggio delle modifiche"), nuova.Query.lastError()));
@@ -1306,13 +1406,53 @@ private:
         } else if (it != FMantenute.begin()) {
             std::rotate(FMantenute.begin(), it, it + 1);
         }
-        return FMantenute.front().Query;
+        return FMantenute.front();
+    }
+
+    // The INSERT of the columns given, the same text as long as they and the table's columns stay:
+    // a table saved row by row writes the same columns at every row.
+    QString TestoInserimento(const QVarLengthArray<int, 64> &usate)
+    {
+        if (FInserimento.Generazione == FGenerazioneColonne && qsizetype(FInserimento.Colonne.size()) == usate.size() &&
+            std::equal(usate.begin(), usate.end(), FInserimento.Colonne.begin()))
+            return FInserimento.Sql;
+        QStringList colonne, segni;
+        for (int i : usate) {
+            colonne << FColonne[i];
+            segni << QStringLiteral("?");
+        }
+        QString sql = QStringLiteral("INSERT INTO ") + FTabella + QStringLiteral(" (") + colonne.join(QStringLiteral(", ")) +
+                      QStringLiteral(") VALUES (") + segni.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (colonne.isEmpty())
+            sql = QStringLiteral("INSERT INTO ") + FTabella + QStringLiteral(" DEFAULT VALUES");
+        FInserimento = {FGenerazioneColonne, std::vector<int>(usate.begin(), usate.end()), sql};
+        return sql;
     }
 
     // The table written to, and for each field its column there (empty: not written).
     void PreparaColonne()
     {
-        FTabella = FDs->TabellaAggiornamento;
+        TXDatabase *base = FDs->FDataSet->SQLConnection();
+        // The same text, table and definitions as at the last save, and no handler to ask: the same
+        // answer.
+        const TTipoDataBase tipo = base ? base->TipoDataBase() : tdbSconosciuto;
+        const auto stesseDefinizioni = [&] {
+            if (FNote.Defs.size() != size_t(FDs->FieldDefs.Count()))
+                return false;
+            size_t i = 0;
+            for (const TFieldDef &d : FDs->FieldDefs) {
+                const TNote::TDef &n = FNote.Defs[i++];
+                if (n.ReadOnly != d.ReadOnly || n.Hidden != d.Hidden || n.Nome != d.Name)
+                    return false;
+            }
+            return true;
+        };
+        if (FColonneNote && !FDs->OnGetTableName && FNote.Db == base && FNote.Tipo == tipo &&
+            FNote.Tabella == FDs->TabellaAggiornamento && FNote.Testo == FDs->CommandText() && stesseDefinizioni())
+            return;
+        FColonneNote = false;
+        // Worked out apart and taken only whole: the INSERT's text stays while they stay the same.
+        QString tabella = FDs->TabellaAggiornamento;
         TStringList origini;
         QString prima;
         TXDatabase *db = FDs->FDataSet->SQLConnection();
@@ -1321,13 +1461,13 @@ private:
             prima = r.PrimaTabella;
         } catch (const EXError &) {
         }
-        if (FTabella.isEmpty())
-            FTabella = prima;
+        if (tabella.isEmpty())
+            tabella = prima;
         if (FDs->OnGetTableName)
-            FDs->OnGetTableName(FDs, FTabella);
-        if (FTabella.isEmpty())
+            FDs->OnGetTableName(FDs, tabella);
+        if (tabella.isEmpty())
             throw EDatabaseError(NomeDs(FDs) + QStringLiteral("Unable to resolve the table to update"));
-        const QString tabellaNorm = db ? db->NormalizzaNomeTabella(FTabella) : FTabella;
+        const QString tabellaNorm = db ? db->NormalizzaNomeTabella(tabella) : tabella;
         bool stella = false;
         for (int i = 0; i < origini.Count(); ++i)
             if (origini.Names(i).startsWith(QLatin1Char('*')) &&
@@ -1335,7 +1475,7 @@ private:
                 stella = true;
         if (origini.Count() == 0)
             stella = true;
-        FColonne.clear();
+        QStringList colonne;
         for (const TFieldDef &d : FDs->FieldDefs) {
             QString colonna;
             const QString origine = origini.Values(d.Name);
@@ -1348,7 +1488,22 @@ private:
             }
             if (d.ReadOnly || d.Hidden)
                 colonna.clear();
-            FColonne << colonna;
+            colonne << colonna;
+        }
+        if (tabella != FTabella || colonne != FColonne) {
+            FTabella = tabella;
+            FColonne = colonne;
+            ++FGenerazioneColonne;
+        }
+        if (!FDs->OnGetTableName) {
+            FNote.Db = base;
+            FNote.Tipo = tipo;
+            FNote.Tabella = FDs->TabellaAggiornamento;
+            FNote.Testo = FDs->CommandText();
+            FNote.Defs.clear();
+            for (const TFieldDef &d : FDs->FieldDefs)
+                FNote.Defs.push_back({d.Name, d.ReadOnly, d.Hidden});
+            FColonneNote = true;
         }
     }
 
@@ -1356,6 +1511,26 @@ private:
     bool FPropria = false;
     QString FTabella;
     QStringList FColonne;
+    // What the columns were last worked out from.
+    struct TNote {
+        QPointer<TXDatabase> Db;
+        TTipoDataBase Tipo = tdbSconosciuto;
+        struct TDef {
+            QString Nome;
+            bool ReadOnly, Hidden;
+        };
+        std::vector<TDef> Defs;
+        QString Tabella, Testo;
+    };
+    TNote FNote;
+    bool FColonneNote = false;
+    quint64 FGenerazioneColonne = 1;  // changes whenever the table and columns are worked out anew
+    struct TInserimento {
+        quint64 Generazione = 0;
+        std::vector<int> Colonne;
+        QString Sql;
+    };
+    TInserimento FInserimento;
 };
 
 // ---------------------------------------------------------------- the master link

@@ -799,3 +799,60 @@ TEST(ClientDataSet, DataSourceAutoEditEAggiornamentoDalControllo)
     EXPECT_EQ(controllo.Aggiornamenti, 1);
     EXPECT_EQ(ds->FieldByName(QStringLiteral("Nome"))->AsString(), QStringLiteral("Scritto dal controllo"));
 }
+
+TEST(ClientDataSet, AggiornamentiNellOrdineDelleUltimeModifiche)
+{
+    // The changed rows, wherever they are among the stored ones, go to the provider in the order of
+    // their last change; a row added and deleted again goes nowhere.
+    class Fornitore : public TXProvider {
+    public:
+        QStringList Applicate;
+        void LeggiDati(TFieldDefs &defs, const std::function<void(const QVariant *)> &riga) override
+        {
+            defs.Clear();
+            defs.Add(QStringLiteral("Id"), ftInteger).ProviderFlags |= pfInKey;
+            defs.Add(QStringLiteral("Nome"), ftWideString, 10);
+            for (int i = 1; i <= 5; ++i) {
+                const QVariant v[] = {i, QStringLiteral("N%1").arg(i)};
+                riga(v);
+            }
+        }
+        void ApplicaRiga(const TDelta &, const TDeltaRiga &r) override
+        {
+            const char *tipo = r.Tipo == ukInsert ? "I" : (r.Tipo == ukDelete ? "D" : "M");
+            Applicate << QString::fromLatin1(tipo) + r.Nuovi[0].toString() + QLatin1Char('=') + r.Nuovi[1].toString();
+        }
+    } fornitore;
+    TXCustomClientDataSet ds;
+    ds.SetProvider(&fornitore);
+    ds.Open();
+    const auto vai = [&](int id) { ASSERT_TRUE(ds.Locate(QStringLiteral("Id"), id, {})); };
+    const auto nome = [&](const char *n) { ds.FieldByName(QStringLiteral("Nome"))->SetAsString(QString::fromLatin1(n)); };
+    vai(2);
+    ds.Edit();
+    nome("a");
+    ds.Post();
+    for (int id : {6, 7}) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("Id"))->SetAsInteger(id);
+        nome("nuovo");
+        ds.Post();
+    }
+    vai(4);
+    ds.Delete();
+    vai(7);
+    ds.Delete();
+    vai(1);
+    ds.Edit();
+    nome("b");
+    ds.Post();
+    vai(2);
+    ds.Edit();
+    nome("c");
+    ds.Post();
+    EXPECT_EQ(ds.ChangeCount(), 4);
+    EXPECT_EQ(ds.ApplyUpdates(0), 0);
+    EXPECT_EQ(fornitore.Applicate, QStringList({QStringLiteral("I6=nuovo"), QStringLiteral("D4=N4"),
+                                                QStringLiteral("M1=b"), QStringLiteral("M2=c")}));
+    EXPECT_EQ(ds.ChangeCount(), 0);
+}

@@ -270,6 +270,87 @@ TEST_F(TabellaProva, PostApplicatoSubitoERiletturaDellaVersione)
     EXPECT_EQ(t->FieldByName(QStringLiteral("ZEVRowVersion"))->AsInteger(), 3);
 }
 
+TEST_F(TabellaProva, RigheSalvateUnaAUnaConValoriRipetutiCambiatiEAssenti)
+{
+    // Each row is written with its own values, whether they repeat the row before's or change, and a
+    // save goes back to its statement after others.
+    auto t = Articoli();
+    t->Open();
+    struct Riga {
+        const char *Id, *Ds;
+        double Prezzo;
+        const char *Note;
+    };
+    const Riga righe[] = {{"B1", "Vite", 1.5, "x"}, {"B2", "Vite", 1.5, ""}, {"B3", "Vite", 2.25, "x"},
+                          {"B4", "Dado", 2.25, "y"}, {"B5", "Dado", 0, "y"},     {"B6", "Vite", 1.5, "x"}};
+    for (const Riga &r : righe) {
+        t->Append();
+        t->FieldByName(QStringLiteral("IdArticolo"))->SetAsString(QString::fromLatin1(r.Id));
+        t->FieldByName(QStringLiteral("Descrizione"))->SetAsString(QString::fromLatin1(r.Ds));
+        t->FieldByName(QStringLiteral("Prezzo"))->SetAsFloat(r.Prezzo);
+        t->FieldByName(QStringLiteral("Note"))->SetAsString(QString::fromLatin1(r.Note));
+        t->Post();
+    }
+    const auto letta = [&](const char *id) {
+        return db
+            .ValoreSQL(QStringLiteral("SELECT Descrizione || '|' || Prezzo || '|' || typeof(Prezzo) || '|' || "
+                                      "IFNULL(Note, '-') FROM Articoli WHERE IdArticolo = '%1'")
+                           .arg(QString::fromLatin1(id)))
+            .toString();
+    };
+    EXPECT_EQ(letta("B1"), QStringLiteral("Vite|1.5|real|x"));
+    EXPECT_EQ(letta("B2"), QStringLiteral("Vite|1.5|real|"));  // an empty text, not a null
+    EXPECT_EQ(letta("B3"), QStringLiteral("Vite|2.25|real|x"));
+    EXPECT_EQ(letta("B4"), QStringLiteral("Dado|2.25|real|y"));
+    EXPECT_EQ(letta("B5"), QStringLiteral("Dado|0.0|real|y"));
+    EXPECT_EQ(letta("B6"), QStringLiteral("Vite|1.5|real|x"));
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(DISTINCT Numero) FROM Articoli WHERE IdArticolo LIKE 'B%'")).toInt(), 6);
+
+    // Changes and deletions found by their keys, one after the other.
+    for (const char *id : {"B2", "B3"}) {
+        ASSERT_TRUE(t->Locate(QStringLiteral("IdArticolo"), QString::fromLatin1(id), {}));
+        t->Edit();
+        t->FieldByName(QStringLiteral("Note"))->SetAsString(QStringLiteral("z"));
+        t->Post();
+    }
+    for (const char *id : {"B4", "B5"}) {
+        ASSERT_TRUE(t->Locate(QStringLiteral("IdArticolo"), QString::fromLatin1(id), {}));
+        t->Delete();
+    }
+    t->Append();
+    t->FieldByName(QStringLiteral("IdArticolo"))->SetAsString(QStringLiteral("B7"));
+    t->FieldByName(QStringLiteral("Descrizione"))->SetAsString(QStringLiteral("Dado"));
+    t->FieldByName(QStringLiteral("Prezzo"))->SetAsFloat(1.5);
+    t->Post();
+    EXPECT_EQ(letta("B2"), QStringLiteral("Vite|1.5|real|z"));
+    EXPECT_EQ(letta("B3"), QStringLiteral("Vite|2.25|real|z"));
+    EXPECT_EQ(letta("B1"), QStringLiteral("Vite|1.5|real|x"));
+    EXPECT_EQ(letta("B7"), QStringLiteral("Dado|1.5|real|"));
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE IdArticolo IN ('B4', 'B5')")).toInt(), 0);
+    EXPECT_EQ(t->ChangeCount(), 0);
+}
+
+TEST_F(TabellaProva, ColonnaAggiuntaTraDueApertureScrittaDalSalvataggio)
+{
+    // The columns a save writes are worked out again when the table comes back with others.
+    auto t = Articoli();
+    t->Open();
+    t->Append();
+    t->FieldByName(QStringLiteral("IdArticolo"))->SetAsString(QStringLiteral("C1"));
+    t->FieldByName(QStringLiteral("Descrizione"))->SetAsString(QStringLiteral("Vite"));
+    t->Post();
+    t->Close();
+    db.ExecuteDirect(QStringLiteral("ALTER TABLE Articoli ADD COLUMN Extra VARCHAR(10)"));
+    t->Open();
+    t->Append();
+    t->FieldByName(QStringLiteral("IdArticolo"))->SetAsString(QStringLiteral("C2"));
+    t->FieldByName(QStringLiteral("Descrizione"))->SetAsString(QStringLiteral("Vite"));
+    t->FieldByName(QStringLiteral("Extra"))->SetAsString(QStringLiteral("e"));
+    t->Post();
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT Extra FROM Articoli WHERE IdArticolo = 'C2'")).toString(),
+              QStringLiteral("e"));
+}
+
 TEST_F(TabellaProva, ChiaveDuplicataLasciaIlRecordInModifica)
 {
     auto t = Articoli();
