@@ -421,10 +421,10 @@ TEST_F(UltimeVenditeGui, DescrizioniComeLeTrovaLaChiaveDegliArticoli)
             auto d = std::unique_ptr<TFwlra0051f_002>(CreaDialogo<TFwlra0051f_002>(&Host));
             d->InitForm(QStringLiteral("C8"), QStringLiteral("Codici"), 0, ordine);
             const QStringList l = lette(d->spUltimiMov);
-            EXPECT_EQ(l, attese(d->spUltimiMov));
+            EXPECT_EQ(l.join(QLatin1Char(' ')).toStdString(), attese(d->spUltimiMov).join(QLatin1Char(' ')).toStdString());
             // Four codes no article has.
-            EXPECT_EQ(l.filter(QStringLiteral("=")).size(), c.trovate) << l.join(QLatin1Char(' ')).toStdString();
-            EXPECT_EQ(l.size(), c.trovate + 4) << l.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(l.filter(QStringLiteral("=")).size(), c.trovate);
+            EXPECT_EQ(l.size(), c.trovate + 4);
         }
     }
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();

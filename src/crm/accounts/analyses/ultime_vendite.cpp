@@ -120,6 +120,8 @@ bool LeggiArticoliInOrdine(TXDatabase &db, const std::vector<QStringView> &codic
         q.Esegui();
         size_t i = 0;
         int saltati = 0;
+        // Descriptions that repeat from one article to the next (empty ones most of all) share one text.
+        QString uno, due;
         while (i < ordinati.size() && q.Prossima()) {
             const QByteArrayView chiave = q.TestoUtf8(0);
             if (chiave.contains('\0'))
@@ -130,7 +132,9 @@ bool LeggiArticoliInOrdine(TXDatabase &db, const std::vector<QStringView> &codic
             if (i == ordinati.size())
                 break;
             if (confronta(ordinati[i], chiave) == 0) {
-                const QPair<QString, QString> descrizioni{q.Testo(1), q.Testo(2)};
+                q.Testo(1, uno);
+                q.Testo(2, due);
+                const QPair<QString, QString> descrizioni{uno, due};
                 do
                     articoli.insert(ordinati[i].toString(), descrizioni);
                 while (++i < ordinati.size() && confronta(ordinati[i], chiave) == 0);
@@ -455,7 +459,13 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
         if (!FCampi.Prezzo)
             return;
     }
-    const auto reale = [](TField *f) { return f && !f->IsNull() ? std::optional<double>(f->AsFloat()) : std::nullopt; };
+    // A null reads as 0: only a 0 asks whether it was one.
+    const auto reale = [](TField *f) -> std::optional<double> {
+        if (!f)
+            return std::nullopt;
+        const double v = f->AsFloat();
+        return v != 0 || !f->IsNull() ? std::optional<double>(v) : std::nullopt;
+    };
     int decPrezzo = FCampi.DecPrezzoDitta;
     int decValore = FCampi.DecValoreDitta;
     QString appoggioDivisa, appoggioCodice;
