@@ -22,8 +22,9 @@ public:
     // A statement of positional parameters ('?') prepared once and run as often as needed: Lega
     // binds a value (from 0), Esegui runs it with the values bound, Prossima reads its rows; the
     // values stay bound until bound again; a statement without columns (an INSERT) is run by Esegui
-    // alone, on every server. Binding while a run is being read ends that run: no row until the next
-    // Esegui. Raises EDatabaseError when the server refuses it.
+    // alone, on every server. On the embedded engine, binding while a run is being read ends that run
+    // (the engine takes no value otherwise): no row until the next Esegui. Raises EDatabaseError when
+    // the server refuses it.
     struct TPreparata {};
     TXLetturaRighe(TXDatabase &db, const QString &sql, TPreparata);
     ~TXLetturaRighe();
