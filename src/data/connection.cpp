@@ -132,6 +132,21 @@ sqlite3 *HandleSQLite(const QSqlDatabase &db)
     return nullptr;
 }
 
+QString CollazioneColonnaSQLite(const QSqlDatabase &db, const QString &tabella, const QString &colonna)
+{
+    sqlite3 *h = HandleSQLite(db);
+    if (!h)
+        return {};
+    const char *collazione = nullptr;
+    // No schema named: the temporary one first, then the main one and the attached ones, as a
+    // statement's unqualified name is looked for.
+    if (sqlite3_table_column_metadata(h, nullptr, tabella.toUtf8().constData(), colonna.toUtf8().constData(),
+                                      nullptr, &collazione, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !collazione)
+        return {};
+    return QString::fromUtf8(collazione);
+}
+
 namespace {
 
 // The statements of a connection stepped and not yet run to their end or reset, and whether it is

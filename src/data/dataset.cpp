@@ -901,6 +901,13 @@ void TDataSet::NormalizzaValore(TField *, QVariant &) {}
 
 void TDataSet::ScriviCampo(TField *campo, const QVariant &valore)
 {
+    // A value of the calculation in progress for one of its fields, read at every move and
+    // painting: nothing below but the store applies to it.
+    if (FState == dsCalcFields && campo->FIndiceCalcolato >= 0 && (campo->Calculated() || campo->Lookup()) &&
+        !campo->OnValidate) {
+        CalcolatiAttivi()[campo->FIndiceCalcolato] = valore;
+        return;
+    }
     if (!campo->Calculated() && !campo->Lookup()) {
         if (FState != dsEdit && FState != dsInsert && FState != dsSetKey && FState != dsFilter)
             throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));

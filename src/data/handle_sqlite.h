@@ -6,6 +6,13 @@ struct sqlite3;
 // The open connection's SQLite handle; null for a closed connection or another driver.
 sqlite3 *HandleSQLite(const QSqlDatabase &db);
 
+class QString;
+
+// The collating sequence a table's column declares ("BINARY" where it names none), as the engine
+// compares that column's values; empty for a closed connection, another driver, a view or a name
+// the database lacks. The table is found as an unqualified name in a statement finds it.
+QString CollazioneColonnaSQLite(const QSqlDatabase &db, const QString &tabella, const QString &colonna);
+
 class TXDatabase;
 struct sqlite3_stmt;
 

@@ -70,6 +70,7 @@ void TXLetturaRighe::Lega(int posizione, const QString &valore)
     }
     if (!FIstruzione)
         return;
+    FineLettura();
     // A null text is bound as NULL, as the driver binds it.
     const int esito = valore.isNull() ? sqlite3_bind_null(FIstruzione, posizione + 1)
                                       : sqlite3_bind_text16(FIstruzione, posizione + 1, valore.utf16(),
@@ -84,8 +85,20 @@ void TXLetturaRighe::Lega(int posizione, qint64 valore)
         FQuery->bindValue(posizione, valore);
         return;
     }
-    if (FIstruzione && sqlite3_bind_int64(FIstruzione, posizione + 1, valore) != SQLITE_OK)
+    if (!FIstruzione)
+        return;
+    FineLettura();
+    if (sqlite3_bind_int64(FIstruzione, posizione + 1, valore) != SQLITE_OK)
         Errore(FDb, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(FIstruzione))));
+}
+
+void TXLetturaRighe::FineLettura()
+{
+    // The engine takes no value for a statement stepped and not reset.
+    if (sqlite3_stmt_busy(FIstruzione)) {
+        sqlite3_reset(FIstruzione);
+        FFinita = true;
+    }
 }
 
 void TXLetturaRighe::Esegui()
@@ -175,6 +188,18 @@ void TXLetturaRighe::Testo(int colonna, QString &valore) const
             return;
     }
     valore = QString::fromUtf8(t, n);
+}
+
+QByteArrayView TXLetturaRighe::TestoUtf8(int colonna) const
+{
+    if (FQuery) {
+        FUtf8 = FQuery->value(colonna).toString().toUtf8();
+        return FUtf8;
+    }
+    if (!FIstruzione)
+        return {};
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(FIstruzione, colonna));
+    return t ? QByteArrayView(t, sqlite3_column_bytes(FIstruzione, colonna)) : QByteArrayView();
 }
 
 qint64 TXLetturaRighe::Intero(int colonna) const

@@ -4,6 +4,8 @@
 // through a variant per column. For work that walks a large result once (a run reading what it
 // needs before writing) where a dataset would hold every row and field.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -20,7 +22,9 @@ public:
     // A statement of positional parameters ('?') prepared once and run as often as needed: Lega
     // binds a value (from 0), Esegui runs it with the values bound, Prossima reads its rows; the
     // values stay bound until bound again; a statement without columns (an INSERT) is run by Esegui
-    // alone, on every server. Raises EDatabaseError when the server refuses it.
+    // alone, on every server. On the embedded engine, binding while a run is being read ends that run
+    // (the engine takes no value otherwise): no row until the next Esegui. Raises EDatabaseError when
+    // the server refuses it.
     struct TPreparata {};
     TXLetturaRighe(TXDatabase &db, const QString &sql, TPreparata);
     ~TXLetturaRighe();
@@ -37,6 +41,9 @@ public:
     // The same text into `valore`, which is left as it stands (its buffer still shared) when it
     // already holds it: for the columns that repeat row after row, read without a copy per row.
     void Testo(int colonna, QString &valore) const;
+    // The same text in UTF-8 as the embedded engine holds it, without a conversion: valid until the
+    // next row or call. For comparing the engine's own keys byte by byte, as it compares them.
+    QByteArrayView TestoUtf8(int colonna) const;
     qint64 Intero(int colonna) const;
     double Reale(int colonna) const;
     bool Nullo(int colonna) const;
@@ -46,9 +53,12 @@ public:
 private:
     // Ends a run of the kept statement after its last step: reset, finished, a failure raised.
     void FineEsecuzione(int esito);
+    // Ends a run not read to its end, before a value is bound.
+    void FineLettura();
     TXDatabase &FDb;
     sqlite3_stmt *FIstruzione = nullptr;
     bool FPreparata = false;  // kept past its last row, for the next run
     bool FFinita = false;     // the run read to its end: no row until the next
     std::unique_ptr<QSqlQuery> FQuery;  // the other servers
+    mutable QByteArray FUtf8;           // TestoUtf8 of the other servers
 };

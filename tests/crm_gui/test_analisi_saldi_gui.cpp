@@ -18,6 +18,7 @@
 #include "context/tipi_documento.h"
 #include "data/campi.h"
 #include "data/formati.h"
+#include "data/lettura_righe.h"
 #include "data/query.h"
 #include "data/utente_corrente.h"
 #include "registries/dmib_bas.h"
@@ -344,6 +345,89 @@ TEST_F(UltimeVenditeGui, DescrizioniDiCodiciInMaiuscoloEConSegni)
                      ds->FieldByName(QStringLiteral("_DsProdotto1"))->AsString();
     EXPECT_EQ(letti, (QStringList{QStringLiteral("a1=Uno bis"), QStringLiteral("B'2=Con apice"),
                                   QStringLiteral("q\"1\\X=Con virgolette")}));
+}
+
+// Each row's descriptions are those the engine's own comparison of the articles' key finds for its
+// code, asked code by code: rows by article or by date, codes in another case, runs of articles no
+// row names between them, codes no article has, on a key without case and on a binary one, and a
+// code of other characters among them.
+TEST_F(UltimeVenditeGui, DescrizioniComeLeTrovaLaChiaveDegliArticoli)
+{
+    RegistraProceduraUltimiMovSQLite();
+    // 300 articles K0000..K0299; the rows name every twentieth, a run of ten in a row, one in small
+    // letters, and four codes outside.
+    Ditta.Esegui(QStringLiteral(
+        "CREATE TEMP TABLE n AS WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < 300) "
+        "SELECT i FROM c;"
+        "INSERT INTO Articoli (IdProdotto, DsProdotto, DsProdotto1, DsProdotto2, IdUm1) SELECT printf('K%04d', i), "
+        "'Articolo', 'Uno ' || i, 'Due ' || i, 'PZ' FROM n;"
+        "CREATE TEMP TABLE codici AS SELECT printf('K%04d', i) AS c FROM n WHERE i % 20 = 0 OR i BETWEEN 100 AND 109 "
+        "UNION ALL SELECT 'k0041' UNION ALL SELECT 'K0300' UNION ALL SELECT 'A0' UNION ALL SELECT 'K00405' "
+        "UNION ALL SELECT 'Z9';"
+        "INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente, IdDivisa) "
+        "SELECT 500 + rowid, 'FV', 2024, 3, rowid, datetime('2024-01-01', '+' || (rowid * 37 % 61) || ' days'), 'C8', "
+        "'EUR' FROM codici;"
+        "INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, IdProdotto, Descrizione, Quantita, Prezzo, ImportoNetto, IdUm) "
+        "SELECT 500 + rowid, 1, c, 'Riga', 1, 1, 1, 'PZ' FROM codici;"));
+    const auto attese = [this](TDataSet *ds) {
+        QStringList l;
+        TXLetturaRighe q(Ditta.Db, QStringLiteral("SELECT DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto = ?"),
+                         TXLetturaRighe::TPreparata{});
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            const QString codice = ds->FieldByName(QStringLiteral("IdProdotto"))->AsString();
+            q.Lega(0, codice);
+            q.Esegui();
+            l << (q.Prossima() ? codice + QLatin1Char('=') + q.Testo(0) + QLatin1Char('|') + q.Testo(1) : codice);
+            EXPECT_FALSE(q.Prossima()) << codice.toStdString();
+        }
+        return l;
+    };
+    const auto lette = [](TDataSet *ds) {
+        QStringList l;
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            const QString uno = ds->FieldByName(QStringLiteral("_DsProdotto1"))->AsString();
+            l << ds->FieldByName(QStringLiteral("IdProdotto"))->AsString() +
+                     (uno.isEmpty() ? QString()
+                                    : QLatin1Char('=') + uno + QLatin1Char('|') +
+                                          ds->FieldByName(QStringLiteral("_DsProdotto2"))->AsString());
+        }
+        return l;
+    };
+    const struct {
+        const char *caso;
+        const char *sql;  // run before the dialog opens
+        int trovate;      // rows with an article
+    } casi[] = {
+        {"senza maiuscole", "", 25},
+        // The same articles on a binary key, with one more that only small letters find.
+        {"binaria",
+         "CREATE TABLE ArticoliBin (IdProdotto VARCHAR(22) NOT NULL PRIMARY KEY, DsProdotto VARCHAR(100) NOT NULL "
+         "DEFAULT '', DsProdotto1 VARCHAR(60) NOT NULL DEFAULT '', DsProdotto2 VARCHAR(60) NOT NULL DEFAULT '', IdUm1 "
+         "VARCHAR(3) NOT NULL DEFAULT ''); INSERT INTO ArticoliBin SELECT IdProdotto, DsProdotto, DsProdotto1, "
+         "DsProdotto2, IdUm1 FROM Articoli; DROP TABLE Articoli; ALTER TABLE ArticoliBin RENAME TO Articoli;"
+         "INSERT INTO Articoli (IdProdotto, DsProdotto1, DsProdotto2) VALUES ('k0041', 'Piccolo', 'Minuscolo');",
+         25},
+        {"un codice di altri caratteri",
+         "INSERT INTO Articoli (IdProdotto, DsProdotto1, DsProdotto2) VALUES ('Ä1', 'Accento', 'Umlaut');"
+         "INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, IdProdotto, Descrizione, Quantita, Prezzo, ImportoNetto, "
+         "IdUm) VALUES (501, 2, 'Ä1', 'Riga', 1, 1, 1, 'PZ');",
+         26},
+    };
+    for (const auto &c : casi) {
+        if (*c.sql)
+            Ditta.Esegui(QString::fromUtf8(c.sql));
+        for (int ordine : {0, 1}) {
+            SCOPED_TRACE(std::string(c.caso) + (ordine ? ", per data" : ", per articolo"));
+            auto d = std::unique_ptr<TFwlra0051f_002>(CreaDialogo<TFwlra0051f_002>(&Host));
+            d->InitForm(QStringLiteral("C8"), QStringLiteral("Codici"), 0, ordine);
+            const QStringList l = lette(d->spUltimiMov);
+            EXPECT_EQ(l.join(QLatin1Char(' ')).toStdString(), attese(d->spUltimiMov).join(QLatin1Char(' ')).toStdString());
+            // Four codes no article has.
+            EXPECT_EQ(l.filter(QStringLiteral("=")).size(), c.trovate);
+            EXPECT_EQ(l.size(), c.trovate + 4);
+        }
+    }
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
 }
 
 // A failing procedure: its message as information, an empty list, "&Stampa" disabled.

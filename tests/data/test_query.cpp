@@ -1,6 +1,7 @@
 #include "base/errori.h"
 #include "data/connection.h"
 #include "data/dataset_dizionario.h"
+#include "data/handle_sqlite.h"
 #include "data/lettura_righe.h"
 #include "data/procedure_sqlite.h"
 #include "data/query.h"
@@ -508,6 +509,46 @@ TEST_F(LetturaRighePreparata, UnaRunInterrottaRiparteDallInizio)
     EXPECT_EQ(r.Testo(0), QStringLiteral("A1"));
     r.Esegui();
     EXPECT_EQ(Righe(r), (QStringList{QStringLiteral("A1=Uno"), QStringLiteral("O'K=Apostrofo")}));
+}
+
+// A value bound while a run is being read ends that run: no row until the next execution, which
+// reads with the new value. The texts also come as the engine holds them, in UTF-8.
+TEST_F(LetturaRighePreparata, UnValoreLegatoAMetaLetturaChiudeLaRun)
+{
+    TXLetturaRighe r(db, QStringLiteral("SELECT IdProdotto, DsProdotto1 FROM Articoli WHERE IdProdotto >= ? "
+                                        "ORDER BY IdProdotto"),
+                     TXLetturaRighe::TPreparata{});
+    r.Lega(0, QStringLiteral("A"));
+    r.Esegui();
+    ASSERT_TRUE(r.Prossima());
+    EXPECT_EQ(r.TestoUtf8(0).toByteArray(), QByteArray("A1"));
+    r.Lega(0, QStringLiteral("a2"));
+    EXPECT_FALSE(r.Prossima());
+    r.Esegui();
+    EXPECT_EQ(Righe(r), (QStringList{QStringLiteral("A2=NULL"), QStringLiteral("O'K=Apostrofo")}));
+    TXLetturaRighe accenti(db, QStringLiteral("SELECT 'Perché', NULL"));
+    ASSERT_TRUE(accenti.Prossima());
+    EXPECT_EQ(accenti.TestoUtf8(0).toByteArray(), QByteArray("Perch\xc3\xa9"));
+    EXPECT_TRUE(accenti.TestoUtf8(1).isEmpty());
+}
+
+// The collating sequence a column declares, binary where it names none; nothing for what is not a
+// table's column or a connection that is not open.
+TEST_F(LetturaRighePreparata, CollazioneDiUnaColonna)
+{
+    EXPECT_TRUE(CollazioneColonnaSQLite(db.Connessione(), QStringLiteral("Articoli"), QStringLiteral("IdProdotto")).isEmpty());
+    db.Open();
+    db.Esegui(QStringLiteral("CREATE VIEW vArticoli AS SELECT IdProdotto FROM Articoli"));
+    const struct {
+        const char *tabella, *colonna, *attesa;
+    } casi[] = {
+        {"Articoli", "IdProdotto", "NOCASE"}, {"articoli", "idprodotto", "NOCASE"}, {"Articoli", "DsProdotto1", "BINARY"},
+        {"vArticoli", "IdProdotto", ""},      {"Articoli", "Nessuna", ""},          {"Nessuna", "IdProdotto", ""},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(CollazioneColonnaSQLite(db.Connessione(), QString::fromLatin1(c.tabella), QString::fromLatin1(c.colonna)),
+                  QString::fromLatin1(c.attesa))
+            << c.tabella << '.' << c.colonna;
 }
 
 // A text read into the one held: the same text as a reading of its own, row after row, the held

@@ -10,6 +10,7 @@
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/formati.h"
+#include "data/handle_sqlite.h"
 #include "data/lettura_righe.h"
 #include "data/procedure_sqlite.h"
 #include "data/riga.h"
@@ -30,8 +31,10 @@
 #include <QSqlRecord>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -53,6 +56,101 @@ void TestoPrezzo(TField *f, QString &testo)
         return;
     }
     FormattaImporto(Intero(f->DataSet(), "_DecPrezzo", Formati().GetDecimali(fnPrezzoIT)), testo, f->AsFloat());
+}
+
+// A code against another, or against a key as the embedded engine holds it (UTF-8), compared as the
+// engine compares them under the key's collating sequence: byte by byte, and without case for the
+// plain capitals only. For codes of plain characters (1 to 127): each is one byte in UTF-8, and
+// every byte of another character is above them all.
+inline uint Unita(QChar c) { return c.unicode(); }
+inline uint Unita(char c) { return uchar(c); }
+template <class A, class B> int ConfrontaCodici(const A &a, const B &b, bool senzaMaiuscole)
+{
+    const qsizetype n = std::min<qsizetype>(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        uint x = Unita(a[i]), y = Unita(b[i]);
+        if (senzaMaiuscole) {
+            x = x >= 'A' && x <= 'Z' ? x + 32 : x;
+            y = y >= 'A' && y <= 'Z' ? y + 32 : y;
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// The articles of the rows' codes on the embedded company, read in the key's own order beside the
+// codes sorted the same way: one pass over the stretch of the key between the first code and the
+// last, and a seek to the next code where a run of articles that no row names would cost more than
+// the seek. A code finds the article the engine's own comparison finds. False where that cannot
+// be vouched for (a collating sequence other than the binary one or the one without case, a code
+// of other characters, a key met twice) or the read fails: the caller then looks the codes up one
+// by one, as it always could.
+bool LeggiArticoliInOrdine(TXDatabase &db, const std::vector<QStringView> &codici,
+                           QHash<QString, QPair<QString, QString>> &articoli)
+{
+    const QString collazione = CollazioneColonnaSQLite(db.Connessione(), QStringLiteral("Articoli"),
+                                                       QStringLiteral("IdProdotto"));
+    const bool senzaMaiuscole = collazione.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0;
+    if (!senzaMaiuscole && collazione.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+        return false;
+    for (const QStringView c : codici)
+        if (std::any_of(c.cbegin(), c.cend(), [](QChar ch) { return ch.unicode() == 0 || ch.unicode() > 0x7f; }))
+            return false;
+    if (codici.empty())
+        return true;
+    const auto prima = [senzaMaiuscole](QStringView a, QStringView b) { return ConfrontaCodici(a, b, senzaMaiuscole) < 0; };
+    // The procedure gives its rows by article already: sorted only when they come otherwise.
+    std::vector<QStringView> ordinati(codici);
+    if (!std::is_sorted(ordinati.cbegin(), ordinati.cend(), prima))
+        std::sort(ordinati.begin(), ordinati.end(), prima);
+    const auto confronta = [senzaMaiuscole](QStringView codice, QByteArrayView chiave) {
+        return ConfrontaCodici(codice, chiave, senzaMaiuscole);
+    };
+    // A seek costs about as much as this many steps over articles of no row.
+    constexpr int SaltiPrimaDiCercare = 8;
+    try {
+        TXLetturaRighe q(db,
+                         QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli "
+                                        "WHERE IdProdotto >= ? AND IdProdotto <= ? ORDER BY IdProdotto"),
+                         TXLetturaRighe::TPreparata{});
+        const auto testo = [](QStringView c) { return QString::fromRawData(c.data(), c.size()); };
+        q.Lega(0, testo(ordinati.front()));
+        q.Lega(1, testo(ordinati.back()));
+        q.Esegui();
+        size_t i = 0;
+        int saltati = 0;
+        // Descriptions that repeat from one article to the next (empty ones most of all) share one text.
+        QString uno, due;
+        while (i < ordinati.size() && q.Prossima()) {
+            const QByteArrayView chiave = q.TestoUtf8(0);
+            if (chiave.contains('\0'))
+                return false;
+            // The codes before this key have no article.
+            while (i < ordinati.size() && confronta(ordinati[i], chiave) < 0)
+                ++i;
+            if (i == ordinati.size())
+                break;
+            if (confronta(ordinati[i], chiave) == 0) {
+                q.Testo(1, uno);
+                q.Testo(2, due);
+                const QPair<QString, QString> descrizioni{uno, due};
+                do
+                    articoli.insert(ordinati[i].toString(), descrizioni);
+                while (++i < ordinati.size() && confronta(ordinati[i], chiave) == 0);
+                saltati = 0;
+            } else if (i > 0 && confronta(ordinati[i - 1], chiave) == 0) {
+                return false;
+            } else if (++saltati > SaltiPrimaDiCercare) {
+                q.Lega(0, testo(ordinati[i]));
+                q.Esegui();
+                saltati = 0;
+            }
+        }
+    } catch (const EDatabaseError &) {
+        return false;
+    }
+    return true;
 }
 
 struct TCursoreAttesa {
@@ -208,7 +306,8 @@ void TFwlra0051f_002::LeggiArticoli()
 {
     // One read for every article of the list rather than one per row: the rows' descriptions are
     // asked at every painting.
-    QStringList codici;
+    std::vector<QStringView> codici;
+    QStringList letture;  // the codes of a dataset walked, which the views point into
     TDataSet *ds = spUltimiMov;
     TField *prodotto = ds->FieldByName(QStringLiteral("IdProdotto"));
     TXDatabase *db = spUltimiMov->Database();
@@ -219,12 +318,12 @@ void TFwlra0051f_002::LeggiArticoli()
     // is skipped, and one met again further on only repeats a value of the list.
     const auto aggiungi = [&codici, esatte](QStringView c) {
         if (!c.isEmpty() &&
-            (codici.isEmpty() || c.compare(codici.constLast(), esatte ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0))
-            codici << c.toString();
+            (codici.empty() || c.compare(codici.back(), esatte ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0))
+            codici.push_back(c);
     };
     codici.reserve(ds->RecordCount());
-    // The codes straight from the stored rows, the cursor left where it is; a dataset that shows
-    // them otherwise is walked.
+    // The codes straight from the stored rows, the cursor left where it is (the rows stay while the
+    // list is read); a dataset that shows them otherwise is walked.
     const int righe = ds->RigheVisualizzate();
     bool letti = prodotto->FieldKind() == fkData && prodotto->TipoSlot() == TSlot::Testo;
     for (int i = 0; letti && i < righe; ++i) {
@@ -241,8 +340,10 @@ void TFwlra0051f_002::LeggiArticoli()
         const auto calcolo = std::exchange(ds->OnCalcFields, nullptr);
         ds->DisableControls();
         try {
-            for (ds->First(); !ds->Eof(); ds->Next())
-                aggiungi(prodotto->AsString());
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                letture << prodotto->AsString();
+                aggiungi(letture.constLast());
+            }
             ds->OnCalcFields = calcolo;
             ds->First();
         } catch (...) {
@@ -260,16 +361,23 @@ void TFwlra0051f_002::LeggiArticoli()
     // written into the text nor parsed again at each group. Read forward once into the map, on the
     // embedded company straight from the engine: a dataset would keep a copy of every row besides
     // it, and the driver makes a variant of every value and checks every parameter's name.
-    FArticoli.reserve(codici.size());
+    FArticoli.reserve(qsizetype(codici.size()));
     if (IsSQLite(db->TipoDataBase())) {
-        // The embedded engine takes the whole list as one JSON array and looks each code up in the
+        // The articles' key read in its order beside the codes: a step from one article to the next
+        // costs a fraction of a seek by code, and the rows name most articles of their stretch.
+        if (LeggiArticoliInOrdine(*db, codici, FArticoli)) {
+            FChiaviEsatte = true;
+            return;
+        }
+        FArticoli.clear();
+        // Else the embedded engine takes the whole list as one JSON array and looks each code up in the
         // articles' key: no temporary index of every group's codes, one value bound. Each article
         // found comes with its place in the list, so the map is by the rows' own codes: a row finds
         // its descriptions without its code put in capitals.
         QString lista;
-        lista.reserve(codici.size() * 12 + 2);
+        lista.reserve(qsizetype(codici.size()) * 12 + 2);
         lista += QLatin1Char('[');
-        for (const QString &c : codici) {
+        for (const QStringView c : codici) {
             if (lista.size() > 1)
                 lista += QLatin1Char(',');
             lista += QLatin1Char('"');
@@ -298,8 +406,8 @@ void TFwlra0051f_002::LeggiArticoli()
         q.Esegui();
         while (q.Prossima()) {
             const qint64 posto = q.Intero(0);
-            if (posto >= 0 && posto < codici.size())
-                FArticoli.insert(codici[posto], {q.Testo(1), q.Testo(2)});
+            if (posto >= 0 && posto < qint64(codici.size()))
+                FArticoli.insert(codici[size_t(posto)].toString(), {q.Testo(1), q.Testo(2)});
         }
         FChiaviEsatte = true;
         return;
@@ -313,15 +421,16 @@ void TFwlra0051f_002::LeggiArticoli()
     };
     std::unique_ptr<TXLetturaRighe> q;
     qsizetype preparati = 0;
-    for (qsizetype i = 0; i < codici.size(); i += Gruppo) {
-        const qsizetype n = std::min(Gruppo, codici.size() - i);
+    const qsizetype quanti = qsizetype(codici.size());
+    for (qsizetype i = 0; i < quanti; i += Gruppo) {
+        const qsizetype n = std::min(Gruppo, quanti - i);
         if (n != preparati) {
             q.reset();
             q = std::make_unique<TXLetturaRighe>(*db, testo(n), TXLetturaRighe::TPreparata{});
             preparati = n;
         }
         for (qsizetype k = 0; k < n; ++k)
-            q->Lega(int(k), codici[i + k]);
+            q->Lega(int(k), codici[size_t(i + k)].toString());
         q->Esegui();
         while (q->Prossima())
             FArticoli.insert(q->Testo(0).toUpper(), {q->Testo(1), q->Testo(2)});
@@ -350,7 +459,13 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
         if (!FCampi.Prezzo)
             return;
     }
-    const auto reale = [](TField *f) { return f && !f->IsNull() ? std::optional<double>(f->AsFloat()) : std::nullopt; };
+    // A null reads as 0: only a 0 asks whether it was one.
+    const auto reale = [](TField *f) -> std::optional<double> {
+        if (!f)
+            return std::nullopt;
+        const double v = f->AsFloat();
+        return v != 0 || !f->IsNull() ? std::optional<double>(v) : std::nullopt;
+    };
     int decPrezzo = FCampi.DecPrezzoDitta;
     int decValore = FCampi.DecValoreDitta;
     QString appoggioDivisa, appoggioCodice;
@@ -377,17 +492,26 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
             decPrezzo = FCampi.DecDivisa.second;
         }
     }
-    FCampi.DecPrezzo->SetAsInteger(decPrezzo);
-    FCampi.DecValore->SetAsInteger(decValore);
-    if (const std::optional<double> prezzo = reale(FCampi.Prezzo)) {
-        const double base = PrezzoUnitaBase(*prezzo, reale(FCampi.FattConvProd).value_or(0), decPrezzo);
+    // This dialog's own fields, made in its constructor without ranges: each value is already the
+    // stored one their classes would make of it, and goes straight to the dataset. A price beyond
+    // any number is refused by its field, as before.
+    const auto prezzo = [](TField *f, double v) {
+        if (std::isfinite(v))
+            f->SetData(QVariant(v));
+        else
+            f->SetAsFloat(v);
+    };
+    FCampi.DecPrezzo->SetData(QVariant(decPrezzo));
+    FCampi.DecValore->SetData(QVariant(decValore));
+    if (const std::optional<double> unitario = reale(FCampi.Prezzo)) {
+        const double base = PrezzoUnitaBase(*unitario, reale(FCampi.FattConvProd).value_or(0), decPrezzo);
         // Only the discounts the company applies take part in the net price.
         std::array<std::optional<double>, 5> sconti;
         for (int i = 0; i < std::min(ApplConfig.NumScontiR, 5); ++i)
             sconti[i] = reale(FCampi.Sconti[i]);
-        FCampi._Prezzo->SetAsFloat(base);
-        FCampi._PrezzoNetto->SetAsFloat(
-            PrezzoNettoUltimeVendite(base, sconti, ApplConfig.NumScontiR, ApplConfig.SegnoSconto, decPrezzo));
+        prezzo(FCampi._Prezzo, base);
+        prezzo(FCampi._PrezzoNetto,
+               PrezzoNettoUltimeVendite(base, sconti, ApplConfig.NumScontiR, ApplConfig.SegnoSconto, decPrezzo));
     }
     // The row's code as stored, without a copy, when the map is by the rows' own codes.
     QHash<QString, QPair<QString, QString>>::const_iterator articolo = FArticoli.constEnd();
@@ -397,11 +521,11 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
                                  : FArticoli.constFind(codice.toString().toUpper());
     }
     if (articolo != FArticoli.constEnd()) {
-        FCampi.DsProdotto1->SetAsString(articolo->first);
-        FCampi.DsProdotto2->SetAsString(articolo->second);
+        FCampi.DsProdotto1->SetData(QVariant(articolo->first));
+        FCampi.DsProdotto2->SetData(QVariant(articolo->second));
     } else {
-        FCampi.DsProdotto1->SetAsString(QString());
-        FCampi.DsProdotto2->SetAsString(QString());
+        FCampi.DsProdotto1->SetData(QVariant(QString()));
+        FCampi.DsProdotto2->SetData(QVariant(QString()));
     }
 }
 
