@@ -474,9 +474,13 @@ void TXClientDataSet::Riapri()
     TFieldDefs defs;
     QVector<QVector<QVariant>> righe;
     try {
-        Provider()->LeggiDati(defs, [&](const QVariant *valori) {
-            righe.append(QVector<QVariant>(valori, valori + defs.Count()));
-        });
+        // Past the driver where the statement's columns are still those of the fields.
+        if (InternalDataSet()->RileggiRighe(FieldDefs, righe))
+            defs = FieldDefs;
+        else
+            Provider()->LeggiDati(defs, [&](const QVariant *valori) {
+                righe.append(QVector<QVariant>(valori, valori + defs.Count()));
+            });
     } catch (const std::exception &) {
         // A reading that fails ends as a closing and an opening would end.
         Close();

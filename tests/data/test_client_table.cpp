@@ -865,7 +865,8 @@ TEST_F(ClientProva, RiapriComeChiusuraEApertura)
     const auto prepara = [&](TLettore &l) {
         l.Ds.SetDBConnection(&db);
         l.Ds.SetCommandText(QStringLiteral("SELECT KMovimenti, IdConto, Descrizione, Importo, KMovimenti * :Fattore AS "
-                                           "Prodotto FROM Movimenti WHERE IdConto = :Conto ORDER BY KMovimenti"));
+                                           "Prodotto FROM Movimenti WHERE IdConto = :Conto AND (DataOra IS NULL OR "
+                                           "DataOra >= :Dal) ORDER BY KMovimenti"));
         l.Sigla = new TXStringField(&l.Ds);
         l.Sigla->SetFieldName(QStringLiteral("_Sigla"));
         l.Sigla->SetSize(3);
@@ -911,6 +912,7 @@ TEST_F(ClientProva, RiapriComeChiusuraEApertura)
         QVariant Fattore;
         bool CampiTenuti;
         const char *Prima = nullptr;  // written by another connection before the reading
+        TDateTime Dal = EncodeDate(2024, 1, 1);
     };
     const TCaso casi[] = {
         {"primo", "C1", 2, false},
@@ -920,6 +922,7 @@ TEST_F(ClientProva, RiapriComeChiusuraEApertura)
         {"nessuna riga", "Z", 1, false},
         {"di nuovo intero", "C1", 1, false},
         {"stesse colonne", "C1", 4, true},
+        {"dal giorno dopo", "C2", 4, true, nullptr, EncodeDate(2024, 5, 5)},
     };
     TXDatabase altra;
     altra.SetDatabaseName(QStringLiteral("ClientProvaAltra"));
@@ -933,6 +936,7 @@ TEST_F(ClientProva, RiapriComeChiusuraEApertura)
         const TField *prima = riaperto.Ds.FindField(QStringLiteral("Prodotto"));
         for (TLettore *l : {&riaperto, &riferimento}) {
             l->Ds.Params().ParamByName(QStringLiteral("Conto")).SetAsString(QLatin1String(c.Conto));
+            l->Ds.Params().ParamByName(QStringLiteral("Dal")).SetAsDateTime(c.Dal);
             TParam &fattore = l->Ds.Params().ParamByName(QStringLiteral("Fattore"));
             if (c.Fattore.typeId() == QMetaType::Double)
                 fattore.SetAsFloat(c.Fattore.toDouble());
