@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 
 namespace {
@@ -141,6 +142,31 @@ QString TestoDataSQLite(TDateTime data)
 }  // namespace
 
 // ================================================================ TXClientDataSet
+
+class TXClientDataSet::TRighePronte : public TXProvider {
+public:
+    explicit TRighePronte(TXProvider *sql) : FSql(sql) {}
+    TFieldDefs Defs;
+    QVector<QVector<QVariant>> Righe;
+
+    void LeggiDati(TFieldDefs &defs, const std::function<void(const QVariant *valori)> &riga) override
+    {
+        defs = Defs;
+        for (const QVector<QVariant> &r : std::as_const(Righe))
+            riga(r.constData());
+    }
+    // Only the opening reads through it; the rest is the command's provider's.
+    void IniziaAggiornamento() override { FSql->IniziaAggiornamento(); }
+    void FineAggiornamento(bool conferma) override { FSql->FineAggiornamento(conferma); }
+    void ApplicaRiga(const TDelta &delta, const TDeltaRiga &riga) override { FSql->ApplicaRiga(delta, riga); }
+    QVector<QVariant> RileggiRiga(const TDelta &delta, const TDeltaRiga &riga) override
+    {
+        return FSql->RileggiRiga(delta, riga);
+    }
+
+private:
+    TXProvider *FSql;
+};
 
 TXClientDataSet::TXClientDataSet(QObject *owner) : TXDataSet(owner) {}
 
@@ -368,12 +394,22 @@ void TXClientDataSet::CreateFields()
     CreaCampiMancanti(true);
 }
 
+TXProvider *TXClientDataSet::ProviderLettura()
+{
+    return FRighePronte ? FRighePronte.get() : TXDataSet::ProviderLettura();
+}
+
 void TXClientDataSet::InternalOpen()
 {
     TXDatabase *db = Database();
     if (db && db->ReadOnly())
         SetReadOnly(true);
     TXDataSet::InternalOpen();
+    AdottaDizionario();
+}
+
+void TXClientDataSet::AdottaDizionario()
+{
     CaricaDizionarioCampi(true);
     for (TField *f : Fields()) {
         QString nome;
@@ -401,6 +437,81 @@ void TXClientDataSet::InternalClose()
 {
     RipristinaCampi();
     TXDataSet::InternalClose();
+}
+
+namespace
+{
+bool StesseDefinizioni(const TFieldDefs &a, const TFieldDefs &b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        const TFieldDef &x = a[i], &y = b[i];
+        if (x.Name != y.Name || x.DataType != y.DataType || x.Size != y.Size || x.Precision != y.Precision ||
+            x.Required != y.Required || x.ReadOnly != y.ReadOnly || x.Hidden != y.Hidden ||
+            x.ProviderFlags != y.ProviderFlags)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+void TXClientDataSet::Riapri()
+{
+    if (!Active()) {
+        Open();
+        return;
+    }
+    TXDatabase *db = Database();
+    // Whatever would see the closing and the opening, or adds to them, has them.
+    if (typeid(*this) != typeid(TXClientDataSet) || State() != dsBrowse || MasterSource() || BeforeOpen ||
+        AfterOpen || BeforeClose || AfterClose || !LogChanges() || Provider() != TXDataSet::ProviderLettura() ||
+        (!DatabaseName().isEmpty() && ZEVSession().GetDatabase(DatabaseName()) != db)) {
+        Close();
+        Open();
+        return;
+    }
+    TFieldDefs defs;
+    QVector<QVector<QVariant>> righe;
+    try {
+        // Past the driver where the statement's columns are still those of the fields.
+        if (InternalDataSet()->RileggiRighe(FieldDefs, righe))
+            defs = FieldDefs;
+        else
+            Provider()->LeggiDati(defs, [&](const QVariant *valori) {
+                righe.append(QVector<QVariant>(valori, valori + defs.Count()));
+            });
+    } catch (const std::exception &) {
+        // A reading that fails ends as a closing and an opening would end.
+        Close();
+        Open();
+        return;
+    }
+    if (!StesseDefinizioni(defs, FieldDefs)) {
+        // An expression's type follows its value (an empty sum has none): the fields are made again
+        // by a closing and an opening, from the rows just read.
+        FRighePronte = std::make_unique<TRighePronte>(TXDataSet::ProviderLettura());
+        FRighePronte->Defs = std::move(defs);
+        FRighePronte->Righe = std::move(righe);
+        struct TFine {
+            TXClientDataSet *Ds;
+            ~TFine()
+            {
+                Ds->FRighePronte.reset();
+                Ds->SetProvider(Ds->TXDataSet::ProviderLettura());
+            }
+        } fine{this};
+        Close();
+        Open();
+        return;
+    }
+    // The opening's own steps on the fields kept, after what the closing gives back.
+    Options &= ~TProviderOptions(poFetchBlobsOnDemand);
+    if (db && db->ReadOnly())
+        SetReadOnly(true);
+    RipristinaCampi();
+    AdottaDizionario();
+    SostituisciRigheLette(righe);
 }
 
 void TXClientDataSet::DataEvent(TDataEvent evento, qintptr info)

@@ -44,6 +44,13 @@ public:
     QString NomeTabella() const { return FNomeTabella; }
 
     int GetContatore();
+    // Reads the command again with the parameters' present values and leaves the dataset as a
+    // closing and an opening would, but keeping its fields (and what was set on them), indexes and
+    // kept statements: a dataset read afresh for every document of a series. Opened when closed;
+    // closed and opened when something would tell the difference (events on the opening or the
+    // closing, a master, a record being edited, a class that adds to the opening, the changes not
+    // logged, the columns read not those its fields were made from).
+    void Riapri();
 
     // --- dictionary
     void CaricaDizionario() override { CaricaDizionarioCampi(false); }
@@ -69,6 +76,7 @@ protected:
     void DoBeforeOpen() override;
     void DoBeforeInsert() override;
     void CreateFields() override;
+    TXProvider *ProviderLettura() override;
 
     // The checks of a post: the save confirmation (a refusal aborts silently), then the
     // dictionary's required fields.
@@ -109,6 +117,13 @@ protected:
     TUsoMaiuscole FDBUsaMaiuscole = umNessuno;
 
 private:
+    // What an opening takes from the dictionary for the fields made: labels, limits, protection.
+    void AdottaDizionario();
+    // The rows Riapri read when their columns did not suit the fields: the opening that makes the
+    // fields again takes them instead of running the command a second time.
+    class TRighePronte;
+    std::unique_ptr<TRighePronte> FRighePronte;
+
     std::shared_ptr<TXTabellaDef> DefinizioneTabella(const QString &tabella);
     bool RisolviColonna(const QString &campo, const QString &origine, QString &tabella, QString &colonna);
 

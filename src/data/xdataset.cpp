@@ -553,31 +553,20 @@ bool StessoLegame(const QVariant &a, const QVariant &b)
 }
 }  // namespace
 
-sqlite3_stmt *TXSQLDataSet::EseguiSenzaDriver(QSqlQuery &q, int &esito)
+namespace {
+// Binds the values to a reset statement as the driver binds them; false, the statement reset, for a
+// value the driver would turn into text (or any other it binds otherwise) or a refusal.
+bool LegaComeIlDriver(sqlite3_stmt *stmt, const QVariantList &valori)
 {
-    // The driver's execution describes every column again (name, type, table) at each run, more
-    // than reading a row or two costs: a kept statement whose columns were made from its first
-    // run, all declared, runs on the engine, bound as the driver binds. Anything else (a value
-    // the driver would turn into text, a statement that writes, one the engine prepared anew)
-    // is left to the driver.
-    TPreparazione *p = FPreparazione.get();
-    if (!p || &q != &p->Query || !p->DefinizioniNote)
-        return nullptr;
-    sqlite3_stmt *stmt = IstruzioneSQLite(q);
-    if (!stmt || !sqlite3_stmt_readonly(stmt) || sqlite3_stmt_busy(stmt))
-        return nullptr;
-    const QVariantList valori = q.boundValues();
     if (sqlite3_bind_parameter_count(stmt) != valori.size())
-        return nullptr;
+        return false;
     for (const QVariant &v : valori)
         if (!NulloPerDriver(v)) {
             const int t = v.typeId();
             if (t != QMetaType::Int && t != QMetaType::Bool && t != QMetaType::Double && t != QMetaType::UInt &&
                 t != QMetaType::LongLong && t != QMetaType::QString)
-                return nullptr;
+                return false;
         }
-    if (sqlite3_reset(stmt) != SQLITE_OK)
-        return nullptr;
     for (int i = 0; i < valori.size(); ++i) {
         const QVariant &v = valori[i];
         int r = SQLITE_OK;
@@ -598,9 +587,29 @@ sqlite3_stmt *TXSQLDataSet::EseguiSenzaDriver(QSqlQuery &q, int &esito)
         }
         if (r != SQLITE_OK) {
             sqlite3_reset(stmt);
-            return nullptr;
+            sqlite3_clear_bindings(stmt);
+            return false;
         }
     }
+    return true;
+}
+}  // namespace
+
+sqlite3_stmt *TXSQLDataSet::EseguiSenzaDriver(QSqlQuery &q, int &esito)
+{
+    // The driver's execution describes every column again (name, type, table) at each run, more
+    // than reading a row or two costs: a kept statement whose columns were made from its first
+    // run, all declared, runs on the engine, bound as the driver binds. Anything else (a value
+    // the driver would turn into text, a statement that writes, one the engine prepared anew)
+    // is left to the driver.
+    TPreparazione *p = FPreparazione.get();
+    if (!p || &q != &p->Query || !p->DefinizioniNote)
+        return nullptr;
+    sqlite3_stmt *stmt = IstruzioneSQLite(q);
+    if (!stmt || !sqlite3_stmt_readonly(stmt) || sqlite3_stmt_busy(stmt))
+        return nullptr;
+    if (sqlite3_reset(stmt) != SQLITE_OK || !LegaComeIlDriver(stmt, q.boundValues()))
+        return nullptr;
     esito = sqlite3_step(stmt);
     // Prepared anew inside the step (the schema changed): the columns are described again by the
     // driver's run.
@@ -1058,6 +1067,96 @@ bool TXSQLDataSet::RileggiLegata(const QString &testo, const QVector<QVariant> &
     SetBofEof(true, !FRigaLetta);
     CalcolaCampi();
     DataEvent(deDataSetChange, 0);
+    return true;
+}
+
+bool TXSQLDataSet::RileggiRighe(const TFieldDefs &defs, QVector<QVector<QVariant>> &righe)
+{
+    righe.clear();
+    if (!FConnessione || !IsSQLite(FConnessione->TipoDataBase()) || !FConnessione->Connected() ||
+        !FTableName.isEmpty())
+        return false;
+    sqlite3 *h = HandleSQLite(FConnessione->Connessione());
+    if (!h)
+        return false;
+    if (!FRilettura)
+        FRilettura = std::make_unique<TLetturaLegata>();
+    TLetturaLegata &l = *FRilettura;
+    if (!l.Q || l.Handle != h || l.Testo != FCommandText) {
+        l.Libera();
+        const TSQLParametrizzato analisi = AnalizzaParametri(FCommandText);
+        sqlite3_stmt *q = nullptr;
+        if (sqlite3_prepare_v2(h, FConnessione->AdattaSQL(analisi.Testo).toUtf8().constData(), -1, &q, nullptr) !=
+                SQLITE_OK ||
+            !sqlite3_stmt_readonly(q)) {
+            sqlite3_finalize(q);
+            return false;
+        }
+        l.Q = q;
+        l.Handle = h;
+        l.Db = FConnessione;
+        l.Testo = FCommandText;
+        FNomiRilettura = analisi.Nomi;
+        RegistraIstruzioneSQLite(FConnessione, &l.Q);
+    }
+    // The values as the driver's binding gets them from the opening.
+    QVariantList valori;
+    valori.reserve(FNomiRilettura.size());
+    for (const QString &nome : std::as_const(FNomiRilettura)) {
+        const TParam *par = Params.FindParam(nome);
+        if (!par || !par->Bound)
+            return false;
+        TFieldType tipo = par->DataType;
+        if (par->Value().typeId() == QMetaType::QDateTime || par->Value().typeId() == QMetaType::QDate)
+            tipo = ftTimeStamp;
+        valori << ValorePerServer(par->Value(), tipo, true, nome);
+    }
+    if (sqlite3_reset(l.Q) != SQLITE_OK || !LegaComeIlDriver(l.Q, valori))
+        return false;
+    struct TFine {
+        sqlite3_stmt *Q;
+        ~TFine()
+        {
+            sqlite3_reset(Q);
+            sqlite3_clear_bindings(Q);
+        }
+    } fine{l.Q};
+    int esito = sqlite3_step(l.Q);
+    if (esito != SQLITE_ROW && esito != SQLITE_DONE)
+        return false;
+    // The columns as the opening describes them (the driver's names without quotes; a declared
+    // column by its declaration, an expression by its first value, as text when there is none).
+    const int n = defs.Count();
+    if (sqlite3_column_count(l.Q) != n)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        QString nome = QString::fromUtf8(sqlite3_column_name(l.Q, i));
+        nome.remove(QLatin1Char('"'));
+        TFieldType tipo = ftWideString;
+        int size = 0;
+        if (const char *dichiarato = sqlite3_column_decltype(l.Q, i)) {
+            tipo = TipoDaDichiarazione(QString::fromUtf8(dichiarato), size);
+        } else {
+            switch (esito == SQLITE_ROW ? sqlite3_column_type(l.Q, i) : SQLITE_NULL) {
+            case SQLITE_INTEGER: tipo = ftInteger; break;
+            case SQLITE_FLOAT: tipo = ftFloat; break;
+            case SQLITE_BLOB: tipo = ftBlob; break;
+            default: size = 255;
+            }
+        }
+        if (nome != defs[i].Name || tipo != defs[i].DataType || size != defs[i].Size)
+            return false;
+    }
+    for (; esito == SQLITE_ROW; esito = sqlite3_step(l.Q)) {
+        QVector<QVariant> riga(n);
+        for (int i = 0; i < n; ++i)
+            riga[i] = ValoreColonnaSQLite(l.Q, i, defs[i].DataType);
+        righe.append(std::move(riga));
+    }
+    if (esito != SQLITE_DONE) {
+        righe.clear();
+        return false;
+    }
     return true;
 }
 

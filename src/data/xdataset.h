@@ -125,6 +125,14 @@ public:
     // A column of the row an SQLite statement stands on, as an opening reads it into a field of
     // the type.
     static QVariant ValoreColonnaSQLite(sqlite3_stmt *istruzione, int colonna, TFieldType tipo);
+    // Reads the command again for a dataset whose fields were made from it (a client dataset read
+    // afresh for each document), on the embedded engine through a statement of its own kept while
+    // the text stays the same, the parameters bound as the driver binds them: the rows, when the
+    // columns it gives are those an opening would describe as `defs` does. False, nothing read,
+    // when the reading must go through the driver (another engine, a value the driver would bind
+    // otherwise, the columns not those of `defs`, a refusal of the engine, which the driver's
+    // reading then reports).
+    bool RileggiRighe(const TFieldDefs &defs, QVector<QVector<QVariant>> &righe);
 
 protected:
     // How many rows an opening reads at most (0: all): a one-row lookup takes only the first.
@@ -180,6 +188,9 @@ private:
     // A lookup searched by more than one set of conditions keeps a statement for each, the most
     // recently used first.
     std::vector<std::unique_ptr<TLetturaLegata>> FLettureLegate;
+    // RileggiRighe's statement, with the parameters' names in the order of its "?".
+    std::unique_ptr<TLetturaLegata> FRilettura;
+    QStringList FNomiRilettura;
 };
 
 // The client dataset over the database.

@@ -846,3 +846,149 @@ TEST_F(ClientProva, ChiaveLettaEScrittaConIstruzioniPreparate)
     t.Post();
     EXPECT_DOUBLE_EQ(Valore(QStringLiteral("SELECT Quantita FROM Righe WHERE KRiga = 10")).toDouble(), 9);
 }
+
+// A dataset read afresh for every document: Riapri leaves what a closing and an opening leave (the
+// rows through its filter and index, the calculated fields, the position, the dictionary's labels,
+// no pending change, the other connections' writes seen), keeps the fields while the columns read
+// are those they were made from, and makes them again when an expression's type follows other
+// values (an integer, a real, an empty result).
+TEST_F(ClientProva, RiapriComeChiusuraEApertura)
+{
+    db.ExecuteDirect(QStringLiteral("INSERT INTO Movimenti VALUES (3, 'C2', '2024-05-04 00:00:00', 3, 'Terzo', 1), "
+                                    "(4, 'C2', '2024-05-05 00:00:00', 1.5, 'Quarto', 1), "
+                                    "(5, 'C2', '2024-05-06 00:00:00', 0.5, 'Quinto', 1)"));
+    struct TLettore {
+        TXClientDataSet Ds;
+        TXStringField *Sigla = nullptr;
+        int Scorrimenti = 0;
+    };
+    const auto prepara = [&](TLettore &l) {
+        l.Ds.SetDBConnection(&db);
+        l.Ds.SetCommandText(QStringLiteral("SELECT KMovimenti, IdConto, Descrizione, Importo, KMovimenti * :Fattore AS "
+                                           "Prodotto FROM Movimenti WHERE IdConto = :Conto AND (DataOra IS NULL OR "
+                                           "DataOra >= :Dal) ORDER BY KMovimenti"));
+        l.Sigla = new TXStringField(&l.Ds);
+        l.Sigla->SetFieldName(QStringLiteral("_Sigla"));
+        l.Sigla->SetSize(3);
+        l.Sigla->SetFieldKind(fkCalculated);
+        l.Sigla->SetDataSet(&l.Ds);
+        l.Ds.OnCalcFields = [](TDataSet *d) {
+            d->FieldByName(QStringLiteral("_Sigla"))
+                ->SetAsString(d->FieldByName(QStringLiteral("Descrizione"))->AsString().left(3));
+        };
+        l.Ds.AfterScroll = [&l](TDataSet *) { ++l.Scorrimenti; };
+        l.Ds.SetIndexFieldNames(QStringLiteral("Descrizione"));
+        l.Ds.SetFilter(QStringLiteral("Importo > 1"));
+        l.Ds.SetFiltered(true);
+    };
+    TLettore riaperto, riferimento;
+    prepara(riaperto);
+    prepara(riferimento);
+    const auto stato = [](TLettore &l) {
+        TXClientDataSet &d = l.Ds;
+        QStringList t{QStringLiteral("%1 righe, n. %2, bof %3 eof %4, modifiche %5, scorrimenti %6")
+                          .arg(d.RecordCount())
+                          .arg(d.RecNo())
+                          .arg(d.Bof())
+                          .arg(d.Eof())
+                          .arg(d.ChangeCount())
+                          .arg(l.Scorrimenti)};
+        for (TField *f : d.Fields())
+            t << QStringLiteral("%1 %2 '%3' %4").arg(f->FieldName()).arg(int(f->DataType())).arg(f->DisplayLabel()).arg(f->ReadOnly());
+        const TBookmark b = d.GetBookmark();
+        for (d.First(); !d.Eof(); d.Next()) {
+            QStringList r;
+            for (TField *f : d.Fields())
+                r << f->AsString();
+            t << r.join(QLatin1Char('|'));
+        }
+        if (d.BookmarkValid(b))
+            d.GotoBookmark(b);
+        return t.join(QLatin1Char('\n')).toStdString();
+    };
+    struct TCaso {
+        const char *Nome;
+        const char *Conto;
+        QVariant Fattore;
+        bool CampiTenuti;
+        const char *Prima = nullptr;  // written by another connection before the reading
+        TDateTime Dal = EncodeDate(2024, 1, 1);
+    };
+    const TCaso casi[] = {
+        {"primo", "C1", 2, false},
+        {"altro conto", "C2", 3, true},
+        {"scritto da un altro", "C2", 1, true, "INSERT INTO Movimenti VALUES (6, 'C2', NULL, 9, 'Sesto', 1)"},
+        {"prodotto reale", "C2", 0.5, false},
+        {"nessuna riga", "Z", 1, false},
+        {"di nuovo intero", "C1", 1, false},
+        {"stesse colonne", "C1", 4, true},
+        {"dal giorno dopo", "C2", 4, true, nullptr, EncodeDate(2024, 5, 5)},
+    };
+    TXDatabase altra;
+    altra.SetDatabaseName(QStringLiteral("ClientProvaAltra"));
+    altra.SetTipoDataBase(tdbSQLite);
+    altra.Params().SetValues(QStringLiteral("Database"), dir.filePath(QStringLiteral("azienda.db")));
+    altra.Open();
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        if (c.Prima)
+            altra.ExecuteDirect(QLatin1String(c.Prima));
+        const TField *prima = riaperto.Ds.FindField(QStringLiteral("Prodotto"));
+        for (TLettore *l : {&riaperto, &riferimento}) {
+            l->Ds.Params().ParamByName(QStringLiteral("Conto")).SetAsString(QLatin1String(c.Conto));
+            l->Ds.Params().ParamByName(QStringLiteral("Dal")).SetAsDateTime(c.Dal);
+            TParam &fattore = l->Ds.Params().ParamByName(QStringLiteral("Fattore"));
+            if (c.Fattore.typeId() == QMetaType::Double)
+                fattore.SetAsFloat(c.Fattore.toDouble());
+            else
+                fattore.SetAsInteger(c.Fattore.toInt());
+        }
+        riaperto.Ds.Riapri();
+        riferimento.Ds.Close();
+        riferimento.Ds.Open();
+        EXPECT_EQ(stato(riaperto), stato(riferimento));
+        EXPECT_EQ(riaperto.Ds.FindField(QStringLiteral("Prodotto")) == prima, c.CampiTenuti);
+        EXPECT_EQ(riaperto.Ds.FindField(QStringLiteral("_Sigla")), riaperto.Sigla);
+        // A change pending goes with the rows, as a closing drops it.
+        if (!riaperto.Ds.IsEmpty()) {
+            for (TLettore *l : {&riaperto, &riferimento}) {
+                l->Ds.Edit();
+                l->Ds.FieldByName(QStringLiteral("Descrizione"))->SetAsString(QStringLiteral("Cambiata"));
+                l->Ds.Post();
+            }
+            EXPECT_EQ(riaperto.Ds.ChangeCount(), 1);
+        }
+    }
+    EXPECT_EQ(QString::fromStdString(stato(riaperto)).count(QStringLiteral("Cambiata"), Qt::CaseInsensitive), 1);
+
+    // Events on the opening are heard as a closing and an opening would make them.
+    int aperture = 0;
+    riaperto.Ds.BeforeOpen = [&](TDataSet *) { ++aperture; };
+    riaperto.Ds.Riapri();
+    EXPECT_EQ(aperture, 1);
+    EXPECT_EQ(riaperto.Ds.ChangeCount(), 0);
+    // A closed dataset is opened.
+    riaperto.Ds.Close();
+    riaperto.Ds.Riapri();
+    EXPECT_EQ(aperture, 2);
+    EXPECT_TRUE(riaperto.Ds.Active());
+}
+
+// A reading that fails leaves the dataset closed with the opening's error; the next one opens it.
+TEST_F(ClientProva, RiapriConErroreALetturaIniziata)
+{
+    TXClientDataSet c;
+    c.SetDBConnection(&db);
+    c.SetCommandText(QStringLiteral("SELECT CASE WHEN x = :Rotta THEN abs(-9223372036854775807 - 1) ELSE x END AS X "
+                                    "FROM (SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 3)"));
+    c.Params().ParamByName(QStringLiteral("Rotta")).SetAsInteger(0);
+    c.Open();
+    ASSERT_EQ(c.RecordCount(), 3);
+    c.Params().ParamByName(QStringLiteral("Rotta")).SetAsInteger(3);
+    const QString e = Errore([&] { c.Riapri(); });
+    EXPECT_TRUE(e.contains(QStringLiteral("integer overflow"))) << qPrintable(e);
+    EXPECT_FALSE(c.Active());
+    c.Params().ParamByName(QStringLiteral("Rotta")).SetAsInteger(0);
+    c.Riapri();
+    EXPECT_EQ(c.RecordCount(), 3);
+}

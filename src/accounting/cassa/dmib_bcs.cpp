@@ -274,13 +274,13 @@ double TDMIBBcs::CalcolaIncassatoClienti(int EsercizioPart, int ProtocolloPart, 
         FDataSet->DataSet(QStringLiteral("XSQLScadenze"));
     }
 
-    // The expenses still to absorb, per instalment: read afresh, so that each call starts whole.
+    // The expenses still to absorb, per instalment: read afresh, so that each call starts whole
+    // (the absorptions of the previous call go with the rows).
     TXClientDataSet *spese = FSpeseIns;
-    spese->Close();
     spese->Params().ParamByName(QStringLiteral("Esercizio")).SetAsInteger(EsercizioPart);
     spese->Params().ParamByName(QStringLiteral("Protocollo")).SetAsInteger(ProtocolloPart);
     spese->Params().ParamByName(QStringLiteral("DataFineIncassi")).SetAsDateTime(DataIncassoA);
-    spese->Open();
+    spese->Riapri();
     // Its few rows are looked at for every collection: their keys and expenses are taken once, in
     // the dataset's order, and a collection that matches one moves the dataset onto it as a
     // search by those keys would (an absorption is written there).
