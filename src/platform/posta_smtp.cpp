@@ -132,15 +132,19 @@ QByteArray RigheCrLf(const QString &testo)
     const QByteArray utf8 = testo.toUtf8();
     QByteArray r;
     r.reserve(utf8.size() + utf8.size() / 16 + 2);
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (c == '\r' || c == '\n') {
-            r.append("\r\n", 2);
-            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
-                ++i;
-        } else {
-            r.append(c);
-        }
+    // Copied a line at a time: a body is mostly text between line ends.
+    const char *p = utf8.constData(), *const fine = p + utf8.size();
+    while (p != fine) {
+        const char *a = p;
+        while (a != fine && *a != '\r' && *a != '\n')
+            ++a;
+        r.append(p, a - p);
+        if (a == fine)
+            break;
+        r.append("\r\n", 2);
+        p = a + 1;
+        if (*a == '\r' && p != fine && *p == '\n')
+            ++p;
     }
     return r;
 }
@@ -363,12 +367,14 @@ QString ImpostaFile(curl_mimepart *parte, const AllegatoPosta &a, const QString 
             return QStringLiteral("Allegato %1 non trovato!").arg(a.percorso);
         return QStringLiteral("Allegato %1 non leggibile!").arg(a.percorso);
     }
-    // A folder opens as a file does; it has nothing to read.
-    if (!QFileInfo(file).isFile())
-        return QStringLiteral("Allegato %1 non trovato!").arg(a.percorso);
     const QByteArray dati = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("Allegato %1 non leggibile!").arg(a.percorso);
+    // Where a folder opens as a file does, it has nothing to read: asked only when nothing came.
+    if (file.error() != QFileDevice::NoError || dati.isEmpty()) {
+        if (!QFileInfo(file).isFile())
+            return QStringLiteral("Allegato %1 non trovato!").arg(a.percorso);
+        if (file.error() != QFileDevice::NoError)
+            return QStringLiteral("Allegato %1 non leggibile!").arg(a.percorso);
+    }
     // The name the recipient sees also gives the type: the file may be a temporary one.
     const QString nomeVisto = nomeVisualizzato.trimmed().isEmpty() ? a.percorso : nomeVisualizzato;
     const QByteArray tipo = a.tipoMime.isEmpty() ? TipoPerNome(nomeVisto) : SenzaControlli(a.tipoMime).toLatin1();

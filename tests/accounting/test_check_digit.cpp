@@ -2,6 +2,7 @@
 #include "accounting/barcode/check_digit.h"
 
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Barcode;
@@ -122,6 +123,23 @@ TEST(CamminoNumeri, CodiciInUsoComeNumeri)
     EXPECT_EQ(ValoreCodice(1, QStringLiteral("080012345601")), -1);
     EXPECT_EQ(ValoreCodice(1, QStringLiteral("08001234560 1")), -1);
     EXPECT_EQ(ValoreCodice(2, QStringLiteral("96385074")), 96385074);
+}
+
+TEST(CamminoNumeri, CodiciInUsoDopoIlGiro)
+{
+    // Used numbers on both sides of the wrap, among codes of other prefixes below and above.
+    std::vector<qint64> usati{ValoreCodice(1, QStringLiteral("0700000000000")), ValoreCodice(1, QStringLiteral("0900000000000"))};
+    for (const char *n : {"98", "99", "01", "02"}) {
+        QString c = QStringLiteral("0800123456") + QLatin1String(n);
+        CalcoloCheckDigit(1, c);
+        usati.push_back(ValoreCodice(1, c));
+    }
+    std::sort(usati.begin(), usati.end());
+    const TEsitoCammino e = CamminoNumeri(1, QStringLiteral("0800123456"), 97, 2, &usati, {});
+    ASSERT_EQ(e.Codici.size(), 2);
+    EXPECT_EQ(e.Codici[0].left(12), QStringLiteral("080012345603"));
+    EXPECT_EQ(e.Codici[1].left(12), QStringLiteral("080012345604"));
+    EXPECT_EQ(e.MassimoAccettato, 4);
 }
 
 TEST(CamminoNumeri, PrefissiCheNonDannoCodici)

@@ -45,10 +45,11 @@ qint64 ValoreCodice(int tipo, const QString &codice)
     if (codice.size() != LunghezzaDati(tipo) + 1)
         return -1;
     qint64 v = 0;
-    for (const QChar c : codice) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    const ushort *c = codice.utf16();
+    for (const ushort *fine = c + codice.size(); c != fine; ++c) {
+        if (*c < u'0' || *c > u'9')
             return -1;
-        v = v * 10 + (c.unicode() - '0');
+        v = v * 10 + (*c - u'0');
     }
     return v;
 }
@@ -82,6 +83,14 @@ TEsitoCammino CamminoNumeri(int tipo, const QString &prefisso, qint64 progressiv
     if (base < 0)
         base += capacita;
     const auto testo = [dati](qint64 valore) { return QStringLiteral("%1").arg(valore, dati + 1, 10, QLatin1Char('0')); };
+    // The values rise with the number until the walk wraps round to 1: the codes in use are passed
+    // once, side by side with the walk, rather than searched afresh for every number.
+    const qint64 *cursore = nullptr, *fineUsati = nullptr;
+    qint64 precedente = -1;
+    if (usati) {
+        cursore = usati->data();
+        fineUsati = cursore + usati->size();
+    }
     for (qint64 k = 1; k <= capacita; ++k) {
         const qint64 numero = (base + k) % capacita + 1;
         int somma = sommaPrefisso;
@@ -91,8 +100,15 @@ TEsitoCammino CamminoNumeri(int tipo, const QString &prefisso, qint64 progressiv
             resto /= 10;
         }
         const qint64 valore = (valorePrefisso * scala + numero) * 10 + (10 - somma % 10) % 10;
-        if (usati && std::binary_search(usati->cbegin(), usati->cend(), valore))
-            continue;
+        if (usati) {
+            if (valore < precedente || precedente < 0)
+                cursore = std::lower_bound(usati->data(), fineUsati, valore);
+            while (cursore != fineUsati && *cursore < valore)
+                ++cursore;
+            precedente = valore;
+            if (cursore != fineUsati && *cursore == valore)
+                continue;
+        }
         if (usato && usato(testo(valore)))
             continue;
         esito.Codici.append(testo(valore));
