@@ -21,6 +21,8 @@ namespace Analitica
 // an empty date on the local work database).
 inline bool CopiaGiorno(TField &da, TField &a)
 {
+    if (da.Genere() != TField::TGenere::Data || a.Genere() != TField::TGenere::Data)
+        return false;
     auto *dataDa = dynamic_cast<TXDateTimeField *>(&da);
     auto *dataA = dynamic_cast<TXDateTimeField *>(&a);
     if (!dataDa || !dataA)
