@@ -5,14 +5,39 @@
 #include "base/errori.h"
 #include "base/tdatetime.h"
 #include "context/routine_numeriche.h"
+#include "data/campi.h"
 #include "data/dataset.h"
 #include "data/formati.h"
 
 #include <QStringList>
+#include <cmath>
 #include <initializer_list>
 
 namespace Analitica
 {
+// A date copied as its day count. Through a variant it would become a date-time and back, which
+// was most of a generation's row copies; only a whole day other than day 0 takes this way, since
+// the day count of such a date reads back unchanged from the date-time (day 0 would be taken for
+// an empty date on the local work database).
+inline bool CopiaGiorno(TField &da, TField &a)
+{
+    if (da.Genere() != TField::TGenere::Data || a.Genere() != TField::TGenere::Data)
+        return false;
+    auto *dataDa = dynamic_cast<TXDateTimeField *>(&da);
+    auto *dataA = dynamic_cast<TXDateTimeField *>(&a);
+    if (!dataDa || !dataA)
+        return false;
+    if (dataDa->IsNull()) {
+        dataA->SetAsVariant(QVariant());
+        return true;
+    }
+    const TDateTime giorno = dataDa->AsDateTime();
+    if (giorno == 0 || std::trunc(giorno) != giorno)
+        return false;
+    dataA->SetAsDateTime(giorno);
+    return true;
+}
+
 // Each named field the source has goes into the target's field of the same name, when it has one.
 inline void CopiaCampi(TDataSet &origine, TDataSet &destinazione, std::initializer_list<const char *> campi)
 {
@@ -20,7 +45,7 @@ inline void CopiaCampi(TDataSet &origine, TDataSet &destinazione, std::initializ
         const QString nome = QLatin1String(c);
         TField *da = origine.FindField(nome);
         TField *a = destinazione.FindField(nome);
-        if (da && a)
+        if (da && a && !CopiaGiorno(*da, *a))
             a->SetAsVariant(da->AsVariant());
     }
 }

@@ -115,6 +115,10 @@ bool TDMIBCan::GeneraAnaliticaDaRigheDocumenti(TParametriGenAnalitica &Richiesta
         TDataSet *totIva = Param.cdsTotIvaInd;
         if (ivaInd && totIva && !totIva->Active())
             totIva->Open();
+        // An unfiltered empty list has nothing to add to any row, and filtering it for each row
+        // would leave it as it is.
+        const bool sommaIva = ivaInd && totIva &&
+                              (totIva->Filtered() || !totIva->Filter().isEmpty() || !totIva->IsEmpty());
 
         // Every row asks for the rules of the same account at the same date: read once.
         std::vector<TRegola> regole;
@@ -133,7 +137,7 @@ bool TDMIBCan::GeneraAnaliticaDaRigheDocumenti(TParametriGenAnalitica &Richiesta
             if (gestione == 1 || gestione == 3)
                 quota.IdContoCCR = centroRigo;
 
-            if (ivaInd && totIva) {
+            if (sommaIva) {
                 QString filtro = QStringLiteral("IdConto = ") + QuotedStr(Param.IdConto) +
                                  QStringLiteral(" AND IdContoCCR = ") + QuotedStr(centroRigo) +
                                  QStringLiteral(" AND IdVoceCR = ") + QuotedStr(voceRigo) +

@@ -2,6 +2,8 @@
 // writes (head, rows, centres' balances) or the line it refuses with.
 #include "ditta_analitica.h"
 
+#include "accounting/analitica/analitica_comune.h"
+
 #include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
@@ -314,4 +316,25 @@ TEST(AnaliticaGeneratori, TrecentoRegole)
     EXPECT_EQ(d.Valore(QStringLiteral("SELECT COUNT(*) FROM MovAnaliticaR")).toInt(), 300);
     EXPECT_EQ(d.Valore(QStringLiteral("SELECT ROUND(SUM(Dare), 2) FROM MovAnaliticaR")).toDouble(), 1000);
     EXPECT_EQ(d.Valore(QStringLiteral("SELECT Dare FROM MovAnaliticaR WHERE IdContoCCR = 'CENTRO299'")).toDouble(), 4.33);
+}
+
+TEST(AnaliticaGeneratori, DateCopiateComeLette)
+{
+    // A null, a day and a time of day: each copy stores what the source row holds.
+    DittaAnalitica d;
+    d.Esegui(QStringLiteral("INSERT INTO MovAnaliticaR (KMovCom, DataMovimento) VALUES (1001, NULL), "
+                            "(1002, '2025-03-10 00:00:00'), (1003, '2025-03-10 12:34:56');"));
+    auto origine = d.Tabella(QStringLiteral("MovAnaliticaR"), QStringLiteral("KMovCom"), QStringLiteral("KMovCom = -1"));
+    auto copie = d.Tabella(QStringLiteral("MovAnaliticaR"), QStringLiteral("KMovCom"), QStringLiteral("KMovCom = -1"));
+    for (int k = 1001; k <= 1003; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(origine->Locate(QStringLiteral("KMovCom"), k, {}));
+        copie->Append();
+        Analitica::CopiaCampi(*origine, *copie, {"DataMovimento"});
+        EXPECT_EQ(copie->FieldByName(QStringLiteral("DataMovimento"))->AsVariant(),
+                  origine->FieldByName(QStringLiteral("DataMovimento"))->AsVariant());
+        copie->Post();
+    }
+    EXPECT_EQ(d.Righe(QStringLiteral("SELECT IFNULL(DataMovimento, 'null') FROM MovAnaliticaR WHERE KMovCom < 1000 ORDER BY KMovCom")),
+              d.Righe(QStringLiteral("SELECT IFNULL(DataMovimento, 'null') FROM MovAnaliticaR WHERE KMovCom > 1000 ORDER BY KMovCom")));
 }
