@@ -28,7 +28,7 @@ TABELLE = [
         ("NrChiamate", "S"), ("FlOrigine", "S"), ("KInvioT", "I"), ("kPostIN", "I")],
      ["KMovimenti"],
      [("UQ", ["Anno", "Numero"]), ("IX", ["DataInizio"]), ("IX", ["Data", "Numero"]), ("IX", ["IdContoTp", "IdConto", "IdDestinazione"]),
-      ("IX", ["AnnoPra", "NumeroPra"])]),
+      ("IX", ["AnnoPra", "NumeroPra"]), ("IX", ["FlStato", "DataInizio", "OraIni"])]),
     ("xcom_MovimentiD", "Users (FlTipo 0) and resources (FlTipo 1) assigned to a movement.", [
         ("KMovimenti", "I"), ("IdOperatore", "S"), ("FlTipo", "S")],
      ["KMovimenti", "IdOperatore", "FlTipo"], []),

@@ -11,7 +11,7 @@ class TXDatabase;
 
 // The demo's version: raised with every change to what the demo is made of (resources/schema,
 // resources/demo, the demo's creation). A demo of another version is made again at start-up.
-constexpr int VersioneDemo = 151;
+constexpr int VersioneDemo = 152;
 
 struct TAmbienteDemo {
     QString Cartella;       // root, ending with "/"

@@ -90,6 +90,9 @@ GO
 IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'IX_xcom_Movimenti_AnnoPra_NumeroPra')
 CREATE NONCLUSTERED INDEX [IX_xcom_Movimenti_AnnoPra_NumeroPra] ON [dbo].[xcom_Movimenti] ([AnnoPra], [NumeroPra])
 GO
+IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'IX_xcom_Movimenti_FlStato_DataInizio_OraIni')
+CREATE NONCLUSTERED INDEX [IX_xcom_Movimenti_FlStato_DataInizio_OraIni] ON [dbo].[xcom_Movimenti] ([FlStato], [DataInizio], [OraIni])
+GO
 
 -- Users (FlTipo 0) and resources (FlTipo 1) assigned to a movement.
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_MovimentiD')

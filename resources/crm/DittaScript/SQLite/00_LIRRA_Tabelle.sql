@@ -73,6 +73,7 @@ CREATE INDEX IF NOT EXISTS IX_xcom_Movimenti_DataInizio ON xcom_Movimenti (DataI
 CREATE INDEX IF NOT EXISTS IX_xcom_Movimenti_Data_Numero ON xcom_Movimenti (Data, Numero);
 CREATE INDEX IF NOT EXISTS IX_xcom_Movimenti_IdContoTp_IdConto_IdDestinazione ON xcom_Movimenti (IdContoTp, IdConto, IdDestinazione);
 CREATE INDEX IF NOT EXISTS IX_xcom_Movimenti_AnnoPra_NumeroPra ON xcom_Movimenti (AnnoPra, NumeroPra);
+CREATE INDEX IF NOT EXISTS IX_xcom_Movimenti_FlStato_DataInizio_OraIni ON xcom_Movimenti (FlStato, DataInizio, OraIni);
 
 -- Users (FlTipo 0) and resources (FlTipo 1) assigned to a movement.
 CREATE TABLE IF NOT EXISTS xcom_MovimentiD (
