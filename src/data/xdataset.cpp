@@ -532,6 +532,25 @@ bool LegabileSulMotore(int tipo)
            tipo == QMetaType::LongLong || tipo == QMetaType::QString;
 }
 
+// Binds one value, null or of a kind `LegabileSulMotore` accepts, as the driver binds it; a text is read
+// from the variant's own string, copied by the engine or not as `testo` says.
+int LegaValore(sqlite3_stmt *stmt, int pos, const QVariant &v, sqlite3_destructor_type testo)
+{
+    if (NulloPerDriver(v))
+        return sqlite3_bind_null(stmt, pos);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool: return sqlite3_bind_int(stmt, pos, v.toInt());
+    case QMetaType::Double: return sqlite3_bind_double(stmt, pos, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return sqlite3_bind_int64(stmt, pos, v.toLongLong());
+    default: {
+        const QString *t = static_cast<const QString *>(v.constData());
+        return sqlite3_bind_text16(stmt, pos, t->utf16(), int(t->size() * sizeof(QChar)), testo);
+    }
+    }
+}
+
 // Whether two values, each null as the driver binds it or of a kind it binds as it is, bind the same:
 // same kind and value (a double to the bit, so that -0.0 and 0.0 stay apart).
 bool StessoLegame(const QVariant &a, const QVariant &b)
@@ -561,30 +580,11 @@ bool LegaComeIlDriver(sqlite3_stmt *stmt, const QVariantList &valori)
     if (sqlite3_bind_parameter_count(stmt) != valori.size())
         return false;
     for (const QVariant &v : valori)
-        if (!NulloPerDriver(v)) {
-            const int t = v.typeId();
-            if (t != QMetaType::Int && t != QMetaType::Bool && t != QMetaType::Double && t != QMetaType::UInt &&
-                t != QMetaType::LongLong && t != QMetaType::QString)
-                return false;
-        }
+        if (!NulloPerDriver(v) && !LegabileSulMotore(v.typeId()))
+            return false;
     for (int i = 0; i < valori.size(); ++i) {
         const QVariant &v = valori[i];
-        int r = SQLITE_OK;
-        if (NulloPerDriver(v)) {
-            r = sqlite3_bind_null(stmt, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::Bool: r = sqlite3_bind_int(stmt, i + 1, v.toInt()); break;
-            case QMetaType::Double: r = sqlite3_bind_double(stmt, i + 1, v.toDouble()); break;
-            case QMetaType::UInt:
-            case QMetaType::LongLong: r = sqlite3_bind_int64(stmt, i + 1, v.toLongLong()); break;
-            default: {
-                const QString *t = static_cast<const QString *>(v.constData());
-                r = sqlite3_bind_text16(stmt, i + 1, t->utf16(), int(t->size() * sizeof(QChar)), SQLITE_TRANSIENT);
-            }
-            }
-        }
+        const int r = LegaValore(stmt, i + 1, v, SQLITE_TRANSIENT);
         if (r != SQLITE_OK) {
             sqlite3_reset(stmt);
             sqlite3_clear_bindings(stmt);
@@ -1443,22 +1443,8 @@ private:
             if (noti && StessoLegame(v, legato))
                 continue;
             legato = v;
-            int r;
-            if (NulloPerDriver(legato)) {
-                r = sqlite3_bind_null(st, i + 1);
-            } else {
-                switch (legato.typeId()) {
-                case QMetaType::Int:
-                case QMetaType::Bool: r = sqlite3_bind_int(st, i + 1, legato.toInt()); break;
-                case QMetaType::Double: r = sqlite3_bind_double(st, i + 1, legato.toDouble()); break;
-                case QMetaType::UInt:
-                case QMetaType::LongLong: r = sqlite3_bind_int64(st, i + 1, legato.toLongLong()); break;
-                default: {
-                    const QString *t = static_cast<const QString *>(legato.constData());
-                    r = sqlite3_bind_text16(st, i + 1, t->constData(), int(t->size() * sizeof(QChar)), SQLITE_STATIC);
-                }
-                }
-            }
+            // The kept copy holds the text for as long as it stays bound.
+            const int r = LegaValore(st, i + 1, legato, SQLITE_STATIC);
             if (r != SQLITE_OK) {
                 m.Legati.clear();
                 return false;
