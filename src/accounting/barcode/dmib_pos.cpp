@@ -7,6 +7,7 @@
 #include "context/config/config_ditta.h"
 #include "context/moduli.h"
 #include "data/connection.h"
+#include "data/lettura_righe.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
 #include "data/valori_campo.h"
@@ -134,29 +135,25 @@ std::vector<qint64> TDMIBPos::CodiciUsati(int tipo, const QString &prefisso, qin
                                QString::number(tipo);
     const QString simile = QStringLiteral("AND DsCodProdotto LIKE ") + QuotedStrN(prefisso + QLatin1Char('%'));
     TXSQLDataSet *q = Prepara(FDataSet->SQL(QStringLiteral("QLicenze")), "QLicenze");
-    // The prefix is a literal: a colon inside it is text, never a parameter.
-    q->ParamCheck = false;
-    q->SetCommandText(QStringList{QStringLiteral("SELECT DsCodProdotto FROM ArticoliCliFor"), condizione, simile,
-                                  QStringLiteral("UNION"), QStringLiteral("SELECT DsCodProdotto FROM VMVariantiBC"),
-                                  condizione, simile, QStringLiteral("ORDER BY DsCodProdotto")}
-                          .join(QLatin1Char('\n')));
+    // Tens of thousands of codes walked once: read row by row, none of them kept as a dataset's row. The
+    // prefix is a literal: no parameter is looked for in the text.
+    TXLetturaRighe lettura(*q->SQLConnection(),
+                           QStringList{QStringLiteral("SELECT DsCodProdotto FROM ArticoliCliFor"), condizione, simile,
+                                       QStringLiteral("UNION"), QStringLiteral("SELECT DsCodProdotto FROM VMVariantiBC"),
+                                       condizione, simile, QStringLiteral("ORDER BY DsCodProdotto")}
+                               .join(QLatin1Char('\n')));
     // Kept as numbers: a code of another length or with other characters can never equal a new one,
     // but still counts towards the prefix being full.
     std::vector<qint64> usati;
     qint64 righe = 0;
-    q->Open();
-    try {
-        for (; !q->Eof(); q->Next()) {
-            ++righe;
-            const qint64 v = Barcode::ValoreCodice(tipo, q->Fields().at(0)->AsString());
-            if (v >= 0)
-                usati.push_back(v);
-        }
-    } catch (...) {
-        q->Close();
-        throw;
+    QString codice;
+    while (lettura.Prossima()) {
+        ++righe;
+        lettura.Testo(0, codice);
+        const qint64 v = Barcode::ValoreCodice(tipo, codice);
+        if (v >= 0)
+            usati.push_back(v);
     }
-    q->Close();
     pieno = righe >= capacita;
     if (pieno)
         return {};
