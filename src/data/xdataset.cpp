@@ -965,6 +965,16 @@ struct TXSQLDataSet::TLetturaLegata {
         Handle = nullptr;
         Db = nullptr;
     }
+    // Takes a statement just prepared for `testo` on the connection's handle; the connection finalizes it
+    // before it closes its handle, should this reading outlive it.
+    void Adotta(sqlite3_stmt *q, sqlite3 *h, const TXDatabase *db, const QString &testo)
+    {
+        Q = q;
+        Handle = h;
+        Db = db;
+        Testo = testo;
+        RegistraIstruzioneSQLite(db, &Q);
+    }
 };
 
 bool TXSQLDataSet::RileggiLegata(const QString &testo, const QVector<QVariant> &legati)
@@ -1014,11 +1024,7 @@ bool TXSQLDataSet::RileggiLegata(const QString &testo, const QVector<QVariant> &
             sqlite3_finalize(q);
             return false;
         }
-        l.Q = q;
-        l.Handle = h;
-        l.Db = FConnessione;
-        l.Testo = testo;
-        RegistraIstruzioneSQLite(FConnessione, &l.Q);
+        l.Adotta(q, h, FConnessione, testo);
         l.Ripreparazioni = sqlite3_stmt_status(q, SQLITE_STMTSTATUS_REPREPARE, 0);
     }
     for (int i = 0; i < legati.size(); ++i) {
@@ -1092,12 +1098,8 @@ bool TXSQLDataSet::RileggiRighe(const TFieldDefs &defs, QVector<QVector<QVariant
             sqlite3_finalize(q);
             return false;
         }
-        l.Q = q;
-        l.Handle = h;
-        l.Db = FConnessione;
-        l.Testo = FCommandText;
+        l.Adotta(q, h, FConnessione, FCommandText);
         FNomiRilettura = analisi.Nomi;
-        RegistraIstruzioneSQLite(FConnessione, &l.Q);
     }
     // The values as the driver's binding gets them from the opening.
     QVariantList valori;
