@@ -29,3 +29,28 @@ class TNomeMinuscolo
     char16_t FBreve[MaxBreve];
     QString FTesto;
 };
+
+// Whether two names are the same without regard to case, as QString::compare with Qt::CaseInsensitive
+// tells it: the case is folded one code unit at a time, so names of different lengths always differ,
+// and plain ASCII is folded here without Qt's tables. Asked for every field at every record.
+inline bool StessoNomeSenzaMaiuscole(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t *x = reinterpret_cast<const char16_t *>(a.constData());
+    const char16_t *y = reinterpret_cast<const char16_t *>(b.constData());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t p = x[i], q = y[i];
+        if (p == q)
+            continue;
+        if (p >= 128 || q >= 128)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (p >= u'A' && p <= u'Z')
+            p = char16_t(p + (u'a' - u'A'));
+        if (q >= u'A' && q <= u'Z')
+            q = char16_t(q + (u'a' - u'A'));
+        if (p != q)
+            return false;
+    }
+    return true;
+}

@@ -1,6 +1,7 @@
 #include "data/dataset.h"
 
 #include "base/errori.h"
+#include "base/nome_minuscolo.h"
 
 #include <QHash>
 #include <QStringList>
@@ -33,13 +34,9 @@ TFieldDef &TFieldDefs::Add(const QString &nome, TFieldType tipo, int size, bool 
 
 int TFieldDefs::IndexOf(const QString &nome) const
 {
-    // Names of other lengths never match without case (it folds one code unit at a time); the
-    // name as written is the usual match and the cheaper test.
-    for (int i = 0; i < FLista.size(); ++i) {
-        const QString &n = FLista[i].Name;
-        if (n.size() == nome.size() && (n == nome || n.compare(nome, Qt::CaseInsensitive) == 0))
+    for (int i = 0; i < FLista.size(); ++i)
+        if (StessoNomeSenzaMaiuscole(FLista[i].Name, nome))
             return i;
-    }
     return -1;
 }
 

@@ -2,6 +2,7 @@
 #include "data/sql_testo.h"
 
 #include "base/errori.h"
+#include "base/nome_minuscolo.h"
 #include "base/string_list.h"
 #include "base/testo_ansi.h"
 #include "base/ui_services.h"
@@ -172,38 +173,10 @@ void TXTabellaDef::ParsaRiga(const QString &file, const QString &riga, int numer
         (campo->*imposta)(valore);
 }
 
-namespace
-{
-// Whether two names are the same without regard to case, as QString::compare tells it: the case is
-// folded code point by code point, so names of different lengths always differ, and plain ASCII is
-// folded here. A table's saves ask for every field's row at every record.
-bool StessoNome(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    const char16_t *x = reinterpret_cast<const char16_t *>(a.constData());
-    const char16_t *y = reinterpret_cast<const char16_t *>(b.constData());
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t p = x[i], q = y[i];
-        if (p == q)
-            continue;
-        if (p >= 128 || q >= 128)
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        if (p >= u'A' && p <= u'Z')
-            p = char16_t(p + (u'a' - u'A'));
-        if (q >= u'A' && q <= u'Z')
-            q = char16_t(q + (u'a' - u'A'));
-        if (p != q)
-            return false;
-    }
-    return true;
-}
-} // namespace
-
 TXRigoTabDef *TXTabellaDef::GetCampo(const QString &nomeCampo) const
 {
     for (const auto &c : FLista)
-        if (StessoNome(c->NomeCampo(), nomeCampo))
+        if (StessoNomeSenzaMaiuscole(c->NomeCampo(), nomeCampo))
             return c.get();
     return nullptr;
 }
