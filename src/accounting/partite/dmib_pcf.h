@@ -41,6 +41,14 @@ struct TIndiciRiemissioni {
     QHash<int, int> IncassiPerChiave;
 };
 TIndiciRiemissioni IndiciRiemissioni(TDataSet *cdsEffetti, TDataSet *cdsIncassi);
+// A row of a bill's detail, as the collected amounts read it (null values as 0).
+struct TRigaDettaglioRS {
+    enum TTipo : unsigned char { Altro, RS, AC, SC } Tipo = Altro;  // the movement's kind
+    int EsercizioEP = 0, ProtocolloEP = 0, KScadenze = 0, FlScadenza = 0, FlLibero01 = 0, EsitoEffetto = 0,
+        FlEffetto = 0;
+    double Dare = 0, Avere = 0, DareDiv = 0, AvereDiv = 0;
+    TDateTime DataMovimento = 0, DataScadenza = 0, DataEsito = 0;
+};
 // The columns of the bills' and the re-issue rows' lists the collected amounts are written into,
 // and the re-issue rows' amounts.
 struct TCampiListeRiemissioni {
@@ -55,6 +63,10 @@ struct TCampiListeRiemissioni {
     TField *EsercizioEPElenco = nullptr, *ProtocolloEPElenco = nullptr, *KScadenzeElenco = nullptr;
     TXSQLDataSet *Dettaglio = nullptr;
     mutable std::array<int, 15> PosizioniDettaglio{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // A long list's bills' details read in one statement: a bill's rows stand together, in the
+    // detail's order, found by the bill's number (first row, count). A bill not there is read alone.
+    std::vector<TRigaDettaglioRS> Dettagli;
+    QHash<QPair<int, int>, QPair<int, int>> DettaglioPerEffetto;
 };
 
 // The state of an instalment from the sums of its rows (null sums read as 0): settled when debit
@@ -123,6 +135,9 @@ public:
     int Riemissioni_Elabora(const QString &IdContoDa, const QString &IdContoA, TDateTime DataElaborazione,
                             TDateTime DataMinima, TXClientDataSet *cdsElenco, TXClientDataSet *cdsEffetti,
                             TXClientDataSet *cdsIncassi, bool FlTrattaTutto) override;
+    // From how many rows of the re-issue list on Riemissioni_Elabora reads the bills' details in one
+    // statement rather than one bill at a time.
+    int RigheDettagliInBlocco = 16;
     // Follows the re-issues of the current row of Elenco and spreads the collections found over
     // cdsEffetti and cdsIncassi; true when something was collected.
     virtual bool Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int TipoControlloDate,

@@ -114,6 +114,32 @@ struct TCampiDettaglio {
     }
 };
 
+TRigaDettaglioRS RigaDettaglio(const TCampiDettaglio &c)
+{
+    TRigaDettaglioRS r;
+    const QString movimento = c.IdTipoMovimento->AsString();
+    const auto e = [&movimento](const char *tipo) { return movimento.compare(QLatin1String(tipo), Qt::CaseInsensitive) == 0; };
+    r.Tipo = e("RS") ? TRigaDettaglioRS::RS
+             : e("AC") ? TRigaDettaglioRS::AC
+             : e("SC") ? TRigaDettaglioRS::SC
+                       : TRigaDettaglioRS::Altro;
+    r.EsercizioEP = InteroDettaglio(c.EsercizioEP);
+    r.ProtocolloEP = InteroDettaglio(c.ProtocolloEP);
+    r.KScadenze = InteroDettaglio(c.KScadenze);
+    r.FlScadenza = InteroDettaglio(c.FlScadenza);
+    r.FlLibero01 = InteroDettaglio(c.FlLibero01);
+    r.EsitoEffetto = InteroDettaglio(c.EsitoEffetto);
+    r.FlEffetto = InteroDettaglio(c.FlEffetto);
+    r.Dare = NumeroDettaglio(c.Dare);
+    r.Avere = NumeroDettaglio(c.Avere);
+    r.DareDiv = NumeroDettaglio(c.DareDiv);
+    r.AvereDiv = NumeroDettaglio(c.AvereDiv);
+    r.DataMovimento = DataDettaglio(c.DataMovimento);
+    r.DataScadenza = DataDettaglio(c.DataScadenza);
+    r.DataEsito = DataDettaglio(c.DataEsito);
+    return r;
+}
+
 // The columns the collected amounts are written into, in the bills' and the re-issue rows' lists,
 // and the re-issue rows' amounts.
 void TrovaCampiListe(TDataSet *effetti, TDataSet *incassi, TCampiListeRiemissioni &c)
@@ -189,6 +215,29 @@ constexpr const char *kSqlIncassiSuRS =
     "WHERE +R.TipoScadenza = 1 AND R.IdTipoMovimento = 'RS' AND T.FlScadenza = 1 AND D.FlEffetto = 0\n"
     "ORDER BY R.EsercizioEP + 0, R.ProtocolloEP, D.DataDocumento, D.NumDocumento, R.KScadenze";
 
+// The detail of XSQLDettaglioRS for every bill a re-issue row of the list's customers and period points
+// at, each bill's rows together in the detail's order: the same rows the detail gives bill by bill
+// (the bill's number beside them), in one statement instead of one a bill. The bills are found from
+// the re-issue rows, by the bills' index; a bill whose re-issue rows are outside these bounds (one
+// reached further along a chain) is read alone.
+constexpr const char *kSqlDettagliRS =
+    "SELECT K.EsercizioEP AS EsercizioEffetto, K.ProtocolloEP AS ProtocolloEffetto, S.KScadenze, S.IdTipoMovimento, "
+    "S.EsercizioEP, S.ProtocolloEP, S.Dare, S.Avere, S.DareDiv, S.AvereDiv, S.DataMovimento, S.DataScadenza, "
+    "S.DataEsito, S.EsitoEffetto, S.FlEffetto, S.FlLibero01, T.FlScadenza\n"
+    "FROM ( SELECT DISTINCT E.EsercizioEP, E.ProtocolloEP, R.KScadenze\n"
+    "FROM ( SELECT DISTINCT X.EsercizioEP, X.ProtocolloEP FROM Scadenze X\n"
+    "WHERE +X.TipoScadenza = 1 AND X.IdTipoMovimento = 'RS' AND X.DataDocumento >= :DataMinima\n"
+    "AND ( ISNULL( :IdContoDa, '' ) = '' OR X.IdConto >= :IdContoDa )\n"
+    "AND ( ISNULL( :IdContoA, '' ) = '' OR X.IdConto <= :IdContoA ) ) C\n"
+    "INNER JOIN Scadenze E ON E.EsercizioEP = C.EsercizioEP AND E.ProtocolloEP = C.ProtocolloEP\n"
+    "INNER JOIN TipiMovScadenze TE ON TE.IdTipoMovimento = E.IdTipoMovimento\n"
+    "INNER JOIN Scadenze R ON R.TipoScadenza = E.TipoScadenza AND R.Esercizio = E.Esercizio\n"
+    "AND R.Protocollo = E.Protocollo AND R.NumRata = E.NumRata\n"
+    "WHERE E.TipoScadenza = 1 AND E.FlEffetto = 1 AND TE.FlScadenza = 1 ) K\n"
+    "INNER JOIN Scadenze S ON S.KScadenze = K.KScadenze\n"
+    "INNER JOIN TipiMovScadenze T ON T.IdTipoMovimento = S.IdTipoMovimento\n"
+    "ORDER BY K.EsercizioEP, K.ProtocolloEP, S.KScadenze";
+
 void DaiIstruzione(TXClientDataSet *cds, const char *sql, TXDatabase *db)
 {
     if (!cds)
@@ -238,7 +287,10 @@ int TDMIBPCF::Riemissioni_Elabora(const QString &IdContoDa, const QString &IdCon
 {
     TCursoreAttesa clessidra;
     Riemissioni_ImpostaQuery(cdsElenco, cdsEffetti, cdsIncassi);
-    const auto apri = [cdsElenco, DataMinima](TDateTime DataElab, const QString &Da, const QString &A) {
+    QString contoDa = IdContoDa, contoA = IdContoA;
+    const auto apri = [&, cdsElenco, DataMinima](TDateTime DataElab, const QString &Da, const QString &A) {
+        contoDa = Da;
+        contoA = A;
         cdsElenco->Close();
         cdsElenco->Params().ParamByName(QStringLiteral("DataElab")).SetAsDateTime(DataElab);
         cdsElenco->Params().ParamByName(QStringLiteral("DataMinima")).SetAsDateTime(DataMinima);
@@ -262,6 +314,33 @@ int TDMIBPCF::Riemissioni_Elabora(const QString &IdContoDa, const QString &IdCon
     campi.ProtocolloEPElenco = cdsElenco->FieldByName(QStringLiteral("ProtocolloEP"));
     campi.KScadenzeElenco = cdsElenco->FieldByName(QStringLiteral("KScadenze"));
     campi.Dettaglio = FDataSet->SQL(QStringLiteral("XSQLDettaglioRS"));
+    // A bill's detail costs its statement's opening more than its few rows: a long list has them all
+    // read at once.
+    if (cdsElenco->RecordCount() >= RigheDettagliInBlocco) {
+        TXSQLDataSet tutti;
+        tutti.SetSQLConnection(Database());
+        tutti.SetCommandText(QString::fromLatin1(kSqlDettagliRS));
+        tutti.Params.ParamByName(QStringLiteral("DataMinima")).SetAsDateTime(DataMinima);
+        tutti.Params.ParamByName(QStringLiteral("IdContoDa")).SetAsString(contoDa);
+        tutti.Params.ParamByName(QStringLiteral("IdContoA")).SetAsString(contoA);
+        tutti.Open();
+        std::array<int, 15> posizioni;
+        posizioni.fill(-1);
+        const TCampiDettaglio c(&tutti, posizioni);
+        TField *esercizio = tutti.FieldByName(QStringLiteral("EsercizioEffetto"));
+        TField *protocollo = tutti.FieldByName(QStringLiteral("ProtocolloEffetto"));
+        QPair<int, int> effetto(-1, -1);
+        for (; !tutti.Eof(); tutti.Next()) {
+            const QPair<int, int> chiave(InteroDettaglio(esercizio), InteroDettaglio(protocollo));
+            if (chiave != effetto || campi.Dettagli.empty()) {
+                effetto = chiave;
+                campi.DettaglioPerEffetto.insert(chiave, qMakePair(int(campi.Dettagli.size()), 0));
+            }
+            campi.Dettagli.push_back(RigaDettaglio(c));
+            ++campi.DettaglioPerEffetto[chiave].second;
+        }
+        tutti.Close();
+    }
     FIndiciRiemissioni = &indici;
     FCampiRiemissioni = &campi;
     const auto fine = qScopeGuard([this] {
@@ -367,55 +446,56 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
         QList<TChiaveCatena> prossima;
         for (const TChiaveCatena &chiave : std::as_const(lista)) {
             const int esercizioEP = chiave.EsercizioEP, protocolloEP = chiave.ProtocolloEP, kScadenze = chiave.KScadenze;
-            dettaglio->Close();
-            dettaglio->Params.ParamByName(QStringLiteral("EsercizioEP")).SetAsInteger(esercizioEP);
-            dettaglio->Params.ParamByName(QStringLiteral("ProtocolloEP")).SetAsInteger(protocolloEP);
-            dettaglio->Open();
-            const TCampiDettaglio c(dettaglio, posizioni);
             double incassatoDiv = 0, incassatoCvl = 0, esitoDiv = 0, esitoCvl = 0;
             TDateTime ultima = 0;
-            for (; !dettaglio->Eof(); dettaglio->Next()) {
-                const QString movimento = c.IdTipoMovimento->AsString();
-                const auto e = [&movimento](const char *tipo) {
-                    return movimento.compare(QLatin1String(tipo), Qt::CaseInsensitive) == 0;
-                };
-                // A row's amounts are read only when it counts: most rows of a detail (the bill's own,
-                // outcomes not yet come) do not.
-                const auto div = [&c] { return NumeroDettaglio(c.AvereDiv) - NumeroDettaglio(c.DareDiv); };
-                const auto cvl = [&c] { return NumeroDettaglio(c.Avere) - NumeroDettaglio(c.Dare); };
-                if (e("RS")) {
-                    prossima.append({InteroDettaglio(c.EsercizioEP), InteroDettaglio(c.ProtocolloEP),
-                                     InteroDettaglio(c.KScadenze)});
-                } else if (e("AC")) {
-                    if (DataDettaglio(c.DataMovimento) <= DataCalcolo) {
-                        incassatoDiv += div();
-                        incassatoCvl += cvl();
-                        ultima = std::max(ultima, DataDettaglio(c.DataScadenza));
+            const auto somma = [&](const TRigaDettaglioRS &r) {
+                const double div = r.AvereDiv - r.DareDiv, cvl = r.Avere - r.Dare;
+                switch (r.Tipo) {
+                case TRigaDettaglioRS::RS: prossima.append({r.EsercizioEP, r.ProtocolloEP, r.KScadenze}); break;
+                case TRigaDettaglioRS::AC:
+                    if (r.DataMovimento <= DataCalcolo) {
+                        incassatoDiv += div;
+                        incassatoCvl += cvl;
+                        ultima = std::max(ultima, r.DataScadenza);
                     }
-                } else if (e("SC")) {
+                    break;
+                case TRigaDettaglioRS::SC:
                     if (TipoCalcolo == 1) {
-                        incassatoDiv += div();
-                        incassatoCvl += cvl();
+                        incassatoDiv += div;
+                        incassatoCvl += cvl;
                     }
-                } else {
-                    const int flScadenza = InteroDettaglio(c.FlScadenza);
-                    const bool ripartita = (flScadenza == 2 && TipoCalcolo == 1) || flScadenza == 3;
-                    if (ripartita && InteroDettaglio(c.FlLibero01) == 1) {
-                        incassatoDiv += div();
-                        incassatoCvl += cvl();
-                    } else if (flScadenza != 5 && InteroDettaglio(c.EsitoEffetto) == 1 &&
-                               InteroDettaglio(c.FlEffetto) == 1) {
-                        const TDateTime esito =
-                            TipoControlloDate == 1 ? DataDettaglio(c.DataEsito) : DataDettaglio(c.DataScadenza);
+                    break;
+                case TRigaDettaglioRS::Altro: {
+                    const bool ripartita = (r.FlScadenza == 2 && TipoCalcolo == 1) || r.FlScadenza == 3;
+                    if (ripartita && r.FlLibero01 == 1) {
+                        incassatoDiv += div;
+                        incassatoCvl += cvl;
+                    } else if (r.FlScadenza != 5 && r.EsitoEffetto == 1 && r.FlEffetto == 1) {
+                        const TDateTime esito = TipoControlloDate == 1 ? r.DataEsito : r.DataScadenza;
                         if (esito <= DataCalcolo) {
-                            esitoDiv += div();
-                            esitoCvl += cvl();
+                            esitoDiv += div;
+                            esitoCvl += cvl;
                             ultima = std::max(ultima, esito);
                         }
                     }
+                    break;
                 }
+                }
+            };
+            if (const auto letto = campi->DettaglioPerEffetto.constFind(qMakePair(esercizioEP, protocolloEP));
+                letto != campi->DettaglioPerEffetto.constEnd()) {
+                for (int i = letto->first, fine = letto->first + letto->second; i < fine; ++i)
+                    somma(campi->Dettagli[size_t(i)]);
+            } else {
+                dettaglio->Close();
+                dettaglio->Params.ParamByName(QStringLiteral("EsercizioEP")).SetAsInteger(esercizioEP);
+                dettaglio->Params.ParamByName(QStringLiteral("ProtocolloEP")).SetAsInteger(protocolloEP);
+                dettaglio->Open();
+                const TCampiDettaglio c(dettaglio, posizioni);
+                for (; !dettaglio->Eof(); dettaglio->Next())
+                    somma(RigaDettaglio(c));
+                dettaglio->Close();
             }
-            dettaglio->Close();
             double chiaveDiv = esitoDiv + incassatoDiv, chiaveCvl = esitoCvl + incassatoCvl;
 
             const auto effetto = indici->Effetti.constFind(qMakePair(esercizioEP, protocolloEP));
