@@ -306,7 +306,8 @@ TEST_F(Partite, StatoESaldoDellaRata)
               QStringLiteral("SELECT SUM( S.DareDiv ) AS TotDare, |SUM( S.AvereDiv ) AS TotAvere, |SUM( "
                              "S.EsposizioneDiv ) AS TotEspos |FROM Scadenze S |WHERE S.TipoScadenza = :TipoScadenza "
                              "AND S.Esercizio = :Esercizio AND S.Protocollo = :Protocollo AND S.NumRata = :NumRata"));
-    EXPECT_EQ(ValoriParametri(Modulo->QCalcolaStato()), QStringLiteral("TipoScadenza=1 Esercizio=2024 Protocollo=99 NumRata=1"));
+    EXPECT_EQ(ValoriParametri(Modulo->QCalcolaStato()),
+              QStringLiteral("TipoScadenza=1 Esercizio=2024 Protocollo=99 NumRata=1"));
 
     struct Caso {
         int Tipo, Protocollo, Rata;
@@ -325,7 +326,8 @@ TEST_F(Partite, StatoESaldoDellaRata)
         EXPECT_DOUBLE_EQ(Modulo->CalcoloSaldoRata(c.Tipo, 2024, c.Protocollo, c.Rata, c.Divisa, c.Esposizione), c.Saldo)
             << c.Tipo << '/' << c.Protocollo << '/' << c.Rata << ' ' << c.Divisa << c.Esposizione;
     EXPECT_EQ(Modulo->QCalcolaSaldo()->SQL().at(3), QStringLiteral("FROM Scadenze S"));
-    EXPECT_EQ(ValoriParametri(Modulo->QCalcolaSaldo()), QStringLiteral("TipoScadenza=0 Esercizio=2024 Protocollo=7 NumRata=2"));
+    EXPECT_EQ(ValoriParametri(Modulo->QCalcolaSaldo()),
+              QStringLiteral("TipoScadenza=0 Esercizio=2024 Protocollo=7 NumRata=2"));
     // Back to the currency columns after the accounting ones.
     EXPECT_DOUBLE_EQ(Modulo->CalcoloSaldoRata(1, 2024, 7, 2, true, true), 220);
     EXPECT_EQ(Modulo->QCalcolaSaldo()->SQL().at(0), QStringLiteral("SELECT SUM( S.DareDiv ) AS TotDare, "));
@@ -355,7 +357,8 @@ TEST_F(Partite, AggiornaStatoRata)
                                        "AND Esercizio = :Esercizio", "AND Protocollo = :Protocollo",
                                        "AND NumRata = :NumRata"}));
     EXPECT_EQ(ValoriParametri(agg),
-              QStringLiteral("FlStato=1 FlEsposizione=0 EsitoEffetto=3 TipoScadenza=1 Esercizio=2024 Protocollo=7 NumRata=1"));
+              QStringLiteral("FlStato=1 FlEsposizione=0 EsitoEffetto=3 TipoScadenza=1 Esercizio=2024 Protocollo=7 "
+                             "NumRata=1"));
     EXPECT_EQ(TDMIBPCF::SQLAggStatoRata(false),
               (QStringList{"UPDATE Scadenze", "SET FlStato = :FlStato, FlEsposizione = :FlEsposizione",
                            "WHERE TipoScadenza = :TipoScadenza", "AND Esercizio = :Esercizio",
@@ -486,8 +489,8 @@ TEST(PartiteSQLServer, IstruzioniComeTesto)
     EXPECT_EQ(server.TestiUniformi(QStringLiteral("UPDATE Scadenze")),
               (QStringList{QStringLiteral("UPDATE Scadenze SET FlStato = ?, FlEsposizione = ? , EsitoEffetto = ? WHERE "
                                           "TipoScadenza = ? AND Esercizio = ? AND Protocollo = ? AND NumRata = ?"),
-                           QStringLiteral("UPDATE Scadenze SET FlStato = ?, FlEsposizione = ? WHERE TipoScadenza = ? AND "
-                                          "Esercizio = ? AND Protocollo = ? AND NumRata = ?")}));
+                           QStringLiteral("UPDATE Scadenze SET FlStato = ?, FlEsposizione = ? WHERE TipoScadenza = ? "
+                                          "AND Esercizio = ? AND Protocollo = ? AND NumRata = ?")}));
     const auto aggiornamenti = server.RichiesteUniformi(QStringLiteral("UPDATE Scadenze"));
     ASSERT_EQ(aggiornamenti.size(), 2);
     EXPECT_EQ(aggiornamenti[0].Parametri, (QVariantList{1, 0, 4, 1, 2024, 7, 2}));

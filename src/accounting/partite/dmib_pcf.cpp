@@ -62,9 +62,8 @@ bool Pubblicato(const QString &nome)
 
 QString CondizioneRata()
 {
-    return QStringLiteral(
-        "WHERE S.TipoScadenza = :TipoScadenza AND S.Esercizio = :Esercizio AND S.Protocollo = :Protocollo AND S.NumRata "
-        "= :NumRata");
+    return QStringLiteral("WHERE S.TipoScadenza = :TipoScadenza AND S.Esercizio = :Esercizio "
+                          "AND S.Protocollo = :Protocollo AND S.NumRata = :NumRata");
 }
 
 // The instalment statements' texts change only with their kind (currency or not, with the outcome or
@@ -427,7 +426,8 @@ QStringList TDMIBPCF::SQLTotaliRata(bool ImportiDivisa)
 
 QStringList TDMIBPCF::SQLAggStatoRata(bool ConEsitoEffetto)
 {
-    QStringList r{QStringLiteral("UPDATE Scadenze"), QStringLiteral("SET FlStato = :FlStato, FlEsposizione = :FlEsposizione")};
+    QStringList r{QStringLiteral("UPDATE Scadenze"),
+                  QStringLiteral("SET FlStato = :FlStato, FlEsposizione = :FlEsposizione")};
     if (ConEsitoEffetto)
         r << QStringLiteral(", EsitoEffetto = :EsitoEffetto");
     r << QStringLiteral("WHERE TipoScadenza = :TipoScadenza") << QStringLiteral("AND Esercizio = :Esercizio")
