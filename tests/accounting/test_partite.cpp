@@ -102,6 +102,14 @@ struct Partite : ::testing::Test {
                       QStringLiteral(" AS R FROM Scadenze WHERE ") + where + QStringLiteral(" ORDER BY KScadenze)"))
             .toString();
     }
+    // The statement's parameters as "Name=value", in the order of the text.
+    static QString ValoriParametri(TXQuery *q)
+    {
+        QStringList r;
+        for (const TParam &p : q->Params())
+            r << p.Name + QLatin1Char('=') + p.Value().toString();
+        return r.join(QLatin1Char(' '));
+    }
     QStringList Avvisi()
     {
         QStringList r;
@@ -296,8 +304,10 @@ TEST_F(Partite, StatoESaldoDellaRata)
     EXPECT_EQ(espos, 0);
     EXPECT_EQ(Modulo->QCalcolaStato()->SQL().join(QLatin1Char('|')),
               QStringLiteral("SELECT SUM( S.DareDiv ) AS TotDare, |SUM( S.AvereDiv ) AS TotAvere, |SUM( "
-                             "S.EsposizioneDiv ) AS TotEspos |FROM Scadenze S |WHERE S.TipoScadenza = 1 AND "
-                             "S.Esercizio = 2024 AND S.Protocollo = 99 AND S.NumRata = 1"));
+                             "S.EsposizioneDiv ) AS TotEspos |FROM Scadenze S |WHERE S.TipoScadenza = :TipoScadenza "
+                             "AND S.Esercizio = :Esercizio AND S.Protocollo = :Protocollo AND S.NumRata = :NumRata"));
+    EXPECT_EQ(ValoriParametri(Modulo->QCalcolaStato()),
+              QStringLiteral("TipoScadenza=1 Esercizio=2024 Protocollo=99 NumRata=1"));
 
     struct Caso {
         int Tipo, Protocollo, Rata;
@@ -316,6 +326,11 @@ TEST_F(Partite, StatoESaldoDellaRata)
         EXPECT_DOUBLE_EQ(Modulo->CalcoloSaldoRata(c.Tipo, 2024, c.Protocollo, c.Rata, c.Divisa, c.Esposizione), c.Saldo)
             << c.Tipo << '/' << c.Protocollo << '/' << c.Rata << ' ' << c.Divisa << c.Esposizione;
     EXPECT_EQ(Modulo->QCalcolaSaldo()->SQL().at(3), QStringLiteral("FROM Scadenze S"));
+    EXPECT_EQ(ValoriParametri(Modulo->QCalcolaSaldo()),
+              QStringLiteral("TipoScadenza=0 Esercizio=2024 Protocollo=7 NumRata=2"));
+    // Back to the currency columns after the accounting ones.
+    EXPECT_DOUBLE_EQ(Modulo->CalcoloSaldoRata(1, 2024, 7, 2, true, true), 220);
+    EXPECT_EQ(Modulo->QCalcolaSaldo()->SQL().at(0), QStringLiteral("SELECT SUM( S.DareDiv ) AS TotDare, "));
 }
 
 TEST_F(Partite, AggiornaStatoRata)
@@ -335,9 +350,19 @@ TEST_F(Partite, AggiornaStatoRata)
                     QStringLiteral("Protocollo = 7")),
               QStringLiteral("1:103 2:103 3:010 4:010"));
     EXPECT_TRUE(Avvisi().isEmpty());
-    EXPECT_EQ(TDMIBPCF::SQLAggStatoRata(1, 2024, 7, 2, 1, 0, 4),
-              (QStringList{"UPDATE Scadenze", "SET FlStato = 1, FlEsposizione = 0", ", EsitoEffetto = 4",
-                           "WHERE TipoScadenza = 1", "AND Esercizio = 2024", "AND Protocollo = 7", "AND NumRata = 2"}));
+    auto *agg = dynamic_cast<TXQuery *>(Modulo->DataSet(QStringLiteral("QAggStatoRata")));
+    ASSERT_NE(agg, nullptr);
+    EXPECT_EQ(agg->SQL(), (QStringList{"UPDATE Scadenze", "SET FlStato = :FlStato, FlEsposizione = :FlEsposizione",
+                                       ", EsitoEffetto = :EsitoEffetto", "WHERE TipoScadenza = :TipoScadenza",
+                                       "AND Esercizio = :Esercizio", "AND Protocollo = :Protocollo",
+                                       "AND NumRata = :NumRata"}));
+    EXPECT_EQ(ValoriParametri(agg),
+              QStringLiteral("FlStato=1 FlEsposizione=0 EsitoEffetto=3 TipoScadenza=1 Esercizio=2024 Protocollo=7 "
+                             "NumRata=1"));
+    EXPECT_EQ(TDMIBPCF::SQLAggStatoRata(false),
+              (QStringList{"UPDATE Scadenze", "SET FlStato = :FlStato, FlEsposizione = :FlEsposizione",
+                           "WHERE TipoScadenza = :TipoScadenza", "AND Esercizio = :Esercizio",
+                           "AND Protocollo = :Protocollo", "AND NumRata = :NumRata"}));
     // A refused update: the warning with the server's text, false.
     Db.ExecuteDirect(QStringLiteral("CREATE TRIGGER NoAgg BEFORE UPDATE ON Scadenze BEGIN SELECT RAISE(ABORT, "
                                     "'bloccato'); END"));
@@ -451,6 +476,23 @@ TEST(PartiteSQLServer, IstruzioniComeTesto)
     EXPECT_EQ(espos, 0);
     EXPECT_EQ(server.TestiUniformi(QStringLiteral("SUM( S.DareDiv )")),
               QStringList{QStringLiteral("SELECT SUM( S.DareDiv ) AS TotDare, SUM( S.AvereDiv ) AS TotAvere, SUM( "
-                                         "S.EsposizioneDiv ) AS TotEspos FROM Scadenze S WHERE S.TipoScadenza = 1 AND "
-                                         "S.Esercizio = 2024 AND S.Protocollo = 7 AND S.NumRata = 2")});
+                                         "S.EsposizioneDiv ) AS TotEspos FROM Scadenze S WHERE S.TipoScadenza = ? AND "
+                                         "S.Esercizio = ? AND S.Protocollo = ? AND S.NumRata = ?")});
+    EXPECT_EQ(server.RichiesteUniformi(QStringLiteral("SUM( S.DareDiv )"))[0].Parametri, (QVariantList{1, 2024, 7, 2}));
+
+    // The flags' update: worked out first when asked, the outcome only when given.
+    server.Risultato(QStringLiteral("UPDATE Scadenze"), {{}, {{}, {}}});
+    server.AzzeraRegistro();
+    EXPECT_TRUE(m.AggiornaStatoRata(1, 2024, 7, 2, -1, 0, 4));
+    EXPECT_TRUE(m.AggiornaStatoRata(2, 2025, 20, 1, 0, 1, -1));
+    EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
+    EXPECT_EQ(server.TestiUniformi(QStringLiteral("UPDATE Scadenze")),
+              (QStringList{QStringLiteral("UPDATE Scadenze SET FlStato = ?, FlEsposizione = ? , EsitoEffetto = ? WHERE "
+                                          "TipoScadenza = ? AND Esercizio = ? AND Protocollo = ? AND NumRata = ?"),
+                           QStringLiteral("UPDATE Scadenze SET FlStato = ?, FlEsposizione = ? WHERE TipoScadenza = ? "
+                                          "AND Esercizio = ? AND Protocollo = ? AND NumRata = ?")}));
+    const auto aggiornamenti = server.RichiesteUniformi(QStringLiteral("UPDATE Scadenze"));
+    ASSERT_EQ(aggiornamenti.size(), 2);
+    EXPECT_EQ(aggiornamenti[0].Parametri, (QVariantList{1, 0, 4, 1, 2024, 7, 2}));
+    EXPECT_EQ(aggiornamenti[1].Parametri, (QVariantList{0, 1, 2, 2025, 20, 1}));
 }

@@ -59,6 +59,31 @@ bool Pubblicato(const QString &nome)
             return true;
     return false;
 }
+
+QString CondizioneRata()
+{
+    return QStringLiteral("WHERE S.TipoScadenza = :TipoScadenza AND S.Esercizio = :Esercizio "
+                          "AND S.Protocollo = :Protocollo AND S.NumRata = :NumRata");
+}
+
+// The instalment statements' texts change only with their kind (currency or not, with the outcome or
+// not): written again only then, so that the query keeps its parameters and the data layer its
+// preparation.
+void ImpostaIstruzione(TXQuery *q, const QStringList &righe)
+{
+    q->Close();
+    if (q->SQL() != righe)
+        q->SetSQL(righe);
+}
+
+void LegaRata(TXQuery *q, int TipoScadenza, int Esercizio, int Protocollo, int NumRata)
+{
+    TParams &p = q->Params();
+    p.ParamByName(QStringLiteral("TipoScadenza")).SetAsInteger(TipoScadenza);
+    p.ParamByName(QStringLiteral("Esercizio")).SetAsInteger(Esercizio);
+    p.ParamByName(QStringLiteral("Protocollo")).SetAsInteger(Protocollo);
+    p.ParamByName(QStringLiteral("NumRata")).SetAsInteger(NumRata);
+}
 } // namespace
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetPCF()
@@ -324,6 +349,8 @@ TDMIBPCF::TDMIBPCF(QObject *owner) : TXDataModule(owner)
         f->SetDataSet(stato);
     }
     stato->OnCalcFields = [this](TDataSet *ds) { QCalcolaStatoCalcFields(ds); };
+    // The flags' update runs after every share of an apportioning, every bill and every re-issue.
+    FDataSet->Query(QStringLiteral("QAggStatoRata"))->InternalDataSet()->MantieniPreparazione = true;
     TDataSet *ragg = FDataSet->DataSet(QStringLiteral("QRaggEffetti"));
     for (const char *nome : {"TotEffetto", "TotEffettoDiv"}) {
         auto *f = new TXNumericField(this);
@@ -384,33 +411,27 @@ TXDatabase *TDMIBPCF::DatabaseLocale() const { return FDataSet->Connessione(QStr
 
 // --------------------------------------------------------------------------- statements
 
-QStringList TDMIBPCF::SQLTotaliRata(bool ImportiDivisa, int TipoScadenza, int Esercizio, int Protocollo, int NumRata)
+QStringList TDMIBPCF::SQLTotaliRata(bool ImportiDivisa)
 {
-    QStringList r;
-    if (ImportiDivisa)
-        r << QStringLiteral("SELECT SUM( S.DareDiv ) AS TotDare, ") << QStringLiteral("SUM( S.AvereDiv ) AS TotAvere, ")
-          << QStringLiteral("SUM( S.EsposizioneDiv ) AS TotEspos ") << QStringLiteral("FROM Scadenze S ");
-    else
-        r << QStringLiteral("SELECT SUM( S.Dare ) AS TotDare, ") << QStringLiteral("SUM( S.Avere ) AS TotAvere, ")
-          << QStringLiteral("SUM( S.Esposizione ) AS TotEspos ") << QStringLiteral("FROM Scadenze S");
-    r << QStringLiteral("WHERE S.TipoScadenza = %1 AND S.Esercizio = %2 AND S.Protocollo = %3 AND S.NumRata = %4")
-             .arg(TipoScadenza)
-             .arg(Esercizio)
-             .arg(Protocollo)
-             .arg(NumRata);
-    return r;
+    static const QStringList divisa{QStringLiteral("SELECT SUM( S.DareDiv ) AS TotDare, "),
+                                    QStringLiteral("SUM( S.AvereDiv ) AS TotAvere, "),
+                                    QStringLiteral("SUM( S.EsposizioneDiv ) AS TotEspos "),
+                                    QStringLiteral("FROM Scadenze S "), CondizioneRata()};
+    static const QStringList contabile{QStringLiteral("SELECT SUM( S.Dare ) AS TotDare, "),
+                                       QStringLiteral("SUM( S.Avere ) AS TotAvere, "),
+                                       QStringLiteral("SUM( S.Esposizione ) AS TotEspos "),
+                                       QStringLiteral("FROM Scadenze S"), CondizioneRata()};
+    return ImportiDivisa ? divisa : contabile;
 }
 
-QStringList TDMIBPCF::SQLAggStatoRata(int TipoScadenza, int Esercizio, int Protocollo, int NumRata, int FlStato,
-                                      int FlEsposizione, int EsitoEffetto)
+QStringList TDMIBPCF::SQLAggStatoRata(bool ConEsitoEffetto)
 {
-    QStringList r;
-    r << QStringLiteral("UPDATE Scadenze")
-      << QStringLiteral("SET FlStato = %1, FlEsposizione = %2").arg(FlStato).arg(FlEsposizione);
-    if (EsitoEffetto >= 0)
-        r << QStringLiteral(", EsitoEffetto = %1").arg(EsitoEffetto);
-    r << QStringLiteral("WHERE TipoScadenza = %1").arg(TipoScadenza) << QStringLiteral("AND Esercizio = %1").arg(Esercizio)
-      << QStringLiteral("AND Protocollo = %1").arg(Protocollo) << QStringLiteral("AND NumRata = %1").arg(NumRata);
+    QStringList r{QStringLiteral("UPDATE Scadenze"),
+                  QStringLiteral("SET FlStato = :FlStato, FlEsposizione = :FlEsposizione")};
+    if (ConEsitoEffetto)
+        r << QStringLiteral(", EsitoEffetto = :EsitoEffetto");
+    r << QStringLiteral("WHERE TipoScadenza = :TipoScadenza") << QStringLiteral("AND Esercizio = :Esercizio")
+      << QStringLiteral("AND Protocollo = :Protocollo") << QStringLiteral("AND NumRata = :NumRata");
     return r;
 }
 
@@ -513,8 +534,8 @@ void TDMIBPCF::CalcoloStatoRata(int TipoScadenza, int Esercizio, int Protocollo,
                                 int &FlEsposizione)
 {
     TXQuery *q = QCalcolaStato();
-    q->Close();
-    q->SetSQL(SQLTotaliRata(true, TipoScadenza, Esercizio, Protocollo, NumRata));
+    ImpostaIstruzione(q, SQLTotaliRata(true));
+    LegaRata(q, TipoScadenza, Esercizio, Protocollo, NumRata);
     q->Open();
     FlStato = Intero(q, "FlStato");
     FlEsposizione = Intero(q, "FlEsposizione");
@@ -535,8 +556,12 @@ bool TDMIBPCF::AggiornaStatoRata(int TipoScadenza, int Esercizio, int Protocollo
         if (FlStato < 0 || FlEsposizione < 0)
             CalcoloStatoRata(TipoScadenza, Esercizio, Protocollo, NumRata, FlStato, FlEsposizione);
         TXQuery *q = FDataSet->Query(QStringLiteral("QAggStatoRata"));
-        q->Close();
-        q->SetSQL(SQLAggStatoRata(TipoScadenza, Esercizio, Protocollo, NumRata, FlStato, FlEsposizione, EsitoEffetto));
+        ImpostaIstruzione(q, SQLAggStatoRata(EsitoEffetto >= 0));
+        LegaRata(q, TipoScadenza, Esercizio, Protocollo, NumRata);
+        q->Params().ParamByName(QStringLiteral("FlStato")).SetAsInteger(FlStato);
+        q->Params().ParamByName(QStringLiteral("FlEsposizione")).SetAsInteger(FlEsposizione);
+        if (EsitoEffetto >= 0)
+            q->Params().ParamByName(QStringLiteral("EsitoEffetto")).SetAsInteger(EsitoEffetto);
         q->ExecSQL();
         return true;
     } catch (const std::exception &e) {
@@ -550,8 +575,8 @@ double TDMIBPCF::CalcoloSaldoRata(int TipoScadenza, int Esercizio, int Protocoll
                                   bool FlEsposizione)
 {
     TXQuery *q = QCalcolaSaldo();
-    q->Close();
-    q->SetSQL(SQLTotaliRata(ImportiDivisa, TipoScadenza, Esercizio, Protocollo, NumRata));
+    ImpostaIstruzione(q, SQLTotaliRata(ImportiDivisa));
+    LegaRata(q, TipoScadenza, Esercizio, Protocollo, NumRata);
     q->Open();
     const double dare = Somma(q, "TotDare"), avere = Somma(q, "TotAvere"), espos = Somma(q, "TotEspos");
     q->Close();

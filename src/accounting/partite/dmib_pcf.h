@@ -226,10 +226,12 @@ public:
     IDMIBrda *Rda() const;
 
     // --- the statements the operations write
-    static QStringList SQLTotaliRata(bool ImportiDivisa, int TipoScadenza, int Esercizio, int Protocollo,
-                                     int NumRata);
-    static QStringList SQLAggStatoRata(int TipoScadenza, int Esercizio, int Protocollo, int NumRata, int FlStato,
-                                       int FlEsposizione, int EsitoEffetto);
+    // The instalment's sums and its flags' update take the instalment's numbers (and the flags) as
+    // the parameters :TipoScadenza, :Esercizio, :Protocollo, :NumRata (:FlStato, :FlEsposizione,
+    // :EsitoEffetto, the last only when the outcome is written): one text for every instalment, so
+    // that its preparation is kept from one call to the next.
+    static QStringList SQLTotaliRata(bool ImportiDivisa);
+    static QStringList SQLAggStatoRata(bool ConEsitoEffetto);
     static QStringList SQLRaggruppa(int EsercizioNew, int ProtocolloNew, int TipoScadenza, int Esercizio,
                                     int Protocollo);
     // The conditions of the manual-bill datasets from the lists already split: keys as whole
