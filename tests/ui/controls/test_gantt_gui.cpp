@@ -39,7 +39,7 @@ struct Trascinamento {
     TGanttControl *c;
     QWidget *pane;
     QPoint da;
-    Trascinamento(TGanttControl *bar, QPoint p = {5, 5}) : c(bar), pane(bar->parentWidget()), da(bar->mapToParent(p))
+    Trascinamento(TGanttControl *bar, QPoint p = {5, 5}) : c(bar), pane(bar->Pannello()), da(bar->PosizionePannello() + p)
     {
         Premi(c, p);
     }
@@ -245,7 +245,7 @@ TEST(GanttGui, SelezioneEBarreCollegate)
         if (it == x)
             collegati = {y, z};
     };
-    const int topY = f.C(y)->y(), topZ = f.C(z)->y();
+    const int topY = f.C(y)->PosizionePannello().y(), topZ = f.C(z)->PosizionePannello().y();
     EXPECT_EQ(topY, 2 * 32 + 4);
 
     Clicca(f.C(x), {10, 5});
@@ -254,8 +254,8 @@ TEST(GanttGui, SelezioneEBarreCollegate)
     EXPECT_EQ(scelte.back(), x);
     EXPECT_EQ(f.g.SelectedItem(), x->Barra());
     EXPECT_TRUE(x->Barra()->FSelected);
-    EXPECT_EQ(f.C(y)->y(), topY - 2);   // linked bars are raised
-    EXPECT_EQ(f.C(z)->y(), topZ - 2);
+    EXPECT_EQ(f.C(y)->PosizionePannello().y(), topY - 2);   // linked bars are raised
+    EXPECT_EQ(f.C(z)->PosizionePannello().y(), topZ - 2);
     EXPECT_TRUE(f.g.hasFocus() || !f.g.isActiveWindow());
 
     // A right click selects first: the list is emptied and y and z go back to their bands.
@@ -266,8 +266,8 @@ TEST(GanttGui, SelezioneEBarreCollegate)
     EXPECT_FALSE(x->Barra()->FSelected);
     EXPECT_TRUE(y->Barra()->FSelected);
     EXPECT_FALSE(y->Barra()->FLinked);
-    EXPECT_EQ(f.C(y)->y(), topY);
-    EXPECT_EQ(f.C(z)->y(), topZ);
+    EXPECT_EQ(f.C(y)->PosizionePannello().y(), topY);
+    EXPECT_EQ(f.C(z)->PosizionePannello().y(), topZ);
     // ... and the context menu the bar then asks for is the chart's.
     QContextMenuEvent richiesta(QContextMenuEvent::Mouse, {10, 5}, f.C(y)->mapToGlobal(QPoint(10, 5)));
     QApplication::sendEvent(f.C(y), &richiesta);
@@ -282,7 +282,7 @@ TEST(GanttGui, SelezioneEBarreCollegate)
     EXPECT_EQ(scelte.back(), nullptr);
     EXPECT_EQ(f.g.SelectedItem(), nullptr);
     EXPECT_TRUE(f.g.LinkedItems().empty());
-    EXPECT_EQ(f.C(y)->y(), topY);
+    EXPECT_EQ(f.C(y)->PosizionePannello().y(), topY);
 
     int doppi = 0;
     f.g.OnItemDblClick = [&](TGanttRowItem *it) { EXPECT_EQ(it, z); ++doppi; };
@@ -298,15 +298,15 @@ TEST(GanttGui, TrascinamentoPerTipoDiSpostamento)
     // mtRow: the bar follows the cursor along its row only, clamped at the pane's edges.
     TGanttRowItem *r = f.Barra(f.a1, 1, 0, 2, 0, mtRow);
     TGanttControl *c = f.C(r);
-    const QPoint inizio = c->pos();
+    const QPoint inizio = c->PosizionePannello();
     {
         Trascinamento t(c);
         t.Muovi({140, 2 * rh});
-        EXPECT_EQ(c->pos(), inizio + QPoint(140, 0));
+        EXPECT_EQ(c->PosizionePannello(), inizio + QPoint(140, 0));
         t.Muovi({-75, 0});
-        EXPECT_EQ(c->x(), 0);
+        EXPECT_EQ(c->PosizionePannello().x(), 0);
         t.Muovi({400, 0});
-        EXPECT_EQ(c->x(), f.g.FScrollBoxContainerClient->width() - c->width());
+        EXPECT_EQ(c->PosizionePannello().x(), f.g.FScrollBoxContainerClient->width() - c->width());
         t.Muovi({140, 0});
         t.Rilascia({140, 0});
     }
@@ -316,27 +316,27 @@ TEST(GanttGui, TrascinamentoPerTipoDiSpostamento)
     EXPECT_EQ(std::get<1>(f.spostamenti[0]), Lunedi + 3);
     EXPECT_EQ(std::get<2>(f.spostamenti[0]), 1000 * 1 / w);
     EXPECT_EQ(std::get<3>(f.spostamenti[0]), f.a1);
-    EXPECT_EQ(c->pos(), inizio);
+    EXPECT_EQ(c->PosizionePannello(), inizio);
 
     // mtGroup: snaps to the row under the cursor; a group's band or no row keeps its own.
     TGanttRowItem *g2 = f.Barra(f.a1, 0, 0, 1, 0, mtGroup);
     TGanttControl *cg = f.C(g2);
-    const QPoint ig = cg->pos();
+    const QPoint ig = cg->PosizionePannello();
     {
         Trascinamento t(cg);
         t.Muovi({0, rh});   // Tornio 2
-        EXPECT_EQ(cg->y(), 2 * rh + 4);
+        EXPECT_EQ(cg->PosizionePannello().y(), 2 * rh + 4);
         t.Muovi({0, -rh});   // the group's own row
-        EXPECT_EQ(cg->y(), ig.y());
+        EXPECT_EQ(cg->PosizionePannello().y(), ig.y());
         t.Muovi({0, 5 * rh});   // past the rows
-        EXPECT_EQ(cg->y(), ig.y());
+        EXPECT_EQ(cg->PosizionePannello().y(), ig.y());
         t.Muovi({0, 3 * rh});   // Fresa, of the other group: the drag shows it, the drop refuses it
-        EXPECT_EQ(cg->y(), 4 * rh + 4);
+        EXPECT_EQ(cg->PosizionePannello().y(), 4 * rh + 4);
         t.Rilascia({0, 3 * rh});
     }
     f.Mostra();
     EXPECT_EQ(f.spostamenti.size(), 1u);
-    EXPECT_EQ(cg->pos(), ig);
+    EXPECT_EQ(cg->PosizionePannello(), ig);
 
     // Within the group the drop is offered and, accepted, the item changes row.
     f.accetta = true;
@@ -360,7 +360,7 @@ TEST(GanttGui, TrascinamentoPerTipoDiSpostamento)
     EXPECT_EQ(f.g.SelectedItem(), nuovo->Barra());
     EXPECT_TRUE(nuovo->Barra()->FSelected);
     // The handler did not change the dates: the new bar sits on them, in its new row.
-    EXPECT_EQ(f.C(nuovo)->pos(), QPoint(1, 2 * rh + 4));
+    EXPECT_EQ(f.C(nuovo)->PosizionePannello(), QPoint(1, 2 * rh + 4));
 
     // mtAll: another group's row is offered too.
     TGanttRowItem *tutto = f.Barra(f.libera, 0, 0, 1, 0, mtAll);
@@ -400,19 +400,19 @@ TEST(GanttGui, RilasciAccettatiSullaStessaRigaESenzaGiorni)
     EXPECT_EQ(f.libera->Items()->Item(0), it);
     EXPECT_EQ(it->StartDate(), Lunedi + 2);
     EXPECT_EQ(it->StartValue(), 1000 * 36 / 70);
-    EXPECT_EQ(c->x(), 1 + 140 + 514 * 70 / 1000);
+    EXPECT_EQ(c->PosizionePannello().x(), 1 + 140 + 514 * 70 / 1000);
     EXPECT_GT(f.g.Disegni(TGantt::Client), prima);
 
     // Accepted without changing the dates: the bar snaps back.
     f.g.OnItemMoved = [&](TGanttRowItem *, TDateTime, int, TGanttRow *, bool &ok) { ok = true; };
-    const QPoint dove = c->pos();
+    const QPoint dove = c->PosizionePannello();
     {
         Trascinamento t(c);
         t.Muovi({100, 0});
         t.Rilascia({100, 0});
     }
     f.Mostra();
-    EXPECT_EQ(c->pos(), dove);
+    EXPECT_EQ(c->PosizionePannello(), dove);
 
     // A handler that moves the item to the target row itself: the drop leaves it there.
     TGanttRowItem *spostato = nullptr;
@@ -430,7 +430,7 @@ TEST(GanttGui, RilasciAccettatiSullaStessaRigaESenzaGiorni)
     ASSERT_NE(spostato, nullptr);
     EXPECT_EQ(spostato->Row(), f.a2);
     EXPECT_EQ(f.a1->Items()->Count(), 0);
-    EXPECT_EQ(f.C(spostato)->y(), 2 * 32 + 4);
+    EXPECT_EQ(f.C(spostato)->PosizionePannello().y(), 2 * 32 + 4);
 
     // No day has a column: nothing is offered, the bar goes back.
     int offerti = 0;
@@ -516,7 +516,7 @@ TEST(GanttGui, ScorrimentoAutomaticoCondivisoERotella)
     rotella(120);
     // A new row height leaves the bars where they are until the row pane's next paint.
     g.SetRowHeight(32);
-    EXPECT_EQ(g.Controllo(it)->y(), 4);
+    EXPECT_EQ(g.Controllo(it)->PosizionePannello().y(), 4);
     EXPECT_EQ(g.Controllo(it)->height(), 50 - 8);
     g.FPaintBoxLeft->repaint();
     EXPECT_EQ(g.Controllo(it)->height(), 32 - 8);
@@ -820,11 +820,11 @@ TEST(GanttGui, GraficoDiProduzione)
     }
     // A phase dragged one row down and a day on, not yet dropped.
     TGanttControl *c = g.Controllo(items[7]);
-    const QPoint da = c->pos();
+    const QPoint da = c->PosizionePannello();
     Trascinamento t(c, {20, 10});
     t.Muovi({95, -34});
     QApplication::processEvents();
-    EXPECT_EQ(c->pos(), QPoint(da.x() + 95, 2 * 34 + 4));
+    EXPECT_EQ(c->PosizionePannello(), QPoint(da.x() + 95, 2 * 34 + 4));
     if (!immagine.isEmpty()) {
         QTest::qWait(200);
         QString nome = immagine;
@@ -833,5 +833,5 @@ TEST(GanttGui, GraficoDiProduzione)
     }
     t.Rilascia({95, -34});
     QApplication::processEvents();
-    EXPECT_EQ(c->pos(), da);   // nobody accepted it
+    EXPECT_EQ(c->PosizionePannello(), da);   // nobody accepted it
 }
