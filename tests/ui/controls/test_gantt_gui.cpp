@@ -6,12 +6,18 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QWheelEvent>
 #include <QSpontaneKeyEvent>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -834,4 +840,179 @@ TEST(GanttGui, GraficoDiProduzione)
     t.Rilascia({95, -34});
     QApplication::processEvents();
     EXPECT_EQ(c->PosizionePannello(), da);   // nobody accepted it
+}
+
+namespace {
+
+// The chart drawn as the benchmark's reference draws it, on an image of the chart's size: the four
+// paints where the panes stand, each clipped to what its viewport shows, then the bars in sight over
+// the chart pane where their windows are, the one given last (the dragged bar, on top). The zones
+// are the visible pane areas, chart coordinates: what the comparison looks at. With a bar given,
+// the chart pane only: the row pane's paint lays every bar out, the dragged one too.
+QImage Riferimento(TGantt &g, const TGanttControl *sopra, std::vector<QRect> &zone)
+{
+    QImage img(g.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    zone.clear();
+    const auto pannello = [&](QWidget *w, int quale, QWidget *vista) {
+        const QPoint o = w->mapTo(&g, QPoint(0, 0));
+        QRect area(w->mapFromGlobal(vista->mapToGlobal(QPoint(0, 0))), vista->size());
+        area &= w->rect();
+        zone.push_back(area.translated(o));
+        p.save();
+        p.setClipRect(area.translated(o));
+        p.translate(o);
+        g.Disegna(quale, p, area);
+        p.restore();
+    };
+    if (!sopra) {
+        pannello(g.FPaintBoxTitleLeft, TGantt::TitoloColonne, g.FPaintBoxContainerLeft);
+        pannello(g.FPaintBoxTitleClient, TGantt::TitoloDate, g.FPaintBoxContainerClient);
+        pannello(g.FPaintBoxLeft, TGantt::Sinistra, g.FScrollBoxLeft->viewport());
+    }
+    pannello(g.FPaintBoxClient, TGantt::Client, g.FScrollBoxClient->viewport());
+    QWidget *vista = g.FScrollBoxClient->viewport();
+    const QRect visibile(g.FScrollBoxContainerClient->mapFromGlobal(vista->mapToGlobal(QPoint(0, 0))), vista->size());
+    const QPoint o = g.FScrollBoxContainerClient->mapTo(&g, QPoint(0, 0));
+    std::vector<TGanttControl *> barre;
+    for (int i = 0; i < g.NumeroBarre(); ++i)
+        if (TGanttControl *c = g.Controllo(g.Barra(i)->FRowItem); c && c != sopra)
+            barre.push_back(c);
+    if (sopra)
+        barre.push_back(const_cast<TGanttControl *>(sopra));
+    for (TGanttControl *c : barre) {
+        const TGanttBarra &b = *c->Barra();
+        const QRect r = c->GeometriaPannello();
+        if (!c->isVisible() || !r.intersects(visibile))
+            continue;
+        p.save();
+        p.setClipRect(QRect(o + r.topLeft(), r.size()) & QRect(o + visibile.topLeft(), visibile.size()));
+        p.translate(o + r.topLeft());
+        DisegnaBarraGantt(p, b, b.FRowItem->FinishedPercent(), g.ShowStatus, g.Fonts()->Items(), Qt::black);
+        p.restore();
+    }
+    return img;
+}
+
+// The pixels of a picture of the chart, taken with its top-left corner at o (chart coordinates),
+// that differ from the reference within the zones.
+std::string Differenze(const QImage &foto, QPoint o, const QImage &rif, const std::vector<QRect> &zone)
+{
+    const QImage schermo = foto.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int n = 0;
+    std::string prima;
+    for (const QRect &z : zone) {
+        const QRect r = z & QRect(o, schermo.size());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (schermo.pixel(x - o.x(), y - o.y()) != rif.pixel(x, y) && n++ == 0)
+                    prima = QStringLiteral("(%1,%2): %3 invece di %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(schermo.pixelColor(x - o.x(), y - o.y()).name(), rif.pixelColor(x, y).name())
+                                .toStdString();
+    }
+    return n == 0 ? std::string() : std::to_string(n) + " pixel diversi, il primo " + prima;
+}
+
+} // namespace
+
+// Each row's bars lie in a window of the row's own: what the chart shows is still exactly the
+// panes' paints with every bar over them, after a fill, scrolled, with a group closed, in the
+// middle of a drag across rows (the row's window then spans the pane) and after the drop.
+TEST(GanttGui, RigheInFinestreProprieComeIlDisegnoDiRiferimento)
+{
+    TGantt g;
+    g.OnItemMoved = [](TGanttRowItem *, TDateTime, int, TGanttRow *, bool &) {};
+    g.resize(900, 420);
+    g.SetFromDate(Lunedi);
+    g.SetToDate(Lunedi + 29);
+    g.Columns()->Add().Caption = QStringLiteral("Macchina");
+    g.Columns()->Add().Caption = QStringLiteral("Codice");
+    g.Columns()->SetWidth(1, 60);
+    g.ShowStatus = true;
+    g.SetShowGroupBars(true);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    std::vector<TGanttGroup *> gruppi;
+    std::vector<TGanttRowItem *> barre;
+    g.BeginUpdate();
+    TGanttGroup *gruppo = nullptr;
+    for (int r = 0; r < 40; ++r) {
+        if (r % 10 == 0) {
+            gruppi.push_back(gruppo = g.Rows()->AddGroup());
+            gruppo->SetColumnValues(0, QStringLiteral("Reparto %1").arg(r / 10));
+        }
+        TGanttRow *riga = gruppo->AddRow();
+        riga->SetColumnValues(0, QStringLiteral("Macchina %1").arg(r));
+        riga->SetColumnValues(1, QString::number(r * 7));
+        for (int d = 0; d < riga->Calendar()->Count(); ++d)
+            riga->Calendar()->Date(d)->SetClosedValue(d % 7 >= 5 ? 1000 : 300);
+        for (int b = 0; b < 3; ++b) {
+            TGanttRowItem *it = riga->Items()->Add();
+            const int d0 = (b * 9 + r) % 26;
+            it->SetStartDate(Lunedi + d0);
+            it->SetStartValue(100 * (b % 5));
+            it->SetEndDate(Lunedi + d0 + 1 + b % 3);
+            it->SetEndValue(500);
+            it->SetCaption(QStringLiteral("OdL %1/%2").arg(r).arg(b));
+            it->SetFinishedPercent(b * 30);
+            it->SetStatusColor(QColor(60 * b, 180, 75));
+            it->SetMoveType(mtAll);
+            barre.push_back(it);
+        }
+    }
+    g.EndUpdate();
+    QApplication::processEvents();
+
+    QScrollBar *v = g.FScrollBoxClient->verticalScrollBar(), *h = g.FScrollBoxClient->horizontalScrollBar();
+    std::unique_ptr<Trascinamento> trascinamento;
+    TGanttControl *trascinata = nullptr;
+    const struct {
+        const char *caso;
+        std::function<void()> passo;
+    } casi[] = {
+        {"riempito", [] {}},
+        {"scorso", [&] { v->setValue(12 * 32); h->setValue(5 * 70); }},
+        {"gruppo chiuso", [&] { gruppi[1]->Collapse(); }},
+        {"trascinamento",
+         [&] {
+             // A bar of the first row in sight after the closed group, two rows down and half a
+             // day on, over a bar of that row.
+             trascinata = g.Controllo(barre[3 * 20 + 2]);
+             ASSERT_TRUE(trascinata->isVisible());
+             trascinamento = std::make_unique<Trascinamento>(trascinata);
+             trascinamento->Muovi({35, 2 * 32});
+         }},
+        {"rilasciato", [&] { trascinamento->Rilascia({35, 2 * 32}); trascinata = nullptr; }},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        k.passo();
+        // The row pane's paint lays the bars out, whose moves are painted next.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        std::vector<QRect> zone;
+        if (trascinata) {
+            const QPoint dove = trascinata->PosizionePannello();
+            EXPECT_EQ(dove, QPoint(trascinata->Barra()->Left + 35, trascinata->Barra()->Top + 2 * 32));
+            EXPECT_EQ(trascinata->parentWidget()->geometry(), g.FScrollBoxContainerClient->rect());
+            const QImage rif = Riferimento(g, trascinata, zone);
+            // The chart pane grabbed whole, and what the window shows.
+            QWidget *pane = g.FScrollBoxContainerClient;
+            EXPECT_EQ(Differenze(pane->grab().toImage(), pane->mapTo(&g, QPoint(0, 0)), rif, zone), "");
+            EXPECT_EQ(Differenze(g.screen()->grabWindow(g.winId()).toImage(), QPoint(0, 0), rif, zone), "");
+            EXPECT_EQ(trascinata->PosizionePannello(), dove);
+        } else {
+            const QImage rif = Riferimento(g, nullptr, zone);
+            EXPECT_EQ(zone.size(), 4u);
+            EXPECT_EQ(Differenze(g.grab().toImage(), QPoint(0, 0), rif, zone), "");
+            EXPECT_EQ(Differenze(g.screen()->grabWindow(g.winId()).toImage(), QPoint(0, 0), rif, zone), "");
+            std::set<QWidget *> finestre;   // one window a row, the closed group's rows' too
+            for (TGanttRowItem *it : barre)
+                finestre.insert(g.Controllo(it)->parentWidget());
+            EXPECT_EQ(finestre.size(), 40u);
+        }
+    }
 }
