@@ -880,8 +880,12 @@ void TGantt::BarraRilasciata(TGanttBarra *b)
 TGanttFinestraRiga *TGantt::FinestraRiga(const TGanttRow *riga)
 {
     TGanttFinestraRiga *&f = FFinestreRighe[riga];
-    if (!f)
+    if (!f) {
         f = new TGanttFinestraRiga(FScrollBoxContainerClient, FPaintBoxClient, riga);
+        // A dragged bar stays above every row, those made during its drop's handling too.
+        if (FAllargata)
+            FAllargata->raise();
+    }
     return f;
 }
 

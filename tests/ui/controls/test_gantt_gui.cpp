@@ -563,6 +563,23 @@ TEST(GanttGui, ScorrimentoAutomaticoCondivisoERotella)
     sb->EnableTimer();
     sb->Timer()->Tick();
     EXPECT_FALSE(sb->Timer()->isActive());
+
+    // A drag whose release never reaches the bar (the mouse taken by another window): the tick that
+    // finds the button up gives the row's window its band back, no longer spread over the others.
+    vc->setValue(0);
+    hc->setValue(0);
+    QMouseEvent premuto(QEvent::MouseButtonPress, QPointF(5, 5), c->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c, &premuto);   // no window saw the button go down
+    ASSERT_TRUE(c->InTrascinamento());
+    QWidget *riga = c->parentWidget();
+    EXPECT_EQ(riga->geometry(), g.FScrollBoxContainerClient->rect());
+    EXPECT_TRUE(riga->testAttribute(Qt::WA_TransparentForMouseEvents));
+    sb->Timer()->Tick();
+    EXPECT_FALSE(sb->Timer()->isActive());
+    EXPECT_EQ(riga->geometry(), QRect(0, 0, g.FScrollBoxContainerClient->width(), 32));
+    EXPECT_FALSE(riga->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(c->GeometriaPannello(), QRect(it->Barra()->Left, it->Barra()->Top, it->Barra()->Width, it->Barra()->Height));
 }
 
 TEST(GanttGui, BottoniDeiGruppi)
