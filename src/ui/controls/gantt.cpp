@@ -908,7 +908,10 @@ void TGantt::PosizionaFinestra(TGanttFinestraRiga *f)
     }
     if (f->geometry() != banda)
         f->setGeometry(banda);
-    if (f->isHidden())
+    // A row made during a bulk change shows at EndUpdate, its bars with it: each bar shown in a
+    // visible window asks that window for a layout, a request Qt looks for among all the events
+    // posted so far (each shown bar posts its own repaint).
+    if (f->isHidden() && !FUpdating)
         f->show();
 }
 
