@@ -305,8 +305,9 @@ void TGanttFinestraRiga::Inoltra(QMouseEvent *e)
     // The paint box gets the click as if the window were not there; what it ignores goes on to the
     // pane, the paint box's parent and this window's.
     try {
-        QMouseEvent copia(e->type(), FPaintBox->mapFrom(parentWidget(), mapToParent(e->position())), e->scenePosition(),
-                          e->globalPosition(), e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
+        QMouseEvent copia(e->type(), FPaintBox->mapFrom(parentWidget(), mapToParent(e->position())),
+                          e->scenePosition(), e->globalPosition(), e->button(), e->buttons(), e->modifiers(),
+                          e->pointingDevice());
         QCoreApplication::sendEvent(FPaintBox, &copia);
         e->setAccepted(copia.isAccepted());
     } catch (...) {
@@ -898,7 +899,8 @@ void TGantt::PosizionaFinestra(TGanttFinestraRiga *f)
         // A linked bar rises by LinkedRaiseOffset into its band's 4-pixel margin, or past it.
         const int rh = RowHeight();
         const int su = std::max(LinkedRaiseOffset - 4, 0), giu = std::max(-LinkedRaiseOffset - 4, 0);
-        banda = QRect(0, rh * f->Riga->FRowIndex - su, FScrollBoxContainerClient->width(), std::max(rh, 0) + su + giu);
+        banda = QRect(0, rh * f->Riga->FRowIndex - su, FScrollBoxContainerClient->width(),
+                      std::max(rh, 0) + su + giu);
     } else {
         // A row of a closed group, or one gone: an empty window would take the clicks of the bars
         // now in its band.

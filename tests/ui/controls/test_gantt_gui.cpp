@@ -45,7 +45,8 @@ struct Trascinamento {
     TGanttControl *c;
     QWidget *pane;
     QPoint da;
-    Trascinamento(TGanttControl *bar, QPoint p = {5, 5}) : c(bar), pane(bar->Pannello()), da(bar->PosizionePannello() + p)
+    Trascinamento(TGanttControl *bar, QPoint p = {5, 5})
+        : c(bar), pane(bar->Pannello()), da(bar->PosizionePannello() + p)
     {
         Premi(c, p);
     }
@@ -568,8 +569,8 @@ TEST(GanttGui, ScorrimentoAutomaticoCondivisoERotella)
     // finds the button up gives the row's window its band back, no longer spread over the others.
     vc->setValue(0);
     hc->setValue(0);
-    QMouseEvent premuto(QEvent::MouseButtonPress, QPointF(5, 5), c->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                        Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent premuto(QEvent::MouseButtonPress, QPointF(5, 5), c->mapToGlobal(QPointF(5, 5)),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(c, &premuto);   // no window saw the button go down
     ASSERT_TRUE(c->InTrascinamento());
     QWidget *riga = c->parentWidget();
@@ -579,7 +580,8 @@ TEST(GanttGui, ScorrimentoAutomaticoCondivisoERotella)
     EXPECT_FALSE(sb->Timer()->isActive());
     EXPECT_EQ(riga->geometry(), QRect(0, 0, g.FScrollBoxContainerClient->width(), 32));
     EXPECT_FALSE(riga->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(c->GeometriaPannello(), QRect(it->Barra()->Left, it->Barra()->Top, it->Barra()->Width, it->Barra()->Height));
+    const TGanttBarra &b = *it->Barra();
+    EXPECT_EQ(c->GeometriaPannello(), QRect(b.Left, b.Top, b.Width, b.Height));
 }
 
 TEST(GanttGui, BottoniDeiGruppi)
@@ -890,7 +892,8 @@ QImage Riferimento(TGantt &g, const TGanttControl *sopra, std::vector<QRect> &zo
     }
     pannello(g.FPaintBoxClient, TGantt::Client, g.FScrollBoxClient->viewport());
     QWidget *vista = g.FScrollBoxClient->viewport();
-    const QRect visibile(g.FScrollBoxContainerClient->mapFromGlobal(vista->mapToGlobal(QPoint(0, 0))), vista->size());
+    const QRect visibile(g.FScrollBoxContainerClient->mapFromGlobal(vista->mapToGlobal(QPoint(0, 0))),
+                         vista->size());
     const QPoint o = g.FScrollBoxContainerClient->mapTo(&g, QPoint(0, 0));
     std::vector<TGanttControl *> barre;
     for (int i = 0; i < g.NumeroBarre(); ++i)
@@ -927,7 +930,8 @@ std::string Differenze(const QImage &foto, QPoint o, const QImage &rif, const st
                     prima = QStringLiteral("(%1,%2): %3 invece di %4")
                                 .arg(x)
                                 .arg(y)
-                                .arg(schermo.pixelColor(x - o.x(), y - o.y()).name(), rif.pixelColor(x, y).name())
+                                .arg(schermo.pixelColor(x - o.x(), y - o.y()).name(),
+                                     rif.pixelColor(x, y).name())
                                 .toStdString();
     }
     return n == 0 ? std::string() : std::to_string(n) + " pixel diversi, il primo " + prima;
