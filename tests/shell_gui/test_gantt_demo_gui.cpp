@@ -103,7 +103,7 @@ TEST_F(GanttDemoGui, IlGanttDellaSedeConSelezioneETrascinamento)
     EXPECT_EQ(g.SelectedItem(), tornitura->Barra());
     EXPECT_EQ(g.LinkedItems().size(), 2u);
     EXPECT_TRUE(c->isVisible());
-    EXPECT_EQ(c->geometry().left(), tornitura->Barra()->Left);
+    EXPECT_EQ(c->GeometriaPannello().left(), tornitura->Barra()->Left);
     Fotografa(g, "KP7_IMMAGINE_GANTT");
 
     // The assembly on bench 2 dragged a day and a half to the right, photographed before the drop.
@@ -111,14 +111,14 @@ TEST_F(GanttDemoGui, IlGanttDellaSedeConSelezioneETrascinamento)
     ASSERT_TRUE(montaggio);
     TGanttControl *m = g.Controllo(montaggio);
     ASSERT_TRUE(m);
-    QWidget *pane = m->parentWidget();
-    const QPoint da = m->mapToParent(QPoint(5, 5));
-    const int inizio = m->geometry().left();
+    QWidget *pane = m->Pannello();
+    const QPoint da = m->PosizionePannello() + QPoint(5, 5);
+    const int inizio = m->GeometriaPannello().left();
     QTest::mousePress(m->window()->windowHandle(), Qt::LeftButton, {}, InFinestra(m, QPoint(5, 5)));
     QTest::mouseMove(m->window()->windowHandle(), InFinestra(pane, da + QPoint(120, 0)));
     QApplication::processEvents();
     EXPECT_TRUE(m->InTrascinamento());
-    EXPECT_GT(m->geometry().left(), inizio);
+    EXPECT_GT(m->GeometriaPannello().left(), inizio);
     Fotografa(g, "KP7_IMMAGINE_GANTT_TRASCINAMENTO");
     QTest::mouseRelease(m->window()->windowHandle(), Qt::LeftButton, {},
                         InFinestra(pane, da + QPoint(120, 0)));

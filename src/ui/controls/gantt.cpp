@@ -231,6 +231,13 @@ void TGanttTimer::Disable()
 void TGanttTimer::Tick()
 {
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        // A release that never reached the bar (the mouse taken by another window) must not leave
+        // its row spread over the pane, above the other rows.
+        try {
+            if (FScrollBox->Trascinata)
+                FScrollBox->Trascinata->FineAllargamento();
+        } catch (...) {
+        }
         Disable();
         return;
     }
@@ -285,7 +292,27 @@ void TGanttScrollBox::wheelEvent(QWheelEvent *e)
     e->ignore();
 }
 
-// ---- bar windows
+// ---- row and bar windows
+
+TGanttFinestraRiga::TGanttFinestraRiga(QWidget *pannello, QWidget *paintBox, const TGanttRow *riga)
+    : QWidget(pannello), Riga(riga), FPaintBox(paintBox)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TGanttFinestraRiga::Inoltra(QMouseEvent *e)
+{
+    // The paint box gets the click as if the window were not there; what it ignores goes on to the
+    // pane, the paint box's parent and this window's.
+    try {
+        QMouseEvent copia(e->type(), FPaintBox->mapFrom(parentWidget(), mapToParent(e->position())),
+                          e->scenePosition(), e->globalPosition(), e->button(), e->buttons(), e->modifiers(),
+                          e->pointingDevice());
+        QCoreApplication::sendEvent(FPaintBox, &copia);
+        e->setAccepted(copia.isAccepted());
+    } catch (...) {
+    }
+}
 
 TGanttControl::TGanttControl(TGanttBarra *barra, TGanttScrollBox *scrollBox, TGantt *gantt)
     : QWidget(nullptr), FBarra(barra), FScrollBox(scrollBox), FGantt(gantt)
@@ -298,8 +325,11 @@ void TGanttControl::Applica()
 {
     if (!FBarra)
         return;
-    // Every row-pane paint lays every bar out: only what changed costs anything.
-    const QRect g(FBarra->Left, FBarra->Top, std::max(FBarra->Width, 0), std::max(FBarra->Height, 0));
+    // Every row-pane paint lays every bar out: only what changed costs anything. The model places
+    // the bar on the pane; its window lies in its row's.
+    const QPoint o = parentWidget()->pos();
+    const QRect g(FBarra->Left - o.x(), FBarra->Top - o.y(), std::max(FBarra->Width, 0),
+                  std::max(FBarra->Height, 0));
     if (geometry() != g)
         setGeometry(g);
     if (toolTip() != FBarra->Hint)
@@ -310,6 +340,14 @@ void TGanttControl::Applica()
     }
     if (isVisibleTo(parentWidget()) != FBarra->Visible)
         setVisible(FBarra->Visible);
+}
+
+QWidget *TGanttControl::Pannello() const { return FGantt->FScrollBoxContainerClient; }
+
+void TGanttControl::FineAllargamento()
+{
+    if (parentWidget())
+        FGantt->RestringiFinestra(Finestra());
 }
 
 void DisegnaBarraGantt(QPainter &p, const TGanttBarra &b, int finishedPercent, bool showStatus, const QFont &font,
@@ -374,11 +412,13 @@ void TGanttControl::mousePressEvent(QMouseEvent *e)
             const TGanttRowItem *it = RowItem();
             if (it && it->MoveType() != mtNone && parentWidget()) {
                 FScrollBox->EnableTimer();
-                FStartDragPoint = pos();
-                FCursoreIniziale = parentWidget()->mapFromGlobal(e->globalPosition().toPoint());
+                FStartDragPoint = PosizionePannello();
+                FCursoreIniziale = Pannello()->mapFromGlobal(e->globalPosition().toPoint());
                 FScrollBox->UltimaPosizione = e->globalPosition().toPoint();
                 FScrollBox->Trascinata = this;
                 FTrascinamento = true;
+                // The bar may now cross into the other rows' bands.
+                FGantt->AllargaFinestra(Finestra());
             }
         } else if (e->button() == Qt::RightButton) {
             // A right click selects first; the menu comes with the context-menu request.
@@ -393,13 +433,13 @@ void TGanttControl::Trascina(const QPoint &globale)
 {
     if (!FTrascinamento || !FBarra || !FBarra->FRowItem || !parentWidget())
         return;
-    QWidget *padre = parentWidget();
-    const QPoint c = padre->mapFromGlobal(globale);
+    QWidget *pannello = Pannello();
+    const QPoint c = pannello->mapFromGlobal(globale);
     int left = FStartDragPoint.x() + c.x() - FCursoreIniziale.x();
     if (left < 0)
         left = 0;
-    if (left > padre->width() - width())
-        left = padre->width() - width();
+    if (left > pannello->width() - width())
+        left = pannello->width() - width();
     int top = FStartDragPoint.y();
     if (FBarra->FRowItem->MoveType() != mtRow) {
         const int rh = FGantt->RowHeight();
@@ -422,7 +462,7 @@ void TGanttControl::Trascina(const QPoint &globale)
                 top = t;
         }
     }
-    move(left, top);
+    move(QPoint(left, top) - parentWidget()->pos());
 }
 
 void TGanttControl::mouseMoveEvent(QMouseEvent *e)
@@ -444,9 +484,13 @@ void TGanttControl::mouseReleaseEvent(QMouseEvent *e)
     if (FScrollBox->Trascinata == this)
         FScrollBox->Trascinata = nullptr;
     FScrollBox->DisableTimer();
+    // The drop's handler may release this bar, or every bar of its row.
+    const QPointer<TGanttFinestraRiga> finestra = Finestra();
     try {
         if (OnMoved)
             OnMoved(this);
+        if (finestra)
+            FGantt->RestringiFinestra(finestra);
     } catch (...) {
     }
 }
@@ -600,8 +644,11 @@ void TGantt::AggiornaLarghezze()
     const int giorni = std::max(DateCellWidth() * VisibleDateCount() + 1, 1);
     if (FScrollBoxContainerClient->width() != giorni)
         FScrollBoxContainerClient->resize(giorni, FScrollBoxContainerClient->height());
-    if (FPaintBoxClient->width() != giorni)
+    if (FPaintBoxClient->width() != giorni) {
         FPaintBoxClient->resize(giorni, FPaintBoxClient->height());
+        for (const auto &[riga, f] : FFinestreRighe)
+            f->resize(giorni, f->height());
+    }
     if (FPaintBoxTitleClient->width() != giorni)
         FPaintBoxTitleClient->resize(giorni, FPaintBoxTitleClient->height());
 }
@@ -615,6 +662,8 @@ void TGantt::UpdateRowsHeight()
     FPaintBoxLeft->resize(FPaintBoxLeft->width(), h);
     FScrollBoxContainerClient->resize(FScrollBoxContainerClient->width(), h);
     FPaintBoxClient->resize(FPaintBoxClient->width(), h);
+    if (FAllargata)
+        PosizionaFinestra(FAllargata);
     ++FRidisegni;
     FPaintBoxLeft->update();
     FPaintBoxClient->update();
@@ -761,9 +810,11 @@ void TGantt::BarraCreata(TGanttBarra *b)
     b->FSelectedBorderColor = FColors->ItemsSelectedBorder();
     b->FLinkedBorderColor = FColors->ItemsLinkedBorder();
     b->FBorderWidth = std::max(FItemsBorderWidth, 0);
-    // CreateItemControl: the bar window on the chart pane.
+    // CreateItemControl: the bar window, in its row's window on the chart pane.
     auto *w = new TGanttControl(b, FScrollBoxClient, this);
-    w->setParent(FScrollBoxContainerClient);
+    TGanttFinestraRiga *f = FinestraRiga(b->FRowItem->Row());
+    w->setParent(f);
+    ++f->Barre;
     w->setFont(FFonts->Items());
     w->setGeometry(0, 0, 0, 0);
     w->OnSelect = [this](TGanttControl *c) { ItemSelected(c); };
@@ -772,15 +823,19 @@ void TGantt::BarraCreata(TGanttBarra *b)
     w->FPopupMenu = ItemPopupMenu;
     // A bar made during a bulk change shows at EndUpdate, with the others: shown one by one it would
     // join the windows to repaint, each clipped against all the bars above it.
-    if (!FUpdating)
+    if (!FUpdating) {
+        PosizionaFinestra(f);
         w->show();
+    }
     b->Widget = w;
 }
 
 void TGantt::BarraAggiornata(TGanttBarra *b)
 {
-    if (auto *w = static_cast<TGanttControl *>(b->Widget))
+    if (auto *w = static_cast<TGanttControl *>(b->Widget)) {
+        PosizionaFinestra(w->Finestra());
         w->Applica();
+    }
 }
 
 void TGantt::BarraRidisegna(TGanttBarra *b)
@@ -798,6 +853,12 @@ void TGantt::BarraRilasciata(TGanttBarra *b)
     if (FScrollBoxClient->Trascinata == w)
         FScrollBoxClient->Trascinata = nullptr;
     w->Rilascia();
+    TGanttFinestraRiga *f = w->Finestra();
+    const bool ultima = --f->Barre == 0;
+    if (ultima) {
+        FFinestreRighe.erase(f->Riga);
+        f->Riga = nullptr;
+    }
     // The bar whose drop is being handled goes once its own handling has returned; the others at
     // once (thousands of deferred deletions would each search the whole event queue).
     if (w == FInGestione) {
@@ -805,6 +866,97 @@ void TGantt::BarraRilasciata(TGanttBarra *b)
         w->deleteLater();
     } else {
         delete w;
+    }
+    // The row's window goes with its last bar, and no sooner than the bar being handled in it.
+    if (ultima) {
+        if (FInGestione && FInGestione->parentWidget() == f) {
+            f->hide();
+            f->deleteLater();
+        } else {
+            delete f;
+        }
+    }
+}
+
+TGanttFinestraRiga *TGantt::FinestraRiga(const TGanttRow *riga)
+{
+    TGanttFinestraRiga *&f = FFinestreRighe[riga];
+    if (!f) {
+        f = new TGanttFinestraRiga(FScrollBoxContainerClient, FPaintBoxClient, riga);
+        // A dragged bar stays above every row, those made during its drop's handling too.
+        if (FAllargata)
+            FAllargata->raise();
+    }
+    return f;
+}
+
+void TGantt::PosizionaFinestra(TGanttFinestraRiga *f)
+{
+    QRect banda;
+    if (f->Allargata) {
+        banda = QRect(0, 0, FScrollBoxContainerClient->width(), FScrollBoxContainerClient->height());
+    } else if (f->Riga && f->Riga->FRowIndex >= 0) {
+        // A linked bar rises by LinkedRaiseOffset into its band's 4-pixel margin, or past it.
+        const int rh = RowHeight();
+        const int su = std::max(LinkedRaiseOffset - 4, 0), giu = std::max(-LinkedRaiseOffset - 4, 0);
+        banda = QRect(0, rh * f->Riga->FRowIndex - su, FScrollBoxContainerClient->width(),
+                      std::max(rh, 0) + su + giu);
+    } else {
+        // A row of a closed group, or one gone: an empty window would take the clicks of the bars
+        // now in its band.
+        if (!f->isHidden())
+            f->hide();
+        return;
+    }
+    if (f->geometry() != banda)
+        f->setGeometry(banda);
+    // A row made during a bulk change shows at EndUpdate, its bars with it: each bar shown in a
+    // visible window asks that window for a layout, a request Qt looks for among all the events
+    // posted so far (each shown bar posts its own repaint).
+    if (f->isHidden() && !FUpdating)
+        f->show();
+}
+
+void TGantt::AllargaFinestra(TGanttFinestraRiga *f)
+{
+    if (f->Allargata)
+        return;
+    if (FAllargata)
+        RestringiFinestra(FAllargata);
+    const QPoint o = f->pos();
+    f->Allargata = true;
+    FAllargata = f;
+    // The drag's events stay with the pressed bar whatever lies under the cursor, so the window
+    // can let the mouse through to the other rows' bars beneath it.
+    f->setAttribute(Qt::WA_TransparentForMouseEvents);
+    f->raise();
+    PosizionaFinestra(f);
+    const QPoint d = o - f->pos();
+    for (QObject *o2 : f->children())
+        if (o2->isWidgetType())
+            static_cast<QWidget *>(o2)->move(static_cast<QWidget *>(o2)->pos() + d);
+}
+
+void TGantt::RestringiFinestra(TGanttFinestraRiga *f)
+{
+    if (!f->Allargata)
+        return;
+    f->Allargata = false;
+    if (FAllargata == f)
+        FAllargata = nullptr;
+    f->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    const QPoint o = f->pos();
+    PosizionaFinestra(f);
+    const QPoint d = o - f->pos();
+    // Back in the band, each bar where the model has it (the drop's handler has placed the dragged one).
+    for (QObject *o2 : f->children()) {
+        if (!o2->isWidgetType())
+            continue;
+        auto *c = static_cast<TGanttControl *>(o2);
+        if (c->Barra())
+            c->Applica();
+        else
+            c->move(c->pos() + d);
     }
 }
 
@@ -912,7 +1064,8 @@ void TGantt::ItemMoved(TGanttControl *sender)
         ~Fine() { p = nullptr; }
     } fine{FInGestione};
     const int rh = RowHeight(), w = DateCellWidth();
-    const int top = sender->y(), left = sender->x();
+    const QPoint dove = sender->PosizionePannello();
+    const int top = dove.y(), left = dove.x();
     TGanttCustomRow *bersaglio = nullptr;
     if (rh > 0) {
         int a = 0;

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <array>
+#include <unordered_map>
 
 class QMenu;
 class QSplitter;
@@ -156,6 +157,28 @@ private:
     TGanttTimer *FTimer;
 };
 
+// The window holding the bars of one row, above the chart's paint box: as wide as the pane and as
+// tall as the row's band, with no background (a click beside the bars is the paint box's). Qt clips
+// every repainted window against its siblings above it, so the bars are kept a row's worth of
+// siblings apart rather than all of the chart's. While one of its bars is dragged it spans the
+// whole pane, on top of the other rows.
+class TGanttFinestraRiga : public QWidget {
+public:
+    TGanttFinestraRiga(QWidget *pannello, QWidget *paintBox, const TGanttRow *riga);
+    const TGanttRow *Riga;   // none once its last bar is gone
+    int Barre = 0;           // the bars in it not yet released
+    bool Allargata = false;  // spanning the pane for a drag
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { Inoltra(e); }
+    void mouseReleaseEvent(QMouseEvent *e) override { Inoltra(e); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { Inoltra(e); }
+
+private:
+    void Inoltra(QMouseEvent *e);
+    QWidget *FPaintBox;
+};
+
 // The window of one bar. Its state lives in the model's TGanttBarra; a released bar forgets it.
 class TGanttControl : public QWidget {
 public:
@@ -165,6 +188,14 @@ public:
     void Rilascia() { FBarra = nullptr; }
     // Places the window where the model put it.
     void Applica();
+    // The chart pane (the paint box's parent), whose coordinates the model's bars and the drag use;
+    // the window's own parent is its row's window.
+    QWidget *Pannello() const;
+    QPoint PosizionePannello() const { return pos() + parentWidget()->pos(); }
+    QRect GeometriaPannello() const { return QRect(PosizionePannello(), size()); }
+    TGanttFinestraRiga *Finestra() const { return static_cast<TGanttFinestraRiga *>(parentWidget()); }
+    // Gives the row back its band (a drag that ended without its release).
+    void FineAllargamento();
     std::function<void(TGanttControl *)> OnSelect, OnMoved, OnDblClick;
     // The drag's step for a cursor position (global): clamped and snapped, then applied.
     void Trascina(const QPoint &globale);
@@ -186,7 +217,7 @@ private:
     TGantt *FGantt;
     bool FTrascinamento = false;
     QString FTesto;
-    QPoint FCursoreIniziale;   // parent coordinates at the press
+    QPoint FCursoreIniziale;   // pane coordinates at the press
 };
 
 // Draws one bar of a width and height (platform rectangles: right and bottom excluded).
@@ -289,6 +320,12 @@ protected:
     void BarraRilasciata(TGanttBarra *b) override;
 
 private:
+    // The window of a row's bars, made with its first bar.
+    TGanttFinestraRiga *FinestraRiga(const TGanttRow *riga);
+    // To the row's band (hidden while the row is), or over the whole pane during a drag.
+    void PosizionaFinestra(TGanttFinestraRiga *f);
+    void AllargaFinestra(TGanttFinestraRiga *f);
+    void RestringiFinestra(TGanttFinestraRiga *f);
     friend class TGanttColors;
     friend class TGanttFonts;
     void Ridisegna();
@@ -309,5 +346,7 @@ private:
     std::array<int, 4> FDisegni{};
     TGanttControl *FInGestione = nullptr;   // the bar whose drop is being handled
     int FDisegniBarre = 0;
+    std::unordered_map<const TGanttRow *, TGanttFinestraRiga *> FFinestreRighe;
+    QPointer<TGanttFinestraRiga> FAllargata;   // the row window spread for a drag
     friend class TGanttControl;
 };

@@ -6,12 +6,18 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QWheelEvent>
 #include <QSpontaneKeyEvent>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -39,7 +45,8 @@ struct Trascinamento {
     TGanttControl *c;
     QWidget *pane;
     QPoint da;
-    Trascinamento(TGanttControl *bar, QPoint p = {5, 5}) : c(bar), pane(bar->parentWidget()), da(bar->mapToParent(p))
+    Trascinamento(TGanttControl *bar, QPoint p = {5, 5})
+        : c(bar), pane(bar->Pannello()), da(bar->PosizionePannello() + p)
     {
         Premi(c, p);
     }
@@ -245,7 +252,7 @@ TEST(GanttGui, SelezioneEBarreCollegate)
         if (it == x)
             collegati = {y, z};
     };
-    const int topY = f.C(y)->y(), topZ = f.C(z)->y();
+    const int topY = f.C(y)->PosizionePannello().y(), topZ = f.C(z)->PosizionePannello().y();
     EXPECT_EQ(topY, 2 * 32 + 4);
 
     Clicca(f.C(x), {10, 5});
@@ -254,8 +261,8 @@ TEST(GanttGui, SelezioneEBarreCollegate)
     EXPECT_EQ(scelte.back(), x);
     EXPECT_EQ(f.g.SelectedItem(), x->Barra());
     EXPECT_TRUE(x->Barra()->FSelected);
-    EXPECT_EQ(f.C(y)->y(), topY - 2);   // linked bars are raised
-    EXPECT_EQ(f.C(z)->y(), topZ - 2);
+    EXPECT_EQ(f.C(y)->PosizionePannello().y(), topY - 2);   // linked bars are raised
+    EXPECT_EQ(f.C(z)->PosizionePannello().y(), topZ - 2);
     EXPECT_TRUE(f.g.hasFocus() || !f.g.isActiveWindow());
 
     // A right click selects first: the list is emptied and y and z go back to their bands.
@@ -266,8 +273,8 @@ TEST(GanttGui, SelezioneEBarreCollegate)
     EXPECT_FALSE(x->Barra()->FSelected);
     EXPECT_TRUE(y->Barra()->FSelected);
     EXPECT_FALSE(y->Barra()->FLinked);
-    EXPECT_EQ(f.C(y)->y(), topY);
-    EXPECT_EQ(f.C(z)->y(), topZ);
+    EXPECT_EQ(f.C(y)->PosizionePannello().y(), topY);
+    EXPECT_EQ(f.C(z)->PosizionePannello().y(), topZ);
     // ... and the context menu the bar then asks for is the chart's.
     QContextMenuEvent richiesta(QContextMenuEvent::Mouse, {10, 5}, f.C(y)->mapToGlobal(QPoint(10, 5)));
     QApplication::sendEvent(f.C(y), &richiesta);
@@ -282,7 +289,7 @@ TEST(GanttGui, SelezioneEBarreCollegate)
     EXPECT_EQ(scelte.back(), nullptr);
     EXPECT_EQ(f.g.SelectedItem(), nullptr);
     EXPECT_TRUE(f.g.LinkedItems().empty());
-    EXPECT_EQ(f.C(y)->y(), topY);
+    EXPECT_EQ(f.C(y)->PosizionePannello().y(), topY);
 
     int doppi = 0;
     f.g.OnItemDblClick = [&](TGanttRowItem *it) { EXPECT_EQ(it, z); ++doppi; };
@@ -298,15 +305,15 @@ TEST(GanttGui, TrascinamentoPerTipoDiSpostamento)
     // mtRow: the bar follows the cursor along its row only, clamped at the pane's edges.
     TGanttRowItem *r = f.Barra(f.a1, 1, 0, 2, 0, mtRow);
     TGanttControl *c = f.C(r);
-    const QPoint inizio = c->pos();
+    const QPoint inizio = c->PosizionePannello();
     {
         Trascinamento t(c);
         t.Muovi({140, 2 * rh});
-        EXPECT_EQ(c->pos(), inizio + QPoint(140, 0));
+        EXPECT_EQ(c->PosizionePannello(), inizio + QPoint(140, 0));
         t.Muovi({-75, 0});
-        EXPECT_EQ(c->x(), 0);
+        EXPECT_EQ(c->PosizionePannello().x(), 0);
         t.Muovi({400, 0});
-        EXPECT_EQ(c->x(), f.g.FScrollBoxContainerClient->width() - c->width());
+        EXPECT_EQ(c->PosizionePannello().x(), f.g.FScrollBoxContainerClient->width() - c->width());
         t.Muovi({140, 0});
         t.Rilascia({140, 0});
     }
@@ -316,27 +323,27 @@ TEST(GanttGui, TrascinamentoPerTipoDiSpostamento)
     EXPECT_EQ(std::get<1>(f.spostamenti[0]), Lunedi + 3);
     EXPECT_EQ(std::get<2>(f.spostamenti[0]), 1000 * 1 / w);
     EXPECT_EQ(std::get<3>(f.spostamenti[0]), f.a1);
-    EXPECT_EQ(c->pos(), inizio);
+    EXPECT_EQ(c->PosizionePannello(), inizio);
 
     // mtGroup: snaps to the row under the cursor; a group's band or no row keeps its own.
     TGanttRowItem *g2 = f.Barra(f.a1, 0, 0, 1, 0, mtGroup);
     TGanttControl *cg = f.C(g2);
-    const QPoint ig = cg->pos();
+    const QPoint ig = cg->PosizionePannello();
     {
         Trascinamento t(cg);
         t.Muovi({0, rh});   // Tornio 2
-        EXPECT_EQ(cg->y(), 2 * rh + 4);
+        EXPECT_EQ(cg->PosizionePannello().y(), 2 * rh + 4);
         t.Muovi({0, -rh});   // the group's own row
-        EXPECT_EQ(cg->y(), ig.y());
+        EXPECT_EQ(cg->PosizionePannello().y(), ig.y());
         t.Muovi({0, 5 * rh});   // past the rows
-        EXPECT_EQ(cg->y(), ig.y());
+        EXPECT_EQ(cg->PosizionePannello().y(), ig.y());
         t.Muovi({0, 3 * rh});   // Fresa, of the other group: the drag shows it, the drop refuses it
-        EXPECT_EQ(cg->y(), 4 * rh + 4);
+        EXPECT_EQ(cg->PosizionePannello().y(), 4 * rh + 4);
         t.Rilascia({0, 3 * rh});
     }
     f.Mostra();
     EXPECT_EQ(f.spostamenti.size(), 1u);
-    EXPECT_EQ(cg->pos(), ig);
+    EXPECT_EQ(cg->PosizionePannello(), ig);
 
     // Within the group the drop is offered and, accepted, the item changes row.
     f.accetta = true;
@@ -360,7 +367,7 @@ TEST(GanttGui, TrascinamentoPerTipoDiSpostamento)
     EXPECT_EQ(f.g.SelectedItem(), nuovo->Barra());
     EXPECT_TRUE(nuovo->Barra()->FSelected);
     // The handler did not change the dates: the new bar sits on them, in its new row.
-    EXPECT_EQ(f.C(nuovo)->pos(), QPoint(1, 2 * rh + 4));
+    EXPECT_EQ(f.C(nuovo)->PosizionePannello(), QPoint(1, 2 * rh + 4));
 
     // mtAll: another group's row is offered too.
     TGanttRowItem *tutto = f.Barra(f.libera, 0, 0, 1, 0, mtAll);
@@ -400,19 +407,19 @@ TEST(GanttGui, RilasciAccettatiSullaStessaRigaESenzaGiorni)
     EXPECT_EQ(f.libera->Items()->Item(0), it);
     EXPECT_EQ(it->StartDate(), Lunedi + 2);
     EXPECT_EQ(it->StartValue(), 1000 * 36 / 70);
-    EXPECT_EQ(c->x(), 1 + 140 + 514 * 70 / 1000);
+    EXPECT_EQ(c->PosizionePannello().x(), 1 + 140 + 514 * 70 / 1000);
     EXPECT_GT(f.g.Disegni(TGantt::Client), prima);
 
     // Accepted without changing the dates: the bar snaps back.
     f.g.OnItemMoved = [&](TGanttRowItem *, TDateTime, int, TGanttRow *, bool &ok) { ok = true; };
-    const QPoint dove = c->pos();
+    const QPoint dove = c->PosizionePannello();
     {
         Trascinamento t(c);
         t.Muovi({100, 0});
         t.Rilascia({100, 0});
     }
     f.Mostra();
-    EXPECT_EQ(c->pos(), dove);
+    EXPECT_EQ(c->PosizionePannello(), dove);
 
     // A handler that moves the item to the target row itself: the drop leaves it there.
     TGanttRowItem *spostato = nullptr;
@@ -430,7 +437,7 @@ TEST(GanttGui, RilasciAccettatiSullaStessaRigaESenzaGiorni)
     ASSERT_NE(spostato, nullptr);
     EXPECT_EQ(spostato->Row(), f.a2);
     EXPECT_EQ(f.a1->Items()->Count(), 0);
-    EXPECT_EQ(f.C(spostato)->y(), 2 * 32 + 4);
+    EXPECT_EQ(f.C(spostato)->PosizionePannello().y(), 2 * 32 + 4);
 
     // No day has a column: nothing is offered, the bar goes back.
     int offerti = 0;
@@ -516,7 +523,7 @@ TEST(GanttGui, ScorrimentoAutomaticoCondivisoERotella)
     rotella(120);
     // A new row height leaves the bars where they are until the row pane's next paint.
     g.SetRowHeight(32);
-    EXPECT_EQ(g.Controllo(it)->y(), 4);
+    EXPECT_EQ(g.Controllo(it)->PosizionePannello().y(), 4);
     EXPECT_EQ(g.Controllo(it)->height(), 50 - 8);
     g.FPaintBoxLeft->repaint();
     EXPECT_EQ(g.Controllo(it)->height(), 32 - 8);
@@ -557,6 +564,24 @@ TEST(GanttGui, ScorrimentoAutomaticoCondivisoERotella)
     sb->EnableTimer();
     sb->Timer()->Tick();
     EXPECT_FALSE(sb->Timer()->isActive());
+
+    // A drag whose release never reaches the bar (the mouse taken by another window): the tick that
+    // finds the button up gives the row's window its band back, no longer spread over the others.
+    vc->setValue(0);
+    hc->setValue(0);
+    QMouseEvent premuto(QEvent::MouseButtonPress, QPointF(5, 5), c->mapToGlobal(QPointF(5, 5)),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c, &premuto);   // no window saw the button go down
+    ASSERT_TRUE(c->InTrascinamento());
+    QWidget *riga = c->parentWidget();
+    EXPECT_EQ(riga->geometry(), g.FScrollBoxContainerClient->rect());
+    EXPECT_TRUE(riga->testAttribute(Qt::WA_TransparentForMouseEvents));
+    sb->Timer()->Tick();
+    EXPECT_FALSE(sb->Timer()->isActive());
+    EXPECT_EQ(riga->geometry(), QRect(0, 0, g.FScrollBoxContainerClient->width(), 32));
+    EXPECT_FALSE(riga->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const TGanttBarra &b = *it->Barra();
+    EXPECT_EQ(c->GeometriaPannello(), QRect(b.Left, b.Top, b.Width, b.Height));
 }
 
 TEST(GanttGui, BottoniDeiGruppi)
@@ -820,11 +845,11 @@ TEST(GanttGui, GraficoDiProduzione)
     }
     // A phase dragged one row down and a day on, not yet dropped.
     TGanttControl *c = g.Controllo(items[7]);
-    const QPoint da = c->pos();
+    const QPoint da = c->PosizionePannello();
     Trascinamento t(c, {20, 10});
     t.Muovi({95, -34});
     QApplication::processEvents();
-    EXPECT_EQ(c->pos(), QPoint(da.x() + 95, 2 * 34 + 4));
+    EXPECT_EQ(c->PosizionePannello(), QPoint(da.x() + 95, 2 * 34 + 4));
     if (!immagine.isEmpty()) {
         QTest::qWait(200);
         QString nome = immagine;
@@ -833,5 +858,182 @@ TEST(GanttGui, GraficoDiProduzione)
     }
     t.Rilascia({95, -34});
     QApplication::processEvents();
-    EXPECT_EQ(c->pos(), da);   // nobody accepted it
+    EXPECT_EQ(c->PosizionePannello(), da);   // nobody accepted it
+}
+
+namespace {
+
+// The chart drawn as the benchmark's reference draws it, on an image of the chart's size: the four
+// paints where the panes stand, each clipped to what its viewport shows, then the bars in sight over
+// the chart pane where their windows are, the one given last (the dragged bar, on top). The zones
+// are the visible pane areas, chart coordinates: what the comparison looks at. With a bar given,
+// the chart pane only: the row pane's paint lays every bar out, the dragged one too.
+QImage Riferimento(TGantt &g, const TGanttControl *sopra, std::vector<QRect> &zone)
+{
+    QImage img(g.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    zone.clear();
+    const auto pannello = [&](QWidget *w, int quale, QWidget *vista) {
+        const QPoint o = w->mapTo(&g, QPoint(0, 0));
+        QRect area(w->mapFromGlobal(vista->mapToGlobal(QPoint(0, 0))), vista->size());
+        area &= w->rect();
+        zone.push_back(area.translated(o));
+        p.save();
+        p.setClipRect(area.translated(o));
+        p.translate(o);
+        g.Disegna(quale, p, area);
+        p.restore();
+    };
+    if (!sopra) {
+        pannello(g.FPaintBoxTitleLeft, TGantt::TitoloColonne, g.FPaintBoxContainerLeft);
+        pannello(g.FPaintBoxTitleClient, TGantt::TitoloDate, g.FPaintBoxContainerClient);
+        pannello(g.FPaintBoxLeft, TGantt::Sinistra, g.FScrollBoxLeft->viewport());
+    }
+    pannello(g.FPaintBoxClient, TGantt::Client, g.FScrollBoxClient->viewport());
+    QWidget *vista = g.FScrollBoxClient->viewport();
+    const QRect visibile(g.FScrollBoxContainerClient->mapFromGlobal(vista->mapToGlobal(QPoint(0, 0))),
+                         vista->size());
+    const QPoint o = g.FScrollBoxContainerClient->mapTo(&g, QPoint(0, 0));
+    std::vector<TGanttControl *> barre;
+    for (int i = 0; i < g.NumeroBarre(); ++i)
+        if (TGanttControl *c = g.Controllo(g.Barra(i)->FRowItem); c && c != sopra)
+            barre.push_back(c);
+    if (sopra)
+        barre.push_back(const_cast<TGanttControl *>(sopra));
+    for (TGanttControl *c : barre) {
+        const TGanttBarra &b = *c->Barra();
+        const QRect r = c->GeometriaPannello();
+        if (!c->isVisible() || !r.intersects(visibile))
+            continue;
+        p.save();
+        p.setClipRect(QRect(o + r.topLeft(), r.size()) & QRect(o + visibile.topLeft(), visibile.size()));
+        p.translate(o + r.topLeft());
+        DisegnaBarraGantt(p, b, b.FRowItem->FinishedPercent(), g.ShowStatus, g.Fonts()->Items(), Qt::black);
+        p.restore();
+    }
+    return img;
+}
+
+// The pixels of a picture of the chart, taken with its top-left corner at o (chart coordinates),
+// that differ from the reference within the zones.
+std::string Differenze(const QImage &foto, QPoint o, const QImage &rif, const std::vector<QRect> &zone)
+{
+    const QImage schermo = foto.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int n = 0;
+    std::string prima;
+    for (const QRect &z : zone) {
+        const QRect r = z & QRect(o, schermo.size());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (schermo.pixel(x - o.x(), y - o.y()) != rif.pixel(x, y) && n++ == 0)
+                    prima = QStringLiteral("(%1,%2): %3 invece di %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(schermo.pixelColor(x - o.x(), y - o.y()).name(),
+                                     rif.pixelColor(x, y).name())
+                                .toStdString();
+    }
+    return n == 0 ? std::string() : std::to_string(n) + " pixel diversi, il primo " + prima;
+}
+
+} // namespace
+
+// Each row's bars lie in a window of the row's own: what the chart shows is still exactly the
+// panes' paints with every bar over them, after a fill, scrolled, with a group closed, in the
+// middle of a drag across rows (the row's window then spans the pane) and after the drop.
+TEST(GanttGui, RigheInFinestreProprieComeIlDisegnoDiRiferimento)
+{
+    TGantt g;
+    g.OnItemMoved = [](TGanttRowItem *, TDateTime, int, TGanttRow *, bool &) {};
+    g.resize(900, 420);
+    g.SetFromDate(Lunedi);
+    g.SetToDate(Lunedi + 29);
+    g.Columns()->Add().Caption = QStringLiteral("Macchina");
+    g.Columns()->Add().Caption = QStringLiteral("Codice");
+    g.Columns()->SetWidth(1, 60);
+    g.ShowStatus = true;
+    g.SetShowGroupBars(true);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    std::vector<TGanttGroup *> gruppi;
+    std::vector<TGanttRowItem *> barre;
+    g.BeginUpdate();
+    TGanttGroup *gruppo = nullptr;
+    for (int r = 0; r < 40; ++r) {
+        if (r % 10 == 0) {
+            gruppi.push_back(gruppo = g.Rows()->AddGroup());
+            gruppo->SetColumnValues(0, QStringLiteral("Reparto %1").arg(r / 10));
+        }
+        TGanttRow *riga = gruppo->AddRow();
+        riga->SetColumnValues(0, QStringLiteral("Macchina %1").arg(r));
+        riga->SetColumnValues(1, QString::number(r * 7));
+        for (int d = 0; d < riga->Calendar()->Count(); ++d)
+            riga->Calendar()->Date(d)->SetClosedValue(d % 7 >= 5 ? 1000 : 300);
+        for (int b = 0; b < 3; ++b) {
+            TGanttRowItem *it = riga->Items()->Add();
+            const int d0 = (b * 9 + r) % 26;
+            it->SetStartDate(Lunedi + d0);
+            it->SetStartValue(100 * (b % 5));
+            it->SetEndDate(Lunedi + d0 + 1 + b % 3);
+            it->SetEndValue(500);
+            it->SetCaption(QStringLiteral("OdL %1/%2").arg(r).arg(b));
+            it->SetFinishedPercent(b * 30);
+            it->SetStatusColor(QColor(60 * b, 180, 75));
+            it->SetMoveType(mtAll);
+            barre.push_back(it);
+        }
+    }
+    g.EndUpdate();
+    QApplication::processEvents();
+
+    QScrollBar *v = g.FScrollBoxClient->verticalScrollBar(), *h = g.FScrollBoxClient->horizontalScrollBar();
+    std::unique_ptr<Trascinamento> trascinamento;
+    TGanttControl *trascinata = nullptr;
+    const struct {
+        const char *caso;
+        std::function<void()> passo;
+    } casi[] = {
+        {"riempito", [] {}},
+        {"scorso", [&] { v->setValue(12 * 32); h->setValue(5 * 70); }},
+        {"gruppo chiuso", [&] { gruppi[1]->Collapse(); }},
+        {"trascinamento",
+         [&] {
+             // A bar of the first row in sight after the closed group, two rows down and half a
+             // day on, over a bar of that row.
+             trascinata = g.Controllo(barre[3 * 20 + 2]);
+             ASSERT_TRUE(trascinata->isVisible());
+             trascinamento = std::make_unique<Trascinamento>(trascinata);
+             trascinamento->Muovi({35, 2 * 32});
+         }},
+        {"rilasciato", [&] { trascinamento->Rilascia({35, 2 * 32}); trascinata = nullptr; }},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.caso);
+        k.passo();
+        // The row pane's paint lays the bars out, whose moves are painted next.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        std::vector<QRect> zone;
+        if (trascinata) {
+            const QPoint dove = trascinata->PosizionePannello();
+            EXPECT_EQ(dove, QPoint(trascinata->Barra()->Left + 35, trascinata->Barra()->Top + 2 * 32));
+            EXPECT_EQ(trascinata->parentWidget()->geometry(), g.FScrollBoxContainerClient->rect());
+            const QImage rif = Riferimento(g, trascinata, zone);
+            // The chart pane grabbed whole, and what the window shows.
+            QWidget *pane = g.FScrollBoxContainerClient;
+            EXPECT_EQ(Differenze(pane->grab().toImage(), pane->mapTo(&g, QPoint(0, 0)), rif, zone), "");
+            EXPECT_EQ(Differenze(g.screen()->grabWindow(g.winId()).toImage(), QPoint(0, 0), rif, zone), "");
+            EXPECT_EQ(trascinata->PosizionePannello(), dove);
+        } else {
+            const QImage rif = Riferimento(g, nullptr, zone);
+            EXPECT_EQ(zone.size(), 4u);
+            EXPECT_EQ(Differenze(g.grab().toImage(), QPoint(0, 0), rif, zone), "");
+            EXPECT_EQ(Differenze(g.screen()->grabWindow(g.winId()).toImage(), QPoint(0, 0), rif, zone), "");
+            std::set<QWidget *> finestre;   // one window a row, the closed group's rows' too
+            for (TGanttRowItem *it : barre)
+                finestre.insert(g.Controllo(it)->parentWidget());
+            EXPECT_EQ(finestre.size(), 40u);
+        }
+    }
 }
