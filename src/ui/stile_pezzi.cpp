@@ -8,6 +8,7 @@
 #include <QStyleOption>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -23,6 +24,15 @@ thread_local int tDentroPezzo = 0;
 // band; the tab frames of Qt's styles draw within the clip they are given.
 bool DaDividere(QStyle::PrimitiveElement e) { return e == QStyle::PE_FrameTabWidget; }
 
+// A whole translation from logical to device pixels, or nothing.
+std::optional<QPoint> Spostamento(const QPainter *p)
+{
+    const QTransform t = p->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return std::nullopt;
+    return QPoint(int(t.dx()), int(t.dy()));
+}
+
 // The pieces, in device pixels, that the element is drawn through: the rectangles of the area the
 // painter may paint (the widget's exposed region, within the painter's own clip). With a single
 // rectangle as its clip the engine writes a cosmetic line's pixels directly, without spans, and
@@ -31,10 +41,10 @@ bool DaDividere(QStyle::PrimitiveElement e) { return e == QStyle::PE_FrameTabWid
 // with other than a whole translation (a scale, a fraction), or the pieces would be too many.
 QList<QRect> Pezzi(QPainter *p, QPoint &spostamento)
 {
-    const QTransform t = p->deviceTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+    const std::optional<QPoint> s = Spostamento(p);
+    if (!s)
         return {};
-    spostamento = QPoint(int(t.dx()), int(t.dy()));
+    spostamento = *s;
     const QPaintEngine *motore = p->paintEngine();
     if (!motore)
         return {};
@@ -76,6 +86,8 @@ public:
 
     void drawPrimitive(PrimitiveElement e, const QStyleOption *o, QPainter *p, const QWidget *w) const override
     {
+        if (tDentroPezzo == 0)
+            ClipDelRettangoloEsposto(p);
         if (!DaDividere(e) || tDentroPezzo > 0) {
             QProxyStyle::drawPrimitive(e, o, p, w);
             return;
@@ -83,9 +95,35 @@ public:
         APezzi(o, p, [&] { QProxyStyle::drawPrimitive(e, o, p, w); });
     }
 
+    void drawControl(ControlElement e, const QStyleOption *o, QPainter *p, const QWidget *w) const override
+    {
+        if (tDentroPezzo == 0)
+            ClipDelRettangoloEsposto(p);
+        QProxyStyle::drawControl(e, o, p, w);
+    }
+
+    void drawComplexControl(ComplexControl c, const QStyleOptionComplex *o, QPainter *p,
+                            const QWidget *w) const override
+    {
+        if (tDentroPezzo == 0)
+            ClipDelRettangoloEsposto(p);
+        QProxyStyle::drawComplexControl(c, o, p, w);
+    }
+
 };
 
 }  // namespace
+
+void ClipDelRettangoloEsposto(QPainter *p)
+{
+    if (!p || !p->isActive() || p->hasClipping() || !p->paintEngine())
+        return;
+    const QRegion esposta = p->paintEngine()->systemClip();
+    if (esposta.rectCount() != 1)
+        return;
+    if (const std::optional<QPoint> s = Spostamento(p))
+        p->setClipRect(esposta.boundingRect().translated(-*s));
+}
 
 QStyle *StileAPezzi(QStyle *base) { return new TStilePezzi(base); }
 

@@ -11,7 +11,15 @@
 // it: with a single rectangle as its clip the engine writes the line's pixels itself. The rectangles
 // do not overlap and cover the region, so every pixel is drawn once and as before.
 
+class QPainter;
 class QStyle;
+
+// Gives a painter without a clip of its own the exposed rectangle as its clip, when what the widget
+// may paint is one rectangle: the area painted stays the same. With only the exposed area to clip
+// to, Qt 6.4's engine hands every cosmetic line (frames, a grid's lines) on one span a pixel; with
+// a rectangle of the painter's own it writes the pixels itself, the same ones. The clip stays for
+// the rest of the painting. The wrapped style gives it to the painters it draws with.
+void ClipDelRettangoloEsposto(QPainter *p);
 
 // A style that draws as `base` (which it owns) does, tab frames piece by piece.
 QStyle *StileAPezzi(QStyle *base);

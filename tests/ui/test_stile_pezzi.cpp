@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QPen>
 #include <QStyleOption>
 #include <gtest/gtest.h>
 #include <functional>
@@ -43,7 +44,51 @@ void Cornici(QStyle *s, QPainter &p)
     }
 }
 
+// Lines as a grid and a frame draw them: opaque and translucent, aliased and smooth, solid and
+// dotted, across and along the exposed area's edges.
+void Linee(QPainter &p)
+{
+    for (const QColor &c : {QColor(0xa0, 0xa0, 0xa0), QColor(255, 255, 255, 30), QColor(0, 0, 0, 180)}) {
+        p.setPen(QPen(c, 0));
+        for (int y = 2; y < 420; y += 19)
+            p.drawLine(0, y, 519, y);
+        for (int x = 1; x < 520; x += 97)
+            p.drawLine(x, 0, x, 419);
+        p.drawRect(5, 5, 500, 400);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawLine(QPointF(0.5, 0.5), QPointF(517.3, 402.8));
+        p.setPen(QPen(c, 0, Qt::DotLine));
+        p.drawLine(QPointF(3.5, 410.5), QPointF(510.7, 12.2));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.drawLine(10, 415, 500, 7);
+    }
+}
+
 }  // namespace
+
+// The exposed rectangle as the painter's own clip: the same pixels, by the engine's other path.
+TEST(StilePezzi, LeLineeConIlRettangoloEspostoComeClip)
+{
+    for (const QRegion &sistema : {QRegion(30, 20, 400, 300), QRegion(0, 0, 520, 420)}) {
+        const QImage atteso = Dipinto(sistema, [](QPainter &p) { Linee(p); });
+        const QImage ottenuto = Dipinto(sistema, [](QPainter &p) {
+            ClipDelRettangoloEsposto(&p);
+            EXPECT_TRUE(p.hasClipping());
+            Linee(p);
+        });
+        EXPECT_TRUE(ottenuto == atteso) << sistema.boundingRect().width();
+    }
+    // Exposed in two rectangles, or with a clip of its own: the painter is left alone.
+    Dipinto(ConBuco, [](QPainter &p) {
+        ClipDelRettangoloEsposto(&p);
+        EXPECT_FALSE(p.hasClipping());
+    });
+    Dipinto(QRegion(30, 20, 400, 300), [](QPainter &p) {
+        p.setClipRect(QRect(40, 30, 10, 10));
+        ClipDelRettangoloEsposto(&p);
+        EXPECT_EQ(p.clipBoundingRect(), QRectF(40, 30, 10, 10));
+    });
+}
 
 TEST(StilePezzi, GliStessiPixelDelloStileDaSolo)
 {
