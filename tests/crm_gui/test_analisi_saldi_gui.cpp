@@ -29,6 +29,7 @@
 #include "ui/controls/pagine.h"
 #include "ui/dati_ini.h"
 #include "ui/forms/registro_dialoghi.h"
+#include "ui/stile_pezzi.h"
 
 #include <QApplication>
 #include <QImage>
@@ -37,6 +38,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
+#include <QScreen>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -205,6 +208,48 @@ TEST_F(AnalisiSaldiGui, SchedeChiesteEConRighe)
     EXPECT_EQ(Schede(d->FFrameDlgAnalisiRischio), QStringList{QStringLiteral("Fatturato")});
     EXPECT_EQ(d->FFrameDlgAnalisiRischio->pcSaldi->currentWidget(), d->FFrameDlgAnalisiRischio->tsFatturato);
     d->close();
+}
+
+// The program's style (wrapped so that its tab frames and lines stay on the painting thread) paints
+// the dialog as the style alone does, pixel for pixel. With KP7_SCHERMATE set, both pictures are
+// written there.
+TEST_F(AnalisiSaldiGui, LoStileDelProgrammaDipingeComeLoStileDaSolo)
+{
+    const QString stilePrima = QApplication::style()->name();
+    // Enough orders for the grid's scroll bar.
+    Ditta.Esegui(QStringLiteral(
+        "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < 60) "
+        "INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente, FlStato) "
+        "SELECT 1000 + i, 'OC', 2023, 5, i + 1, datetime('2023-01-01', '+' || i || ' days'), 'C1', 0 FROM c;"
+        "INSERT INTO OrdiniCliTot (KOrdiniCliT, TipoRecord, Progressivo, Controvalore1) "
+        "SELECT KOrdiniCliT, 'TDC', 101, 100 FROM OrdiniCliTeste WHERE KOrdiniCliT >= 1000;"));
+    const auto foto = [&](const QString &nome) {
+        QPointer<Tfwlra0072f_001> d =
+            ApriAnalisiSaldi(&Host, QStringLiteral("CL"), QStringLiteral("C1"), true, true, true, true);
+        EXPECT_TRUE(d);
+        if (!d)
+            return QImage();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        QApplication::processEvents();
+        // What the window shows (its backing store) beside the widget painted again.
+        const QImage schermo = d->screen()->grabWindow(d->winId()).toImage();
+        EXPECT_FALSE(schermo.isNull());
+        QImage img = d->grab().toImage();
+        EXPECT_TRUE(schermo.isNull() || schermo.convertToFormat(img.format()) == img) << nome.toStdString();
+        if (const QString cartella = qEnvironmentVariable("KP7_SCHERMATE"); !cartella.isEmpty())
+            schermo.save(cartella + QStringLiteral("/analisi_saldi_") + nome + QStringLiteral(".png"));
+        d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return img;
+    };
+    QApplication::setStyle(QStringLiteral("fusion"));
+    const QImage solo = foto(QStringLiteral("stile_da_solo"));
+    QApplication::setStyle(StileAPezzi(QStyleFactory::create(QStringLiteral("fusion"))));
+    const QImage programma = foto(QStringLiteral("stile_del_programma"));
+    QApplication::setStyle(stilePrima);
+    ASSERT_FALSE(solo.isNull());
+    EXPECT_EQ(programma.size(), solo.size());
+    EXPECT_TRUE(programma == solo);
 }
 
 // What InitForm refuses: its message, no dialog, the opener enabled again.
