@@ -5,6 +5,7 @@
 #include "base/errori.h"
 #include "base/fuso_orario_processo.h"
 #include "base/memoria_processo.h"
+#include "ui/stile_pezzi.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -468,6 +469,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's style, wrapped as the program wraps it.
+    InstallaStileAPezzi();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -30,6 +30,7 @@
 #include "ui/email_config_ini.h"
 #include "ui/forms/navigazione_form.h"
 #include "ui/lookup/zoom_config.h"
+#include "ui/stile_pezzi.h"
 #include "ui/ui_services_widget.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ int EseguiKP7Lirra(int &argc, char *argv[])
     ImpostaMemoriaProcesso();
     ImpostaFusoOrarioProcesso();
     TApplicazione app(argc, argv);
+    InstallaStileAPezzi();
     ImpostaApplicazioneAvvio();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     // Registrations first: the CRM's company context replaces the suite's before any creation.

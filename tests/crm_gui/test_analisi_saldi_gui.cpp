@@ -29,14 +29,19 @@
 #include "ui/controls/pagine.h"
 #include "ui/dati_ini.h"
 #include "ui/forms/registro_dialoghi.h"
+#include "ui/stile_pezzi.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QCheckBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -205,6 +210,151 @@ TEST_F(AnalisiSaldiGui, SchedeChiesteEConRighe)
     EXPECT_EQ(Schede(d->FFrameDlgAnalisiRischio), QStringList{QStringLiteral("Fatturato")});
     EXPECT_EQ(d->FFrameDlgAnalisiRischio->pcSaldi->currentWidget(), d->FFrameDlgAnalisiRischio->tsFatturato);
     d->close();
+}
+
+// The program's style (wrapped so that its tab frames and lines stay on the painting thread) paints
+// the dialog as the style alone does, pixel for pixel. With KP7_SCHERMATE set, both pictures are
+// written there.
+TEST_F(AnalisiSaldiGui, LoStileDelProgrammaDipingeComeLoStileDaSolo)
+{
+    const QString stilePrima = QApplication::style()->name();
+    // Enough orders for the grid's scroll bar.
+    Ditta.Esegui(QStringLiteral(
+        "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < 60) "
+        "INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente, FlStato) "
+        "SELECT 1000 + i, 'OC', 2023, 5, i + 1, datetime('2023-01-01', '+' || i || ' days'), 'C1', 0 FROM c;"
+        "INSERT INTO OrdiniCliTot (KOrdiniCliT, TipoRecord, Progressivo, Controvalore1) "
+        "SELECT KOrdiniCliT, 'TDC', 101, 100 FROM OrdiniCliTeste WHERE KOrdiniCliT >= 1000;"));
+    const auto foto = [&](const QString &nome) {
+        QPointer<Tfwlra0072f_001> d =
+            ApriAnalisiSaldi(&Host, QStringLiteral("CL"), QStringLiteral("C1"), true, true, true, true);
+        EXPECT_TRUE(d);
+        if (!d)
+            return QImage();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        QApplication::processEvents();
+        // What the window shows (its backing store) beside the widget painted again.
+        const QImage schermo = d->screen()->grabWindow(d->winId()).toImage();
+        EXPECT_FALSE(schermo.isNull());
+        QImage img = d->grab().toImage();
+        EXPECT_TRUE(schermo.isNull() || schermo.convertToFormat(img.format()) == img) << nome.toStdString();
+        if (const QString cartella = qEnvironmentVariable("KP7_SCHERMATE"); !cartella.isEmpty())
+            schermo.save(cartella + QStringLiteral("/analisi_saldi_") + nome + QStringLiteral(".png"));
+        d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return img;
+    };
+    QApplication::setStyle(QStringLiteral("fusion"));
+    const QImage solo = foto(QStringLiteral("stile_da_solo"));
+    QApplication::setStyle(StileAPezzi(QStyleFactory::create(QStringLiteral("fusion"))));
+    const QImage programma = foto(QStringLiteral("stile_del_programma"));
+    QApplication::setStyle(stilePrima);
+    ASSERT_FALSE(solo.isNull());
+    EXPECT_EQ(programma.size(), solo.size());
+    EXPECT_TRUE(programma == solo);
+}
+
+// The frame kept between an opener's openings shows for another account what a new dialog shows:
+// after scrolling, choosing a row, visiting a tab, after the details shown; kept without rows, and
+// gone with its opener.
+TEST_F(AnalisiSaldiGui, IlFrameConservatoMostraQuelloCheMostraUnDialogoNuovo)
+{
+    Ditta.Esegui(QStringLiteral(
+        "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < 60) "
+        "INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente, FlStato) "
+        "SELECT 1000 + i, 'OC', 2023, 5, i + 1, datetime('2023-01-01', '+' || i || ' days'), 'C1', 0 FROM c;"
+        "INSERT INTO OrdiniCliTot (KOrdiniCliT, TipoRecord, Progressivo, Controvalore1) "
+        "SELECT KOrdiniCliT, 'TDC', 101, 100 FROM OrdiniCliTeste WHERE KOrdiniCliT >= 1000;"));
+    const auto foto = [](Tfwlra0072f_001 *d) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        QApplication::processEvents();
+        return d->screen()->grabWindow(d->winId()).toImage();
+    };
+    // Every tab shown, in turn, back to the first.
+    const auto foto_schede = [&](Tfwlra0072f_001 *d) {
+        QList<QImage> l{foto(d)};
+        QTabWidget *t = d->FFrameDlgAnalisiRischio->pcSaldi;
+        const int prima = t->currentIndex();
+        for (int i = 0; i < t->count(); ++i)
+            if (t->isTabVisible(i) && i != prima) {
+                t->setCurrentIndex(i);
+                l << foto(d);
+            }
+        t->setCurrentIndex(prima);
+        // And the details shown.
+        d->FFrameDlgAnalisiRischio->cbDettagli->setChecked(true);
+        l << foto(d);
+        d->FFrameDlgAnalisiRischio->cbDettagli->setChecked(false);
+        return l;
+    };
+    const auto chiudi = [](Tfwlra0072f_001 *d) {
+        d->btChiudi->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    struct Caso {
+        bool dettagli;
+        const char *tipo, *conto;
+    };
+    for (const Caso &c : {Caso{false, "CL", "C1"}, Caso{true, "FO", "F1"}, Caso{false, "FO", "F1"}}) {
+        auto opener = std::make_unique<QWidget>();
+        opener->resize(400, 200);
+        opener->show();
+        QPointer<Tfwlra0072f_001> d =
+            ApriAnalisiSaldi(opener.get(), QStringLiteral("CL"), QStringLiteral("C1"), true, true, true, true);
+        ASSERT_TRUE(d);
+        TfDlgAnalisiRischioFr *f = d->FFrameDlgAnalisiRischio;
+        foto(d);
+        TKDBGriglia *ordini = f->Documenti[ssOrdini];
+        ASSERT_NE(ordini, nullptr);
+        QTest::mouseClick(ordini->viewport(), Qt::LeftButton, {}, Cella(ordini, 5).center());
+        ordini->verticalScrollBar()->setValue(ordini->verticalScrollBar()->maximum());
+        ordini->horizontalHeader()->resizeSection(1, 420);
+        ordini->horizontalScrollBar()->setValue(ordini->horizontalScrollBar()->maximum());
+        f->pcSaldi->setCurrentWidget(f->tsFatturato);
+        ASSERT_NE(f->Documenti[ssFatturato], nullptr);
+        f->Documenti[ssFatturato]->horizontalHeader()->resizeSection(2, 300);
+        if (c.dettagli) {
+            f->cbDettagli->setChecked(true);
+            f->pcSaldi->setCurrentWidget(f->tsOrdini);
+            f->Divisori[ssOrdini]->setSizes({60, 300});
+        }
+        foto(d);
+        chiudi(d);
+        // Kept, hidden and without rows.
+        ASSERT_FALSE(f->isVisible());
+        for (TXQuery *q : f->qDocumenti)
+            EXPECT_FALSE(q->Active());
+
+        d = ApriAnalisiSaldi(opener.get(), QLatin1String(c.tipo), QLatin1String(c.conto), true, true, true, true);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->FFrameDlgAnalisiRischio, f);
+        const QList<QImage> conservato = foto_schede(d);
+        chiudi(d);
+
+        QWidget altro;
+        altro.resize(400, 200);
+        altro.show();
+        d = ApriAnalisiSaldi(&altro, QLatin1String(c.tipo), QLatin1String(c.conto), true, true, true, true);
+        ASSERT_TRUE(d);
+        EXPECT_NE(d->FFrameDlgAnalisiRischio, f);
+        const QList<QImage> nuovo = foto_schede(d);
+        chiudi(d);
+        ASSERT_EQ(conservato.size(), nuovo.size());
+        for (qsizetype i = 0; i < nuovo.size(); ++i) {
+            EXPECT_FALSE(nuovo[i].isNull());
+            EXPECT_TRUE(conservato[i] == nuovo[i]) << c.conto << (c.dettagli ? " dopo i dettagli" : "") << ", scheda " << i;
+            if (const QString cartella = qEnvironmentVariable("KP7_SCHERMATE"); !cartella.isEmpty()) {
+                const QString nome = QStringLiteral("/analisi_saldi_%1_%2_%3.png").arg(QLatin1String(c.conto)).arg(i);
+                conservato[i].save(cartella + nome.arg(QStringLiteral("conservato")));
+                nuovo[i].save(cartella + nome.arg(QStringLiteral("nuovo")));
+            }
+        }
+
+        // The frame goes with its opener.
+        QPointer<TfDlgAnalisiRischioFr> kept = f;
+        opener.reset();
+        EXPECT_TRUE(kept.isNull());
+    }
 }
 
 // What InitForm refuses: its message, no dialog, the opener enabled again.

@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "platform/registro.h"
 #include "shell/demo.h"
+#include "ui/stile_pezzi.h"
 #include "ui_scriptata.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ TEST(Stile, WindowsInOgniFormaEIlLookStandard)
     a.Crea();
     ASSERT_NE(XStyleInstance, nullptr);
     EXPECT_TRUE(TXStyle::IsStandard(XStyleInstance->CurrentStyle()));
-    EXPECT_EQ(QApplication::style()->name(), a.StileIniziale);
+    EXPECT_EQ(StileSottoPezzi(QApplication::style())->name(), a.StileIniziale);
     EXPECT_NE(QApplication::palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
     EXPECT_EQ(XStyleInstance->RegPathBase(), RadiceSuite + QStringLiteral("\\Preferenze"));
     EXPECT_EQ(XStyleInstance->ModelliFolder(), a.Modelli + QStringLiteral("/Stili"));
@@ -94,7 +95,7 @@ TEST(Stile, IlFileDellaPersonalizzazioneVinceSuQuelloDeiModelli)
     a.Crea();
     EXPECT_EQ(XStyleInstance->GetStyleFileName(QStringLiteral("Mare")), a.Custom + QStringLiteral("/Stili/Mare.stile"));
     EXPECT_EQ(XStyleInstance->CurrentStyle(), QStringLiteral("Mare"));
-    EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+    EXPECT_EQ(StileSottoPezzi(QApplication::style())->name(), QStringLiteral("fusion"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Active, QPalette::Window), QColor(0, 0x80, 0));
     EXPECT_EQ(QApplication::palette().color(QPalette::Inactive, QPalette::Highlight), QColor(0xFF, 0x80, 0));
     EXPECT_NE(QApplication::palette().color(QPalette::Button), QColor(0, 0, 0x80));
@@ -113,7 +114,9 @@ TEST(Stile, UnoStileQtConosciutoValeComeStile)
     a.Scegli(QStringLiteral("FUSION"));
     a.Crea();
     EXPECT_EQ(XStyleInstance->CurrentStyle(), QStringLiteral("FUSION"));
-    EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+    EXPECT_EQ(StileSottoPezzi(QApplication::style())->name(), QStringLiteral("fusion"));
+    // Wrapped as the program wraps its styles.
+    EXPECT_NE(StileSottoPezzi(QApplication::style()), QApplication::style());
 }
 
 TEST(Stile, UnoStileSenzaFileLasciaIlLookStandardInSilenzio)
@@ -123,7 +126,7 @@ TEST(Stile, UnoStileSenzaFileLasciaIlLookStandardInSilenzio)
         a.Scegli(QString::fromLatin1(n));
         a.Crea();
         EXPECT_TRUE(TXStyle::IsStandard(XStyleInstance->CurrentStyle())) << n;
-        EXPECT_EQ(QApplication::style()->name(), a.StileIniziale) << n;
+        EXPECT_EQ(StileSottoPezzi(QApplication::style())->name(), a.StileIniziale) << n;
     }
     EXPECT_EQ(XStyleInstance->GetStyleFileName(QStringLiteral("Inesistente")),
               a.Modelli + QStringLiteral("/Stili/Inesistente.stile"));
@@ -153,7 +156,7 @@ TEST(Stile, UnFileNonValidoVieneNominatoESiResta)
         EXPECT_TRUE(a.ui.Messaggi[0].testo.contains(QString::fromUtf8(motivo))) << a.ui.Messaggi[0].testo.toStdString();
         EXPECT_EQ(a.ui.Messaggi[0].tipo, TTipoMessaggio::Errore);
         EXPECT_TRUE(TXStyle::IsStandard(XStyleInstance->CurrentStyle()));
-        EXPECT_EQ(QApplication::style()->name(), a.StileIniziale);
+        EXPECT_EQ(StileSottoPezzi(QApplication::style())->name(), a.StileIniziale);
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), a.PaletteIniziale.color(QPalette::Window));
     }
 }

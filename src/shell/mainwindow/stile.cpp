@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "platform/registro.h"
+#include "ui/stile_pezzi.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,17 @@ QString Unisci(const QString &cartella, const QString &nome, QChar separatore)
     if (cartella.isEmpty() || cartella.endsWith(separatore))
         return cartella + nome;
     return cartella + separatore + nome;
+}
+
+// The Qt style of that name, wrapped as the program's styles are; null when Qt has none.
+QStyle *ImpostaStileQt(const QString &nome)
+{
+    QStyle *base = QStyleFactory::create(nome);
+    if (!base)
+        return nullptr;
+    QStyle *s = StileAPezzi(base);
+    QApplication::setStyle(s);
+    return s;
 }
 
 QString NomeStileQt(const QString &nome)
@@ -134,7 +146,7 @@ void TXStyle::ApplyStyle()
 
     const QString qt = NomeStileQt(scelto);
     if (!qt.isEmpty()) {
-        if (QStyle *s = QApplication::setStyle(qt)) {
+        if (QStyle *s = ImpostaStileQt(qt)) {
             QApplication::setPalette(s->standardPalette());
             FCurrentStyle = scelto;
         }
@@ -145,7 +157,7 @@ void TXStyle::ApplyStyle()
         return;
     try {
         const TDefinizioneStile d = LeggiFileStile(file);
-        QStyle *s = d.StileQt.isEmpty() ? QApplication::style() : QApplication::setStyle(d.StileQt);
+        QStyle *s = d.StileQt.isEmpty() ? QApplication::style() : ImpostaStileQt(d.StileQt);
         if (!s)
             FileNonValido(file, QStringLiteral("lo stile \"%1\" non è disponibile.").arg(d.StileQt));
         QPalette p = s->standardPalette();

@@ -15,6 +15,7 @@
 #include "ui/controls/scala.h"
 #include "ui/controls/tasti_funzione.h"
 #include "ui/controls/web_app.h"
+#include "ui/stile_pezzi.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -377,6 +378,8 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &opzione, const QModelIndex &i) const override
     {
         ProteggiEvento([&] {
+            // The view's painter: the grid's lines, drawn after the cells, take the engine's direct path.
+            ClipDelRettangoloEsposto(p);
             TDataSet *ds = FGriglia->DataSet();
             if (!ds || !ds->Active() || i.column() >= FGriglia->FColonne.Count())
                 return;

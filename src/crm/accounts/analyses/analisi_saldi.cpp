@@ -19,7 +19,9 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QHash>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -105,6 +107,102 @@ TfDlgAnalisiRischioFr::~TfDlgAnalisiRischioFr()
             g->SetDataSource(nullptr);
     for (TXQuery *q : qDocumenti)
         q->AfterScroll = nullptr;
+}
+
+namespace
+{
+// The frames kept, by opener.
+QHash<QWidget *, QPointer<TfDlgAnalisiRischioFr>> &FrameConservati()
+{
+    static QHash<QWidget *, QPointer<TfDlgAnalisiRischioFr>> h;
+    return h;
+}
+} // namespace
+
+void TfDlgAnalisiRischioFr::TogliGriglie(TSchedaSaldi s)
+{
+    if (!Divisori[s])
+        return;
+    for (TKDBGriglia *g : {Documenti[s], Dettagli[s]})
+        if (g)
+            g->SetDataSource(nullptr);
+    // Later: the closing may come from a key pressed in one of these grids.
+    Divisori[s]->hide();
+    Divisori[s]->deleteLater();
+    Divisori[s] = nullptr;
+    Documenti[s] = nullptr;
+    Dettagli[s] = nullptr;
+    ContenitoriDettaglio[s] = nullptr;
+}
+
+void TfDlgAnalisiRischioFr::Conserva(QWidget *opener)
+{
+    QPointer<TfDlgAnalisiRischioFr> &posto = FrameConservati()[opener];
+    if (posto && posto != this)
+        delete posto.data();
+    // A page whose details were shown has had its splitter moved: made again as new.
+    for (TSchedaSaldi s : kSchedeSaldi)
+        if (Dettagli[s])
+            TogliGriglie(s);
+    {
+        const QSignalBlocker blocco(cbDettagli);
+        cbDettagli->setChecked(false);
+    }
+    for (TSchedaSaldi s : kSchedeSaldi) {
+        if (ContenitoriDettaglio[s])
+            ContenitoriDettaglio[s]->setVisible(false);
+        FChiaviDettaglio[s].clear();
+        qDettagli[s]->Close();
+        qDocumenti[s]->Close();
+        if (TKDBGriglia *g = Documenti[s]) {
+            g->setCurrentIndex(QModelIndex());
+            g->horizontalScrollBar()->setValue(0);
+            g->verticalScrollBar()->setValue(0);
+        }
+    }
+    hide();
+    setParent(nullptr);
+    posto = this;
+    disconnect(FCustodia);
+    FCustodia = connect(opener, &QObject::destroyed, this, [this, opener] {
+        FrameConservati().remove(opener);
+        delete this;
+    });
+}
+
+TfDlgAnalisiRischioFr *TfDlgAnalisiRischioFr::Riprendi(QWidget *opener, QWidget *contenitore)
+{
+    const QPointer<TfDlgAnalisiRischioFr> f = FrameConservati().take(opener);
+    if (!f)
+        return nullptr;
+    disconnect(f->FCustodia);
+    f->FRipreso = true;
+    // Placed as TXFrame::CreateFrame places a new one; its scale and look are its own already.
+    f->setParent(contenitore);
+    QLayout *l = contenitore->layout();
+    if (!l) {
+        l = new QVBoxLayout(contenitore);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+    }
+    l->addWidget(f);
+    f->show();
+    return f;
+}
+
+void TfDlgAnalisiRischioFr::ComeNuovo()
+{
+    if (!std::exchange(FRipreso, false))
+        return;
+    // A new frame has the grids of its current page alone, with their designed columns and the
+    // layouts saved, read at its first showing.
+    for (TSchedaSaldi s : kSchedeSaldi) {
+        if (pcSaldi->currentWidget() != Schede[s])
+            TogliGriglie(s);
+        else if (Documenti[s])
+            Documenti[s]->RipristinaColonnePredefinite();
+    }
+    CaricaGriglieFrame();
 }
 
 void TfDlgAnalisiRischioFr::AggiornaDettaglio(TSchedaSaldi s)
@@ -434,7 +532,9 @@ void Tfwlra0072f_001::FormCreate()
 {
     TFDBChildDLG::FormCreate();
     OnChildKeyPress = [this](QObject *s, int k, Qt::KeyboardModifiers m, bool &c) { ChildKeyPress(s, k, m, c); };
-    FFrameDlgAnalisiRischio = TXFrame::CreateFrame<TfDlgAnalisiRischioFr>(FContenitore);
+    FFrameDlgAnalisiRischio = FOwner ? TfDlgAnalisiRischioFr::Riprendi(FOwner, FContenitore) : nullptr;
+    if (!FFrameDlgAnalisiRischio)
+        FFrameDlgAnalisiRischio = TXFrame::CreateFrame<TfDlgAnalisiRischioFr>(FContenitore);
     // Inside the dialog a double click on a document does nothing.
     FFrameDlgAnalisiRischio->ApreDocumenti = false;
     btChiudi->raise();
@@ -445,7 +545,11 @@ void Tfwlra0072f_001::FormClose()
     TFDBChildDLG::FormClose();
     if (FFrameDlgAnalisiRischio) {
         FFrameDlgAnalisiRischio->SalvaGriglieFrame();
-        FFrameDlgAnalisiRischio->deleteLater();
+        // Kept for the opener's next dialog: most of an opening's widget work is the frame's.
+        if (FOwner)
+            FFrameDlgAnalisiRischio->Conserva(FOwner);
+        else
+            FFrameDlgAnalisiRischio->deleteLater();
         FFrameDlgAnalisiRischio = nullptr;
     }
     if (FOwner)
@@ -468,8 +572,10 @@ bool Tfwlra0072f_001::InitForm(const QString &IdContoTp, const QString &IdConto,
         MostraAvviso(QStringLiteral("Errore in visualizzazione schede saldi"));
         return false;
     }
-    return FFrameDlgAnalisiRischio &&
-           FFrameDlgAnalisiRischio->InitForm(IdContoTp, IdConto, FlMo, FlSp, FlFt, FlSc);
+    if (!FFrameDlgAnalisiRischio || !FFrameDlgAnalisiRischio->InitForm(IdContoTp, IdConto, FlMo, FlSp, FlFt, FlSc))
+        return false;
+    FFrameDlgAnalisiRischio->ComeNuovo();
+    return true;
 }
 
 Tfwlra0072f_001 *ApriAnalisiSaldi(QWidget *opener, const QString &IdContoTp, const QString &IdConto, bool FlMo,

@@ -62,6 +62,15 @@ public:
     QString IdContoTp() const { return _IdContoTp; }
     QString IdConto() const { return _IdConto; }
 
+    // The frame of an opener's dialog kept between the dialog's openings: made once, its first page's
+    // grid and its lists' prepared statements with it. Conserva keeps it, hidden and without rows,
+    // for the opener's next dialog (until the opener goes); Riprendi gives it to that dialog's
+    // container, null when none is kept; ComeNuovo, after InitForm, leaves it as a new frame would
+    // be at its first showing.
+    void Conserva(QWidget *opener);
+    static TfDlgAnalisiRischioFr *Riprendi(QWidget *opener, QWidget *contenitore);
+    void ComeNuovo();
+
 private:
     void CreaScheda(TSchedaSaldi s, const char *nome, const QString &titolo);
     void CostruisciGriglie(TSchedaSaldi s);
@@ -69,12 +78,16 @@ private:
     // Reopens the detail of the tab on its list's current document, unless it shows it already.
     void AggiornaDettaglio(TSchedaSaldi s);
     void CostruisciDettaglio(TSchedaSaldi s);
+    // The page's grids, splitter and detail panel go; made again when the page is next shown.
+    void TogliGriglie(TSchedaSaldi s);
     TXDatabase *Database() const;
 
     QString _IdContoTp;
     QString _IdConto;
     QString FCaption;
     std::array<QVariantList, 4> FChiaviDettaglio;
+    QMetaObject::Connection FCustodia;
+    bool FRipreso = false;
 };
 
 class Tfwlra0072f_001 : public TFDBChildDLG {
