@@ -101,6 +101,8 @@ void EliminaRigheSimulate(TXDatabase *db, TDataSet *righe, const QList<int> &chi
         TXSQLDataSet u;
         u.SetSQLConnection(db);
         u.SetCommandText(QStringLiteral("DELETE FROM MovSimulazione WHERE KMovSim = :KMovSim"));
+        // Prepared once for all the rows: preparing it again cost several times the deletion itself.
+        u.MantieniPreparazione = true;
         for (const int k : chiavi) {
             u.Params.ParamByName(QStringLiteral("KMovSim")).SetAsInteger(k);
             if (u.ExecSQL() != 1)
