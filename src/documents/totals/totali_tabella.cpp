@@ -29,6 +29,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -158,13 +159,17 @@ struct TArrotondamentoTotali {
 struct TRecordMemorizzati {
     bool Attivo = false;
     bool Competenza = false;
-    QHash<QString, TKRigoTotali> Righe;
+    // A record's key: its type in capitals (the code column ignores case, as the table's key does)
+    // and its number, kept apart rather than written into one text for every record of every pass.
+    struct TChiave {
+        QString Tipo;
+        int Progressivo = 0;
+        bool operator==(const TChiave &) const = default;
+        friend size_t qHash(const TChiave &k, size_t seme = 0) { return qHashMulti(seme, k.Tipo, k.Progressivo); }
+    };
+    QHash<TChiave, TKRigoTotali> Righe;
 
-    static QString Chiave(const QString &tipo, int progressivo)
-    {
-        // The code column ignores case, as the table's key does.
-        return tipo.toUpper() + QLatin1Char('|') + QString::number(progressivo);
-    }
+    static TChiave Chiave(const QString &tipo, int progressivo) { return {tipo.toUpper(), progressivo}; }
 
     void Leggi(TXQuery &q, const QString &tabella, const TTabellaTotaliDoc &t, int kdoc)
     {
@@ -200,7 +205,7 @@ struct TRecordMemorizzati {
 
     // True when writing the record would change nothing.
     // `chiave` is the record's Chiave, made once by the caller for the three calls that follow.
-    bool Inutile(const QString &chiave, const TKRigoTotali &r, bool elimina) const
+    bool Inutile(const TChiave &chiave, const TKRigoTotali &r, bool elimina) const
     {
         if (!Attivo)
             return false;
@@ -217,9 +222,9 @@ struct TRecordMemorizzati {
                (!Competenza || (m.DataInizio == r.DataInizio && m.DataFine == r.DataFine));
     }
 
-    bool Presente(const QString &chiave) const { return Righe.contains(chiave); }
+    bool Presente(const TChiave &chiave) const { return Righe.contains(chiave); }
 
-    void Scritto(const QString &chiave, const TKRigoTotali &r, bool elimina)
+    void Scritto(const TChiave &chiave, const TKRigoTotali &r, bool elimina)
     {
         if (!Attivo)
             return;
@@ -229,10 +234,12 @@ struct TRecordMemorizzati {
             Righe.insert(chiave, r);
     }
 
+    // The keys hold each record's type and number: compared there, the type in capitals once.
     bool EsisteDa(const QString &tipo, int progressivo) const
     {
-        for (const TKRigoTotali &r : Righe)
-            if (r.Progressivo >= progressivo && r.TipoRecord.compare(tipo, Qt::CaseInsensitive) == 0)
+        const QString maiuscolo = tipo.toUpper();
+        for (auto i = Righe.cbegin(); i != Righe.cend(); ++i)
+            if (i.key().Progressivo >= progressivo && i.key().Tipo == maiuscolo)
                 return true;
         return false;
     }
@@ -241,8 +248,9 @@ struct TRecordMemorizzati {
     {
         if (!Attivo)
             return;
+        const QString maiuscolo = tipo.toUpper();
         for (auto i = Righe.begin(); i != Righe.end();)
-            if (i->Progressivo >= progressivo && i->TipoRecord.compare(tipo, Qt::CaseInsensitive) == 0)
+            if (i.key().Progressivo >= progressivo && i.key().Tipo == maiuscolo)
                 i = Righe.erase(i);
             else
                 ++i;
@@ -469,8 +477,9 @@ struct TScritturaDirettaTotali {
     }
     static QString TestoLetto(sqlite3_stmt *s, int c)
     {
-        const auto *t = static_cast<const QChar *>(sqlite3_column_text16(s, c));
-        return t ? QString(t, sqlite3_column_bytes16(s, c) / int(sizeof(char16_t))) : QString();
+        // The stored UTF-8 itself: the engine's own UTF-16 copy of each text cost more than the rest of the row.
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+        return t ? QString::fromUtf8(t, sqlite3_column_bytes(s, c)) : QString();
     }
 
     // The current row of a reading (Leggi, Documento) as a record.
@@ -731,9 +740,18 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         }
     }
 
+    // Every record of the pass starts as the first did but for its type and number: the head's key
+    // is read once rather than by name for each of the tens of records.
+    std::optional<TKRigoTotali> primo;
     auto rigo = [&](const char *codice, int progressivo) {
-        TKRigoTotali r;
-        InizializzaRigoTotali(P, r, QLatin1String(codice), progressivo);
+        if (!primo) {
+            primo.emplace();
+            InizializzaRigoTotali(P, *primo, QLatin1String(codice), progressivo);
+            return *primo;
+        }
+        TKRigoTotali r = *primo;
+        r.TipoRecord = QLatin1String(codice);
+        r.Progressivo = progressivo;
         return r;
     };
     // The document's records as stored, read once: a record found equal, a removal of what is not
@@ -761,7 +779,8 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
     auto scrivi = [&](const TKRigoTotali &calcolato, bool elimina = false) {
         TKRigoTotali r = calcolato;
         arrotondamento.Arrotonda(r);
-        const QString chiave = presenti.Attivo ? TRecordMemorizzati::Chiave(r.TipoRecord, r.Progressivo) : QString();
+        const TRecordMemorizzati::TChiave chiave =
+            presenti.Attivo ? TRecordMemorizzati::Chiave(r.TipoRecord, r.Progressivo) : TRecordMemorizzati::TChiave{};
         if (presenti.Inutile(chiave, r, elimina))
             return true;
         // What the direct writing needs not ask the table again.
