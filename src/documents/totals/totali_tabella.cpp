@@ -171,6 +171,12 @@ struct TRecordMemorizzati {
 
     static TChiave Chiave(const QString &tipo, int progressivo) { return {tipo.toUpper(), progressivo}; }
 
+    void Aggiungi(const TKRigoTotali &r)
+    {
+        Righe.insert(Chiave(r.TipoRecord, r.Progressivo), r);
+        FMassimiValidi = false;
+    }
+
     void Leggi(TXQuery &q, const QString &tabella, const TTabellaTotaliDoc &t, int kdoc)
     {
         Competenza = t.Competenza;
@@ -197,7 +203,7 @@ struct TRecordMemorizzati {
                 r.DataInizio = DataTot(&q, "DataInizio");
                 r.DataFine = DataTot(&q, "DataFine");
             }
-            Righe.insert(Chiave(r.TipoRecord, r.Progressivo), r);
+            Aggiungi(r);
         }
         q.Close();
         Attivo = true;
@@ -232,16 +238,26 @@ struct TRecordMemorizzati {
             Righe.remove(chiave);
         else
             Righe.insert(chiave, r);
+        FMassimiValidi = false;
     }
 
-    // The keys hold each record's type and number: compared there, the type in capitals once.
+    // Asked for several types at every pass over the same records: each type's highest number, taken
+    // once from the keys until the records change, answers it.
     bool EsisteDa(const QString &tipo, int progressivo) const
     {
-        const QString maiuscolo = tipo.toUpper();
-        for (auto i = Righe.cbegin(); i != Righe.cend(); ++i)
-            if (i.key().Progressivo >= progressivo && i.key().Tipo == maiuscolo)
-                return true;
-        return false;
+        if (!FMassimiValidi) {
+            FMassimi.clear();
+            for (auto i = Righe.cbegin(); i != Righe.cend(); ++i) {
+                const auto m = FMassimi.find(i.key().Tipo);
+                if (m == FMassimi.end())
+                    FMassimi.insert(i.key().Tipo, i.key().Progressivo);
+                else if (*m < i.key().Progressivo)
+                    *m = i.key().Progressivo;
+            }
+            FMassimiValidi = true;
+        }
+        const auto m = FMassimi.constFind(tipo.toUpper());
+        return m != FMassimi.cend() && *m >= progressivo;
     }
 
     void EliminatiDa(const QString &tipo, int progressivo)
@@ -254,7 +270,12 @@ struct TRecordMemorizzati {
                 i = Righe.erase(i);
             else
                 ++i;
+        FMassimiValidi = false;
     }
+
+  private:
+    mutable QHash<QString, int> FMassimi;
+    mutable bool FMassimiValidi = false;
 };
 
 } // namespace
@@ -462,10 +483,8 @@ struct TScritturaDirettaTotali {
         return sqlite3_changes(sqlite3_db_handle(s));
     }
 
-    static double NumeroLetto(sqlite3_stmt *s, int c)
-    {
-        return sqlite3_column_type(s, c) == SQLITE_NULL ? 0.0 : sqlite3_column_double(s, c);
-    }
+    // A NULL reads as 0.0 from the engine itself.
+    static double NumeroLetto(sqlite3_stmt *s, int c) { return sqlite3_column_double(s, c); }
     static TDateTime DataLetta(sqlite3_stmt *s, int c)
     {
         if (sqlite3_column_type(s, c) != SQLITE_TEXT)
@@ -768,7 +787,7 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
             FDiretta->Prepara(*ct, *tabella);
             presenti.Competenza = tabella->Competenza;
             FDiretta->LeggiDocumento(kdoc, [&](const TKRigoTotali &r) {
-                presenti.Righe.insert(TRecordMemorizzati::Chiave(r.TipoRecord, r.Progressivo), r);
+                presenti.Aggiungi(r);
             });
             presenti.Attivo = true;
         } else if (P.QAppo) {
