@@ -182,11 +182,11 @@ void TDMIBCes::ElaboraMovimentiRivalutazione(const TXParametriElaboraRivalutazio
             }
             if (!conta)
                 continue;
-            const double importo = fImporto->IsNull() ? 0 : fImporto->AsFloat();
+            // A null amount or factor reads as 0, which is what it counts for.
+            const double importo = fImporto->AsFloat();
             TXTotaliCespiti &tot = Valori[fScheda->AsInteger()];
             for (int i = 0; i < NumTotali; ++i) {
-                TField *f = fattori[std::size_t(i)];
-                const int fattore = f->IsNull() ? 0 : f->AsInteger();
+                const int fattore = fattori[std::size_t(i)]->AsInteger();
                 if (fattore != 0)
                     tot[std::size_t(i)] += Arrotonda(dec, importo * fattore);
             }

@@ -101,6 +101,8 @@ void EliminaRigheSimulate(TXDatabase *db, TDataSet *righe, const QList<int> &chi
         TXSQLDataSet u;
         u.SetSQLConnection(db);
         u.SetCommandText(QStringLiteral("DELETE FROM MovSimulazione WHERE KMovSim = :KMovSim"));
+        // Prepared once for all the rows: preparing it again cost several times the deletion itself.
+        u.MantieniPreparazione = true;
         for (const int k : chiavi) {
             u.Params.ParamByName(QStringLiteral("KMovSim")).SetAsInteger(k);
             if (u.ExecSQL() != 1)
@@ -325,10 +327,10 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
         int posizione = 0;
         TCampiRettifica rigo(*MovConR), simulato(sim);
         for (; !sim.Eof(); sim.Next()) {
-            const bool ratei2 = InteroCampo(&sim, QStringLiteral("FlOrigine")) == 2;
-            const double dare = NumeroCampo(&sim, QStringLiteral("Dare"));
-            const double avere = NumeroCampo(&sim, QStringLiteral("Avere"));
-            const QString conto = TestoCampo(&sim, QStringLiteral("IdConto"));
+            const bool ratei2 = InteroCampo(simulato.Se("FlOrigine")) == 2;
+            const double dare = NumeroCampo(simulato.Se("Dare"));
+            const double avere = NumeroCampo(simulato.Se("Avere"));
+            const QString conto = TestoCampo(simulato.Se("IdConto"));
             MovConR->Append();
             rigo("KMovconT")->SetAsVariant(testa);
             rigo("Esercizio")->SetAsVariant(esercizio);
@@ -364,7 +366,7 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
             copia("DataInizioComp");
             copia("DataFineComp");
             rigo("FlRigoMod")->SetAsVariant(0);
-            rigo("KMovSimT")->SetAsVariant(-InteroCampo(&sim, QStringLiteral("KMovOrigine")));
+            rigo("KMovSimT")->SetAsVariant(-InteroCampo(simulato.Se("KMovOrigine")));
             const auto [tipoC, contoC] = contropartita(dare != 0);
             rigo("IdContropartitaTp")->SetAsVariant(tipoC);
             rigo("IdContropartita")->SetAsVariant(ratei2 && !tipoC.isEmpty() ? ratei.Sostituisci(contoC) : contoC);
@@ -373,13 +375,13 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
                     throw EXError(QStringLiteral("Errore in creazione testa movimento contabile"));
                 testa = InteroCampo(MovConT, QStringLiteral("KMovConT"));
             }
-            if (!AggiornaSaldiConti(TRSContiSaldi, TestoCampo(MovConR, QStringLiteral("IdContoTp")),
-                                    TestoCampo(MovConR, QStringLiteral("IdConto")), QString(), QString(), competenza, 0,
+            if (!AggiornaSaldiConti(TRSContiSaldi, TestoCampo(rigo.Se("IdContoTp")),
+                                    TestoCampo(rigo.Se("IdConto")), QString(), QString(), competenza, 0,
                                     dare, avere, 0, 0, 0))
                 throw EXError(QStringLiteral("Errore in aggiornamento saldi conti "));
-            const int kMovSim = InteroCampo(&sim, QStringLiteral("KMovSim"));
+            const int kMovSim = InteroCampo(simulato.Se("KMovSim"));
             if (conAnalitica.contains(kMovSim))
-                AggAnaliticaRettifiche(kMovSim, InteroCampo(MovConR, QStringLiteral("KMovCon")), MovConR,
+                AggAnaliticaRettifiche(kMovSim, InteroCampo(rigo.Se("KMovCon")), MovConR,
                                        TRSMovAnaliticaT, TRSMovAnaliticaR, TRSSaldiCommesse);
             MovConR->Post();
             simulate << kMovSim;

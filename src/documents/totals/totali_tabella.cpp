@@ -29,6 +29,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -158,12 +159,22 @@ struct TArrotondamentoTotali {
 struct TRecordMemorizzati {
     bool Attivo = false;
     bool Competenza = false;
-    QHash<QString, TKRigoTotali> Righe;
+    // A record's key: its type in capitals (the code column ignores case, as the table's key does)
+    // and its number, kept apart rather than written into one text for every record of every pass.
+    struct TChiave {
+        QString Tipo;
+        int Progressivo = 0;
+        bool operator==(const TChiave &) const = default;
+        friend size_t qHash(const TChiave &k, size_t seme = 0) { return qHashMulti(seme, k.Tipo, k.Progressivo); }
+    };
+    QHash<TChiave, TKRigoTotali> Righe;
 
-    static QString Chiave(const QString &tipo, int progressivo)
+    static TChiave Chiave(const QString &tipo, int progressivo) { return {tipo.toUpper(), progressivo}; }
+
+    void Aggiungi(const TKRigoTotali &r)
     {
-        // The code column ignores case, as the table's key does.
-        return tipo.toUpper() + QLatin1Char('|') + QString::number(progressivo);
+        Righe.insert(Chiave(r.TipoRecord, r.Progressivo), r);
+        FMassimiValidi = false;
     }
 
     void Leggi(TXQuery &q, const QString &tabella, const TTabellaTotaliDoc &t, int kdoc)
@@ -192,7 +203,7 @@ struct TRecordMemorizzati {
                 r.DataInizio = DataTot(&q, "DataInizio");
                 r.DataFine = DataTot(&q, "DataFine");
             }
-            Righe.insert(Chiave(r.TipoRecord, r.Progressivo), r);
+            Aggiungi(r);
         }
         q.Close();
         Attivo = true;
@@ -200,7 +211,7 @@ struct TRecordMemorizzati {
 
     // True when writing the record would change nothing.
     // `chiave` is the record's Chiave, made once by the caller for the three calls that follow.
-    bool Inutile(const QString &chiave, const TKRigoTotali &r, bool elimina) const
+    bool Inutile(const TChiave &chiave, const TKRigoTotali &r, bool elimina) const
     {
         if (!Attivo)
             return false;
@@ -217,9 +228,9 @@ struct TRecordMemorizzati {
                (!Competenza || (m.DataInizio == r.DataInizio && m.DataFine == r.DataFine));
     }
 
-    bool Presente(const QString &chiave) const { return Righe.contains(chiave); }
+    bool Presente(const TChiave &chiave) const { return Righe.contains(chiave); }
 
-    void Scritto(const QString &chiave, const TKRigoTotali &r, bool elimina)
+    void Scritto(const TChiave &chiave, const TKRigoTotali &r, bool elimina)
     {
         if (!Attivo)
             return;
@@ -227,26 +238,44 @@ struct TRecordMemorizzati {
             Righe.remove(chiave);
         else
             Righe.insert(chiave, r);
+        FMassimiValidi = false;
     }
 
+    // Asked for several types at every pass over the same records: each type's highest number, taken
+    // once from the keys until the records change, answers it.
     bool EsisteDa(const QString &tipo, int progressivo) const
     {
-        for (const TKRigoTotali &r : Righe)
-            if (r.Progressivo >= progressivo && r.TipoRecord.compare(tipo, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
+        if (!FMassimiValidi) {
+            FMassimi.clear();
+            for (auto i = Righe.cbegin(); i != Righe.cend(); ++i) {
+                const auto m = FMassimi.find(i.key().Tipo);
+                if (m == FMassimi.end())
+                    FMassimi.insert(i.key().Tipo, i.key().Progressivo);
+                else if (*m < i.key().Progressivo)
+                    *m = i.key().Progressivo;
+            }
+            FMassimiValidi = true;
+        }
+        const auto m = FMassimi.constFind(tipo.toUpper());
+        return m != FMassimi.cend() && *m >= progressivo;
     }
 
     void EliminatiDa(const QString &tipo, int progressivo)
     {
         if (!Attivo)
             return;
+        const QString maiuscolo = tipo.toUpper();
         for (auto i = Righe.begin(); i != Righe.end();)
-            if (i->Progressivo >= progressivo && i->TipoRecord.compare(tipo, Qt::CaseInsensitive) == 0)
+            if (i.key().Progressivo >= progressivo && i.key().Tipo == maiuscolo)
                 i = Righe.erase(i);
             else
                 ++i;
+        FMassimiValidi = false;
     }
+
+  private:
+    mutable QHash<QString, int> FMassimi;
+    mutable bool FMassimiValidi = false;
 };
 
 } // namespace
@@ -454,10 +483,8 @@ struct TScritturaDirettaTotali {
         return sqlite3_changes(sqlite3_db_handle(s));
     }
 
-    static double NumeroLetto(sqlite3_stmt *s, int c)
-    {
-        return sqlite3_column_type(s, c) == SQLITE_NULL ? 0.0 : sqlite3_column_double(s, c);
-    }
+    // A NULL reads as 0.0 from the engine itself.
+    static double NumeroLetto(sqlite3_stmt *s, int c) { return sqlite3_column_double(s, c); }
     static TDateTime DataLetta(sqlite3_stmt *s, int c)
     {
         if (sqlite3_column_type(s, c) != SQLITE_TEXT)
@@ -469,8 +496,9 @@ struct TScritturaDirettaTotali {
     }
     static QString TestoLetto(sqlite3_stmt *s, int c)
     {
-        const auto *t = static_cast<const QChar *>(sqlite3_column_text16(s, c));
-        return t ? QString(t, sqlite3_column_bytes16(s, c) / int(sizeof(char16_t))) : QString();
+        // The stored UTF-8 itself: the engine's own UTF-16 copy of each text cost more than the rest of the row.
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+        return t ? QString::fromUtf8(t, sqlite3_column_bytes(s, c)) : QString();
     }
 
     // The current row of a reading (Leggi, Documento) as a record.
@@ -731,9 +759,18 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         }
     }
 
+    // Every record of the pass starts as the first did but for its type and number: the head's key
+    // is read once rather than by name for each of the tens of records.
+    std::optional<TKRigoTotali> primo;
     auto rigo = [&](const char *codice, int progressivo) {
-        TKRigoTotali r;
-        InizializzaRigoTotali(P, r, QLatin1String(codice), progressivo);
+        if (!primo) {
+            primo.emplace();
+            InizializzaRigoTotali(P, *primo, QLatin1String(codice), progressivo);
+            return *primo;
+        }
+        TKRigoTotali r = *primo;
+        r.TipoRecord = QLatin1String(codice);
+        r.Progressivo = progressivo;
         return r;
     };
     // The document's records as stored, read once: a record found equal, a removal of what is not
@@ -750,7 +787,7 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
             FDiretta->Prepara(*ct, *tabella);
             presenti.Competenza = tabella->Competenza;
             FDiretta->LeggiDocumento(kdoc, [&](const TKRigoTotali &r) {
-                presenti.Righe.insert(TRecordMemorizzati::Chiave(r.TipoRecord, r.Progressivo), r);
+                presenti.Aggiungi(r);
             });
             presenti.Attivo = true;
         } else if (P.QAppo) {
@@ -761,7 +798,8 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
     auto scrivi = [&](const TKRigoTotali &calcolato, bool elimina = false) {
         TKRigoTotali r = calcolato;
         arrotondamento.Arrotonda(r);
-        const QString chiave = presenti.Attivo ? TRecordMemorizzati::Chiave(r.TipoRecord, r.Progressivo) : QString();
+        const TRecordMemorizzati::TChiave chiave =
+            presenti.Attivo ? TRecordMemorizzati::Chiave(r.TipoRecord, r.Progressivo) : TRecordMemorizzati::TChiave{};
         if (presenti.Inutile(chiave, r, elimina))
             return true;
         // What the direct writing needs not ask the table again.
