@@ -737,10 +737,8 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
                 return;
             if (esito != SQLITE_ROW)
                 throw ErrorePassoSQLite(*FConnessione, diretta, esito);
-            // Read as the rows after the first on the driver's way: the same values, a repeated
-            // text shared with the row before.
             for (int i = 0; i < n; ++i)
-                valori[i] = ValoreSQLiteLetto(diretta, i, tipi[i], &std::as_const(valori)[i]);
+                valori[i] = LeggiValore(ValoreSQLite(diretta, i), tipi[i]);
             riga(valori.constData());
         }
     }
@@ -904,7 +902,7 @@ void TXSQLDataSet::InternalOpen()
                     throw ErrorePassoSQLite(*FConnessione, diretta, esito);
                 }
                 for (int i = 0; i < n; ++i)
-                    riga[i] = ValoreSQLiteLetto(diretta, i, FTipiColonne.value(i));
+                    riga[i] = LeggiValore(ValoreSQLite(diretta, i), FTipiColonne.value(i));
             } else if (!stmt) {
                 if (!q.next())
                     break;
