@@ -140,16 +140,7 @@ void TXScrittoreValori::Reale(double v)
     FDest.append(reinterpret_cast<const char *>(b), 10);
 }
 
-const unsigned char *TXLettoreValori::Prendi(qsizetype n)
-{
-    if (n < 0 || n > FFine - FPos)
-        Errore(QStringLiteral("dati troncati."));
-    const char *p = FPos;
-    FPos += n;
-    return reinterpret_cast<const unsigned char *>(p);
-}
-
-unsigned char TXLettoreValori::Tag() { return *Prendi(1); }
+void TXLettoreValori::Troncati() { Errore(QStringLiteral("dati troncati.")); }
 
 void TXLettoreValori::TagInatteso(unsigned char tag, const char *atteso) const
 {
@@ -176,6 +167,13 @@ qint32 TXLettoreValori::Intero()
 
 QString TXLettoreValori::Testo()
 {
+    QString s;
+    Testo(s);
+    return s;
+}
+
+void TXLettoreValori::Testo(QString &dest)
+{
     const unsigned char tag = Tag();
     qint64 n = 0;
     switch (tag) {
@@ -201,15 +199,32 @@ QString TXLettoreValori::Testo()
         QChar *out = s.data();
         for (qint64 i = 0; i < n; ++i)
             out[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
-        return s;
+        dest = std::move(s);
+        return;
     }
     const char *p = reinterpret_cast<const char *>(Prendi(n));
-    if (tag == tvTestoUtf8)
-        return QString::fromUtf8(p, n);
-    bool ascii = true;
-    for (qint64 i = 0; i < n && ascii; ++i)
-        ascii = static_cast<unsigned char>(p[i]) < 0x80;
-    return ascii ? QString::fromLatin1(p, n) : DecodificaWindows1252(QByteArray(p, n));
+    if (tag == tvTestoUtf8) {
+        dest = QString::fromUtf8(p, n);
+        return;
+    }
+    // One pass widens the bytes and gathers their high bits, without an early exit so that it
+    // runs over whole vector words; a text no one else holds is written over within its capacity,
+    // which allocates nothing.
+    if (!dest.isDetached() || dest.capacity() < n)
+        dest = QString(n, Qt::Uninitialized);
+    else if (dest.size() != n)
+        dest.resize(n);
+    if (n == 0)
+        return;
+    char16_t *out = reinterpret_cast<char16_t *>(dest.data());
+    unsigned char alti = 0;
+    for (qint64 i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        alti |= c;
+        out[i] = c;
+    }
+    if (alti >= 0x80)
+        dest = DecodificaWindows1252(QByteArray(p, n));
 }
 
 bool TXLettoreValori::Booleano()
@@ -349,19 +364,28 @@ bool TXLettoreFlussoDataset::LeggiRecord(QVariant *valori)
 {
     if (FLetti >= FRecord)
         return false;
+    // Each value goes into the variant that held the field's last one: of the same type it is
+    // assigned in place, and a text keeps its storage once the dataset let go of its copy.
     for (qsizetype i = 0; i < FGeneri.size(); ++i) {
+        QVariant &v = valori[i];
         switch (FGeneri[i]) {
         case TXGenereValore::Testo:
-            valori[i] = FValori.Testo();
+            if (v.typeId() == QMetaType::QString) {
+                FValori.Testo(*static_cast<QString *>(v.data()));
+            } else {
+                QString s;
+                FValori.Testo(s);
+                v.setValue(std::move(s));
+            }
             break;
         case TXGenereValore::Intero:
-            valori[i] = FValori.Intero();
+            v.setValue(FValori.Intero());
             break;
         case TXGenereValore::Booleano:
-            valori[i] = FValori.Booleano();
+            v.setValue(FValori.Booleano());
             break;
         case TXGenereValore::Reale:
-            valori[i] = FValori.Reale();
+            v.setValue(FValori.Reale());
             break;
         }
     }

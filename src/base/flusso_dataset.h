@@ -54,13 +54,25 @@ public:
     // Integers take only the 1, 2 and 4-byte forms.
     qint32 Intero();
     QString Testo();
+    // The same text written into `dest`, in its own storage when no one else shares it and it is
+    // large enough: a reader of many rows then makes no new text for each value.
+    void Testo(QString &dest);
     bool Booleano();
     // Either real form, the 8-byte integer or an integer form.
     double Reale();
 
 private:
-    const unsigned char *Prendi(qsizetype n);
-    unsigned char Tag();
+    // Every value passes here: inline, with the fault out of line.
+    const unsigned char *Prendi(qsizetype n)
+    {
+        if (n < 0 || n > FFine - FPos)
+            Troncati();
+        const char *p = FPos;
+        FPos += n;
+        return reinterpret_cast<const unsigned char *>(p);
+    }
+    unsigned char Tag() { return *Prendi(1); }
+    [[noreturn]] static void Troncati();
     [[noreturn]] void TagInatteso(unsigned char tag, const char *atteso) const;
 
     const char *FDati;
@@ -104,7 +116,8 @@ public:
     const QList<TXCampoFlusso> &Campi() const { return FCampi; }
     const QList<TXIndiceFlusso> &Indici() const { return FIndici; }
     qint32 NumeroRecord() const { return FRecord; }
-    // The next record's values, one per field; false once every record was read.
+    // The next record's values, one per field; false once every record was read. A value of the
+    // previous record still held in `valori` and shared with no one has its storage reused.
     bool LeggiRecord(QVariant *valori);
 
 private:

@@ -200,6 +200,37 @@ TEST(FlussoDataset, PacchettoAndataERitorno)
     EXPECT_FALSE(l.LeggiRecord(v));
 }
 
+// The reader writes each record over the variants of the last one: a copy the caller kept must
+// not change, and a text shorter, empty, longer or outside ASCII after another must read whole.
+TEST(FlussoDataset, RecordLettiSopraIPrecedenti)
+{
+    QByteArray b;
+    TXScrittoreFlussoDataset s(b);
+    const QList<TXCampoFlusso> campi{{QStringLiteral("Testo"), TipoFlusso::String, 100, false},
+                                     {QStringLiteral("Numero"), TipoFlusso::Integer, 0, false}};
+    const QStringList testi{QStringLiteral("Documento lungo"), QStringLiteral("Breve"), QString(),
+                            QStringLiteral("Più lungo di tutti gli altri"), QStringLiteral("€ 5"),
+                            QStringLiteral("ascii")};
+    s.Intestazione(campi, {}, int(testi.size()));
+    for (int i = 0; i < testi.size(); ++i) {
+        const QVariant r[] = {testi[i], i};
+        s.Record(r);
+    }
+    TXLettoreFlussoDataset l(b);
+    l.LeggiIntestazione();
+    QVariant v[2];
+    QVariantList tenuti;
+    for (int i = 0; i < testi.size(); ++i) {
+        ASSERT_TRUE(l.LeggiRecord(v)) << i;
+        EXPECT_EQ(v[0].toString(), testi[i]) << i;
+        EXPECT_EQ(v[1], QVariant(i)) << i;
+        if (i % 2 == 0)
+            tenuti << v[0];
+    }
+    EXPECT_FALSE(l.LeggiRecord(v));
+    EXPECT_EQ(tenuti, (QVariantList{testi[0], testi[2], testi[4]}));
+}
+
 TEST(FlussoDataset, PacchettiMalformati)
 {
     QByteArray buono;
