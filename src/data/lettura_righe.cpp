@@ -223,6 +223,13 @@ bool TXLetturaRighe::Nullo(int colonna) const
     return !FIstruzione || sqlite3_column_type(FIstruzione, colonna) == SQLITE_NULL;
 }
 
+bool TXLetturaRighe::Testuale(int colonna) const
+{
+    if (FQuery)
+        return FQuery->value(colonna).typeId() == QMetaType::QString;
+    return FIstruzione && sqlite3_column_type(FIstruzione, colonna) == SQLITE_TEXT;
+}
+
 int TXLetturaRighe::Colonna(const QString &nome) const
 {
     if (FQuery) {

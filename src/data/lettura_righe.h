@@ -47,6 +47,9 @@ public:
     qint64 Intero(int colonna) const;
     double Reale(int colonna) const;
     bool Nullo(int colonna) const;
+    // The value is a text as the server holds it (on the embedded engine its storage class, which
+    // decides how MIN, MAX and ORDER BY compare it with the column's other values).
+    bool Testuale(int colonna) const;
     // The position of the result's column of that name (any case); -1 when there is none.
     int Colonna(const QString &nome) const;
 

@@ -292,6 +292,32 @@ TEST_F(PrbVersamenti, FasceOrarie)
     EXPECT_DOUBLE_EQ(Modulo->CalcolaValoreOperatoriOrario(QStringLiteral("OP1"), 1), 80);
 }
 
+// The types' spans come out as the span statement gives them: types the same but for case make one
+// span (the statement groups without case), a start stored as a number is the least of its type's and
+// no date, so the type spans no day.
+TEST_F(PrbVersamenti, SpanDeiTipiComeLaQuery)
+{
+    Esegui(QStringLiteral("INSERT INTO PRDOperatori (IdOperatore, IdTipoAttivita) VALUES ('OP4', 't1')"));
+    const auto ev = [](int kmov, const char *operatore, const char *da, const char *a) {
+        Evento e;
+        e.KMov = kmov;
+        e.Operatore = QLatin1String(operatore);
+        e.Inizio = QLatin1String(da);
+        e.Fine = QLatin1String(a);
+        return e;
+    };
+    Aggiungi(ev(30, "OP1", "2026-01-05 08:00", "2026-01-05 12:00"));
+    Aggiungi(ev(30, "OP4", "2026-01-07 08:00", "2026-01-07 12:00"));
+    // Five bands a day for T1 (one across midnight), over the 5th to the 7th as one span.
+    EXPECT_EQ(CreaElencoFasceOrarie(QString(), 30, &Db)->Elenco.size(), 15u);
+
+    Aggiungi(ev(31, "OP1", "2026-01-05 08:00", "2026-01-05 12:00"));
+    Aggiungi(ev(31, "OP1", "2026-01-06 08:00", "2026-01-06 12:00"));
+    Esegui(QStringLiteral("UPDATE PRDEventiJob SET DataMovimento = 46028 WHERE KEvento = %1").arg(ProssimoEvento - 1));
+    EXPECT_TRUE(CreaElencoFasceOrarie(QString(), 31, &Db)->Elenco.empty());
+    EXPECT_EQ(Modulo->CalcolaValoreOperatoriOrario(QString(), 31), 0);
+}
+
 // The bands a night band gives, in their order, and a band replaced through the factory.
 TEST_F(PrbVersamenti, BandeDellaNotteEFactory)
 {

@@ -59,6 +59,22 @@ struct TTestiDriver {
 
 QString CartellaProgramma() { return QCoreApplication::applicationDirPath(); }
 
+// A code as the driver wrote it: plain ASCII, as terminals send codes, is widened byte by byte as
+// it is checked (the same text UTF-8 decoding gives, without its work per byte); anything else is
+// decoded as UTF-8.
+QString TestoCodice(const char *inizio, const char *fine)
+{
+    QString testo(fine - inizio, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(testo.data());
+    unsigned char alti = 0;
+    for (const char *c = inizio; c < fine; ++c) {
+        const unsigned char b = static_cast<unsigned char>(*c);
+        alti |= b;
+        *d++ = b;
+    }
+    return alti < 0x80 ? testo : QString::fromUtf8(inizio, fine - inizio);
+}
+
 // A reading's quantity in the program's number format. Plain digits with a decimal comma, as
 // terminals write them, are read here (the digits as one integer divided by a power of ten, which
 // gives the double nearest the decimal, as the general reader does); anything else goes to it.
@@ -217,7 +233,12 @@ bool TDMIBPos::LeggiBarcodes(const TXAccodaRigoDoc &AccodaRigo, int &NBCLetti, i
     // the quantity read from its bytes.
     const char *lista = testi.Lista ? testi.Lista : "";
     const char *fine = lista + std::strlen(lista);
-    NBCLetti = static_cast<int>(std::count(lista, fine, '\n'));
+    // Counted as a sum of comparisons, which the compiler turns into vector code (std::count is a
+    // branch per byte): the list is a terminal's whole memory.
+    qsizetype righe = 0;
+    for (const char *c = lista; c < fine; ++c)
+        righe += *c == '\n';
+    NBCLetti = static_cast<int>(righe);
     if (fine > lista && fine[-1] != '\n')
         ++NBCLetti;
 
@@ -232,7 +253,7 @@ bool TDMIBPos::LeggiBarcodes(const TXAccodaRigoDoc &AccodaRigo, int &NBCLetti, i
         if (fineRiga > riga && fineRiga[-1] == '\r')
             --fineRiga;
         const char *tab = static_cast<const char *>(std::memchr(riga, '\t', fineRiga - riga));
-        const QString codice = QString::fromUtf8(riga, (tab ? tab : fineRiga) - riga);
+        const QString codice = TestoCodice(riga, tab ? tab : fineRiga);
         double quantita = 1;
         if (tab && !QuantitaLetta(tab + 1, fineRiga, quantita))
             quantita = 1;

@@ -7,9 +7,11 @@
 #include "data/formati.h"
 #include "data/handle_sqlite.h"
 #include "data/lettura_righe.h"
+#include "data/sql_testo.h"
 #include "data/xdataset.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -53,20 +55,36 @@ bool LeggiData(TField *f, TDateTime &data)
 }
 
 // An ISO text of the embedded engine ("yyyy-MM-dd", with " HH:mm:ss" or not) as a date-time; false
-// when it is none. Read by position: the walk reads one per event and per type.
-bool DataTesto(const QString &t, TDateTime &data)
+// when it is none. Read by position: the walk reads one per event and per type. A text, or the
+// engine's own bytes where they are plain characters (the same positions and digits).
+inline bool Cifra(const QString &t, qsizetype i, int &valore)
+{
+    if (!t[i].isDigit())
+        return false;
+    valore = t[i].digitValue();
+    return true;
+}
+inline bool Cifra(QByteArrayView t, qsizetype i, int &valore)
+{
+    if (t[i] < '0' || t[i] > '9')
+        return false;
+    valore = t[i] - '0';
+    return true;
+}
+template <class T> bool DataTesto(const T &t, TDateTime &data)
 {
     const auto numero = [&t](int da, int cifre, int &valore) {
         valore = 0;
         for (int i = da; i < da + cifre; ++i) {
-            if (i >= t.size() || !t[i].isDigit())
+            int c = 0;
+            if (i >= t.size() || !Cifra(t, i, c))
                 return false;
-            valore = valore * 10 + t[i].digitValue();
+            valore = valore * 10 + c;
         }
         return true;
     };
     int a = 0, m = 0, g = 0;
-    if (t.size() < 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') || !numero(0, 4, a) || !numero(5, 2, m) ||
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-' || !numero(0, 4, a) || !numero(5, 2, m) ||
         !numero(8, 2, g) || !QDate::isValid(a, m, g))
         return false;
     data = DataDaQDate(QDate(a, m, g));
@@ -74,6 +92,16 @@ bool DataTesto(const QString &t, TDateTime &data)
     if (t.size() >= 19 && numero(11, 2, h) && numero(14, 2, mi) && numero(17, 2, se) && h < 24 && mi < 60 && se < 60)
         data += (h * 3600 + mi * 60 + se) / 86400.0;
     return true;
+}
+
+// A day bound as the embedded engine stores dates ("yyyy-MM-dd HH:mm:ss"), written digit by digit: a
+// date-time object and its formatting cost more than the band query it binds, once per day and type.
+QString TestoData(TDateTime d)
+{
+    int a, m, g, h, mi, se, ms;
+    DecodeDate(d, a, m, g);
+    DecodeTime(d, h, mi, se, ms);
+    return TestoDataOraISO(a, m, g, h, mi, se);
 }
 
 int Intero(TDataSet *ds, const char *nome)
@@ -98,6 +126,105 @@ std::unique_ptr<TXSQLDataSet> Istruzione(TXDatabase *db, const QString &testo)
     q->SetCommandText(testo);
     q->MantieniPreparazione = true;
     return q;
+}
+
+// A type's span of days: its events' first start and last close.
+struct TSpan {
+    QString Tipo;
+    TDateTime Inizio, Fine;
+};
+
+bool SoloAscii(QByteArrayView t)
+{
+    return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The operator events of a movement on the embedded company (the events statement run, its rows
+// read here), those with both days kept for the walk. With `spans`, also the types' spans the span
+// statement gives from the same rows: per type the least start and the greatest close as the engine
+// compares them (texts byte by byte), ordered by the start, equal starts in the types' order. Only
+// where that is sure to be the same: every date NULL or a text, texts and types of plain characters,
+// no two types the same but for case (the statement groups them without case). False otherwise
+// (the events are read all the same): the caller asks the span statement.
+template <class TEv> bool LeggiEventi(TXLetturaRighe &r, std::vector<TEv> &eventi, std::vector<TSpan> *spans)
+{
+    struct TGruppo {
+        QByteArray Tipo, Inizio, Fine;
+        bool ConInizio = false, ConFine = false;
+    };
+    std::vector<TGruppo> gruppi;
+    bool sicuro = spans != nullptr;
+    // The dates read from the engine's bytes where they are plain characters; the type, the same
+    // event after event, shared.
+    const auto data = [&r](int c, TDateTime &d) {
+        const QByteArrayView b = r.TestoUtf8(c);
+        return SoloAscii(b) ? DataTesto(b, d) : DataTesto(r.Testo(c), d);
+    };
+    QString tipo;
+    while (r.Prossima()) {
+        if (sicuro) {
+            const auto testo = [&r](int c) { return r.Nullo(c) || (r.Testuale(c) && SoloAscii(r.TestoUtf8(c))); };
+            const QByteArrayView tipo = r.TestoUtf8(6);
+            sicuro = testo(0) && testo(2) && r.Testuale(6) && SoloAscii(tipo);
+            if (sicuro) {
+                TGruppo *g = nullptr;
+                for (TGruppo &x : gruppi)
+                    if (QByteArrayView(x.Tipo).compare(tipo, Qt::CaseInsensitive) == 0) {
+                        g = &x;
+                        break;
+                    }
+                if (!g) {
+                    gruppi.push_back({tipo.toByteArray(), {}, {}});
+                    g = &gruppi.back();
+                }
+                sicuro = g->Tipo == tipo;
+                if (!r.Nullo(0) && (!g->ConInizio || r.TestoUtf8(0) < QByteArrayView(g->Inizio))) {
+                    g->Inizio = r.TestoUtf8(0).toByteArray();
+                    g->ConInizio = true;
+                }
+                if (!r.Nullo(2) && (!g->ConFine || r.TestoUtf8(2) > QByteArrayView(g->Fine))) {
+                    g->Fine = r.TestoUtf8(2).toByteArray();
+                    g->ConFine = true;
+                }
+            }
+        }
+        TEv e;
+        if (r.Nullo(0) || r.Nullo(2) || !data(0, e.Inizio) || !data(2, e.Chiusura))
+            continue; // an event without its days lies in no band
+        e.Inizio = Giorno(e.Inizio);
+        e.Chiusura = Giorno(e.Chiusura);
+        e.Sec = int(std::lround(r.Reale(1)));
+        e.Chiu = int(std::lround(r.Reale(3)));
+        e.TempoEvento = int(std::lround(r.Reale(4)));
+        e.TempoOperatore = int(std::lround(r.Reale(5)));
+        r.Testo(6, tipo);
+        e.Tipo = tipo;
+        eventi.push_back(std::move(e));
+    }
+    if (!sicuro)
+        return false;
+    // Types without dates, or with a first or last one that is no date, span no day.
+    std::stable_sort(gruppi.begin(), gruppi.end(), [](const TGruppo &a, const TGruppo &b) { return a.Inizio < b.Inizio; });
+    for (const TGruppo &g : gruppi) {
+        TSpan s;
+        if (g.ConInizio && g.ConFine && DataTesto(QByteArrayView(g.Inizio), s.Inizio) &&
+            DataTesto(QByteArrayView(g.Fine), s.Fine)) {
+            s.Tipo = QString::fromLatin1(g.Tipo);
+            spans->push_back(s);
+        }
+    }
+    return true;
+}
+
+// The events statement on the embedded engine, prepared once for the lists of the same statements.
+TXLetturaRighe &LetturaEventi(TIstruzioniFasce &letture, TXDatabase &db)
+{
+    if (!letture.EventiSQLite) {
+        QString testo = TestoEventiOperatori();
+        testo.replace(QStringLiteral(":KMovimentoBM"), QStringLiteral("?")).replace(QStringLiteral(":IdOperatore"), QStringLiteral("?"));
+        letture.EventiSQLite = std::make_unique<TXLetturaRighe>(db, testo, TXLetturaRighe::TPreparata{});
+    }
+    return *letture.EventiSQLite;
 }
 
 struct TChiudiFasce {
@@ -235,18 +362,32 @@ void TElencoFasceOrarie::Crea(const QString &IdOperatore, int KMovimentoBM)
     Elenco.clear();
     FIndice.clear();
     FBandeIndicizzate = 0;
+    FEventiLetti.clear();
+    FEventiPronti = false;
     if (KMovimentoBM == 0)
         return;
     TIstruzioniFasce &letture = Letture();
     // Every type's span first: the band statement is then the only one open, day after day.
-    struct TSpan {
-        QString Tipo;
-        TDateTime Inizio, Fine;
-    };
     std::vector<TSpan> spans;
     TXDatabase *db = Connessione();
     const bool sqlite = db && db->TipoDataBase() == tdbSQLite;
+    bool spansLetti = false;
     if (sqlite) {
+        // The events hold the spans: read once here, they are walked by CalcolaCosto, and the span
+        // statement (a second pass over the same joined rows) is asked only where the spans could
+        // come out otherwise from it.
+        TXLetturaRighe &r = LetturaEventi(letture, *db);
+        r.Lega(0, QString::number(KMovimentoBM));
+        r.Lega(1, Operatore(IdOperatore));
+        r.Lega(2, Operatore(IdOperatore));
+        r.Esegui();
+        spansLetti = LeggiEventi(r, FEventiLetti, &spans);
+        FEventiPronti = true;
+        FOperatoreEventi = IdOperatore;
+        FMovimentoEventi = KMovimentoBM;
+    }
+    if (sqlite && !spansLetti) {
+        spans.clear();
         if (!letture.DateSQLite) {
             QString testo = TestoDateTipiAttivita();
             testo.replace(QStringLiteral(":KMovimentoBM"), QStringLiteral("?")).replace(QStringLiteral(":IdOperatore"), QStringLiteral("?"));
@@ -264,7 +405,7 @@ void TElencoFasceOrarie::Crea(const QString &IdOperatore, int KMovimentoBM)
             s.Tipo = r.Testo(0);
             spans.push_back(s);
         }
-    } else {
+    } else if (!sqlite) {
         TXSQLDataSet *q = letture.Date.get();
         q->Close();
         q->Params.ParamByName(QStringLiteral("KMovimentoBM")).SetAsInteger(KMovimentoBM);
@@ -297,7 +438,7 @@ void TElencoFasceOrarie::Crea(const QString &IdOperatore, int KMovimentoBM)
                 // Columns: 0 OrarioInizio, 1 OrarioFine, 6 to 10 the rates, 11 Durata, 12 FlGiorno.
                 TXLetturaRighe &r = *letture.FasceSQLite;
                 r.Lega(0, s.Tipo);
-                r.Lega(1, QDateTimeDaData(D).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                r.Lega(1, TestoData(D));
                 r.Esegui();
                 while (r.Prossima())
                     AggiungiRiga(s.Tipo, D, int(std::lround(r.Reale(0))), int(std::lround(r.Reale(1))),
@@ -324,39 +465,21 @@ double TElencoFasceOrarie::CalcolaCosto()
 {
     if (FKMovimentoBM == 0)
         return 0;
-    // The events first, from either reader: days (without their time), seconds, type.
-    struct TEvento {
-        TDateTime Inizio = 0, Chiusura = 0;
-        int Sec = 0, Chiu = 0, TempoEvento = 0, TempoOperatore = 0;
-        QString Tipo;
-    };
+    // The events first, from either reader (or as Crea read them for the same movement and operator).
     std::vector<TEvento> eventi;
     TXDatabase *db = Connessione();
     TIstruzioniFasce &letture = Letture();
-    if (db && db->TipoDataBase() == tdbSQLite) {
-        if (!letture.EventiSQLite) {
-            QString testo = TestoEventiOperatori();
-            testo.replace(QStringLiteral(":KMovimentoBM"), QStringLiteral("?")).replace(QStringLiteral(":IdOperatore"), QStringLiteral("?"));
-            letture.EventiSQLite = std::make_unique<TXLetturaRighe>(*db, testo, TXLetturaRighe::TPreparata{});
-        }
-        TXLetturaRighe &r = *letture.EventiSQLite;
+    if (FEventiPronti && FMovimentoEventi == FKMovimentoBM && FOperatoreEventi == FIdOperatore) {
+        eventi = std::move(FEventiLetti);
+        FEventiLetti.clear();
+        FEventiPronti = false;
+    } else if (db && db->TipoDataBase() == tdbSQLite) {
+        TXLetturaRighe &r = LetturaEventi(letture, *db);
         r.Lega(0, QString::number(FKMovimentoBM));
         r.Lega(1, Operatore(FIdOperatore));
         r.Lega(2, Operatore(FIdOperatore));
         r.Esegui();
-        while (r.Prossima()) {
-            TEvento e;
-            if (r.Nullo(0) || r.Nullo(2) || !DataTesto(r.Testo(0), e.Inizio) || !DataTesto(r.Testo(2), e.Chiusura))
-                continue; // an event without its days lies in no band
-            e.Inizio = Giorno(e.Inizio);
-            e.Chiusura = Giorno(e.Chiusura);
-            e.Sec = int(std::lround(r.Reale(1)));
-            e.Chiu = int(std::lround(r.Reale(3)));
-            e.TempoEvento = int(std::lround(r.Reale(4)));
-            e.TempoOperatore = int(std::lround(r.Reale(5)));
-            e.Tipo = r.Testo(6);
-            eventi.push_back(std::move(e));
-        }
+        LeggiEventi(r, eventi, nullptr);
     } else {
         TXSQLDataSet *q = letture.Eventi.get();
         q->Close();

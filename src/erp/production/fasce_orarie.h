@@ -107,6 +107,19 @@ protected:
     };
     std::vector<TIndiceTipo> FIndice;
     size_t FBandeIndicizzate = 0;
+
+    // An operator event as the walk reads it: days (without their time), seconds, type.
+    struct TEvento {
+        TDateTime Inizio = 0, Chiusura = 0;
+        int Sec = 0, Chiu = 0, TempoEvento = 0, TempoOperatore = 0;
+        QString Tipo;
+    };
+    // The events Crea read on the embedded company to find the types' spans, walked by the next
+    // CalcolaCosto instead of being read again.
+    std::vector<TEvento> FEventiLetti;
+    bool FEventiPronti = false;
+    QString FOperatoreEventi;
+    int FMovimentoEventi = 0;
 };
 
 // A list of the class the factory holds, built for the operator and movement on the connection.
