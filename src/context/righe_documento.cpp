@@ -23,12 +23,11 @@ namespace
 IContestoRigheDoc *Contesto = nullptr;
 
 struct TVoceTipoRigo {
-    QString Chiave;  // causal + "#" + row type
     std::unique_ptr<TTipoRigoDoc> Tipo;
 };
 using TListaTipiRigo = std::vector<TVoceTipoRigo>;
-// By document type as text.
-using TCacheTipiRigo = QHash<QString, std::shared_ptr<TListaTipiRigo>>;
+// By document type.
+using TCacheTipiRigo = QHash<int, std::shared_ptr<TListaTipiRigo>>;
 
 std::unique_ptr<TCacheTipiRigo> Cache;
 
@@ -36,10 +35,11 @@ const TListaTipiRigo *ListaCaricata(int tipoDocumento)
 {
     if (!Cache)
         return nullptr;
-    const QString chiave = QString::number(tipoDocumento);
-    if (!Cache->contains(chiave))
+    auto i = Cache->constFind(tipoDocumento);
+    if (i == Cache->constEnd()) {
         CaricaTipiRigoDoc(tipoDocumento);
-    const auto i = Cache->constFind(chiave);
+        i = Cache->constFind(tipoDocumento);
+    }
     return i == Cache->constEnd() ? nullptr : i->get();
 }
 
@@ -258,12 +258,11 @@ void CaricaTipiRigoDoc(int tipoDocumento)
             const QString campi = q.FieldByName(QStringLiteral("GestioneCampi"))->AsString();
             if (!campi.isEmpty())
                 t->GestioneCampi = campi.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-            const QString chiave = t->IdCausale + QLatin1Char('#') + QString::number(t->TipoRigo);
-            lista->push_back({chiave, std::move(t)});
+            lista->push_back({std::move(t)});
         }
         q.Close();
         if (!lista->empty())
-            Cache->insert(QString::number(tipoDocumento), lista);
+            Cache->insert(tipoDocumento, lista);
     } catch (const EXError &e) {
         MostraInformazione(e.Message());
     } catch (const std::exception &e) {
@@ -276,10 +275,11 @@ PTipoRigoDoc LeggiTipoRigoDoc(int tipoDocumento, const QString &idCausale, int t
     const TListaTipiRigo *tipi = ListaCaricata(tipoDocumento);
     if (!tipi)
         return nullptr;
-    const QString tipo = QLatin1Char('#') + QString::number(tipoRigo);
-    for (const QString &chiave : {QString(idCausale + tipo), tipo})
+    // Asked for every row of a document: the row type is compared first and no key text is built.
+    for (const QString *causale : {&idCausale, static_cast<const QString *>(nullptr)})
         for (const TVoceTipoRigo &v : *tipi)
-            if (v.Chiave.compare(chiave, Qt::CaseInsensitive) == 0)
+            if (v.Tipo->TipoRigo == tipoRigo &&
+                (causale ? v.Tipo->IdCausale.compare(*causale, Qt::CaseInsensitive) == 0 : v.Tipo->IdCausale.isEmpty()))
                 return v.Tipo.get();
     return nullptr;
 }

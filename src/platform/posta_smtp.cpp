@@ -210,15 +210,57 @@ struct Elenco {
     }
 };
 
+// The thread's handle, kept between messages and reset after each: a handle made anew opened its own
+// wake-up socket pair and event state for every message. Nothing of a message outlives it there: its
+// connection is closed at its end (FORBID_REUSE, FRESH_CONNECT), no host name or TLS session is cached
+// (set at each message), and the reset drops every option, list and buffer the message set.
+struct ManigliaThread {
+    CURL *easy = nullptr;
+    bool inUso = false;
+    ~ManigliaThread()
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+    }
+};
+
+ManigliaThread &ManigliaDelThread()
+{
+    thread_local ManigliaThread m;
+    return m;
+}
+
 struct Maniglie {
     CURL *easy = nullptr;
     curl_mime *mime = nullptr;
     CURLU *url = nullptr;
+    ManigliaThread *delThread = nullptr; // when easy is the thread's handle
+    Maniglie()
+    {
+        ManigliaThread &t = ManigliaDelThread();
+        if (t.inUso) {
+            easy = curl_easy_init();
+            return;
+        }
+        if (!t.easy)
+            t.easy = curl_easy_init();
+        if (t.easy) {
+            easy = t.easy;
+            delThread = &t;
+            t.inUso = true;
+        }
+    }
+    Maniglie(const Maniglie &) = delete;
+    Maniglie &operator=(const Maniglie &) = delete;
     ~Maniglie()
     {
         // The handle goes first: it closes the connection and still refers to the MIME tree.
-        if (easy)
+        if (delThread) {
+            curl_easy_reset(easy);
+            delThread->inUso = false;
+        } else if (easy) {
             curl_easy_cleanup(easy);
+        }
         curl_mime_free(mime);
         curl_url_cleanup(url);
     }
@@ -452,7 +494,6 @@ EsitoPosta InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio
     // The lists outlive the handle that refers to them.
     Elenco intestazioni, destinatari;
     Maniglie m;
-    m.easy = curl_easy_init();
     m.url = curl_url();
     if (!m.easy || !m.url)
         return Errore(QStringLiteral("Impossibile preparare l'invio del messaggio"));
@@ -553,6 +594,8 @@ EsitoPosta InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio
          curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
          curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
          curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK &&
+         curl_easy_setopt(e, CURLOPT_DNS_CACHE_TIMEOUT, 0L) == CURLE_OK &&
+         curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L) == CURLE_OK &&
          curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, timeout) == CURLE_OK &&
          curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout) == CURLE_OK &&
          // A transfer that stalls for the whole time-out ends, a slow but moving one goes on.

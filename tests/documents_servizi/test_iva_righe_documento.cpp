@@ -291,6 +291,7 @@ TEST_F(CoerenzaOSS, RegimiDelleRigheEDellaTesta)
     const Caso casi[] = {
         {1, 1, {{1, "O1", 0}, {1, "O2", 1}}, ""},
         {1, 1, {{1, "22", 0}, {1, "O1", 0}}, IncoerenzaRighe},
+        {1, 1, {{1, "O1", 0}, {1, "O1", 0}, {1, "22", 0}, {1, "O1", 0}}, IncoerenzaRighe}, // codes met again
         {1, 2, {{1, "O1", 0}, {1, "O2", 0}}, IncoerenzaTesta},
         {2, 2, {{1, "O1", 0}, {1, "O2", 0}}, ""},          // an order is not compared with its head
         {1, 1, {{1, "O1", 0}, {1, "22", 3}}, ""},          // a deleted row is left out

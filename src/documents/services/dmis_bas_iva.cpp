@@ -24,6 +24,7 @@
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
 
+#include <QHash>
 #include <QVariant>
 
 namespace
@@ -204,10 +205,16 @@ bool TDMISBas::ControllaCoerenzaAliquoteIva(int ATipoDocumento, int ATipoRegimeO
     try {
         regimi->Close();
         regimi->Open();
-        const auto regimeCodice = [regimi](const QString &idIva) {
+        // A document repeats a few codes over many rows: each is searched once.
+        QHash<QString, int> letti;
+        const auto regimeCodice = [regimi, &letti](const QString &idIva) {
+            if (const auto i = letti.constFind(idIva); i != letti.cend())
+                return *i;
             if (!regimi->Locate(QStringLiteral("IdIva"), idIva, {}))
                 throw EXError(QStringLiteral("Errore in lettura codice Iva <%1>").arg(idIva));
-            return InteroCampo(regimi, QStringLiteral("FlRiservatoOSS"));
+            const int regime = InteroCampo(regimi, QStringLiteral("FlRiservatoOSS"));
+            letti.insert(idIva, regime);
+            return regime;
         };
         // Retail sales keep their deleted rows in the count.
         if (ATipoDocumento != 6 && ADsRigheDoc->FindField(QStringLiteral("Stato"))) {
@@ -217,9 +224,11 @@ bool TDMISBas::ControllaCoerenzaAliquoteIva(int ATipoDocumento, int ATipoRegimeO
         const QString causale = TestoCampo(ADsTestaDoc, QStringLiteral("IdCausale"));
         int minimo = 0, massimo = 0;
         bool primo = true;
+        const TField *campoTipo = ADsRigheDoc->FindField(QStringLiteral("TipoRigo"));
+        const TField *campoIva = ADsRigheDoc->FindField(QStringLiteral("IdIva"));
         for (ADsRigheDoc->First(); !ADsRigheDoc->Eof(); ADsRigheDoc->Next()) {
-            PTipoRigoDoc tipo = LeggiTipoRigoDoc(ATipoDocumento, causale, InteroCampo(ADsRigheDoc, QStringLiteral("TipoRigo")));
-            const QString idIva = TestoCampo(ADsRigheDoc, QStringLiteral("IdIva"));
+            PTipoRigoDoc tipo = LeggiTipoRigoDoc(ATipoDocumento, causale, InteroCampo(campoTipo));
+            const QString idIva = TestoCampo(campoIva);
             if (!tipo || tipo->FlClasseRigo == 2 || idIva.isEmpty())
                 continue;
             const int regime = regimeCodice(idIva);

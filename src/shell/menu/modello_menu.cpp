@@ -198,7 +198,6 @@ TXMenuItem::TXMenuItem(const QString &linea, TUtenteCorrente *utente) : TXMenuIt
 TXMenuItem::TXMenuItem(const QString &linea, TUtenteCorrente *utente, TIndiceAlias *indice)
 {
     Analizza(linea);
-    FLineaOriginale = Line();
     ApplyAlias(utente ? *utente : UtenteCorrente(), indice);
 }
 
@@ -245,6 +244,7 @@ void TXMenuItem::ApplyAlias(TUtenteCorrente &u, TIndiceAlias *indice)
     if (!ModuloAttivoUtente(u, GetField(campi, 0).toUpper()))
         return;
     const QString vecchio = FCommand;
+    FLineaOriginale = Line();
     FDescription = GetField(campi, 1, FDescription);
     FCommand = GetField(campi, 2, FCommand);
     FCommandType = GetField(campi, 3, FCommandType);
@@ -501,8 +501,22 @@ void TXMenu::LoadItems(const QStringList &menu)
 
     TIndiceAlias indice(u.AliasMenu);
     TCartelleAperte aperte;
-    for (const TVoceOrdinamento &v : ordine) {
-        auto item = std::make_unique<TXMenuItem>(lavoro[v.Indice], &u, &indice);
+    // The lines are visited in the sorted order, which jumps about the list: on a large menu each
+    // line's text is no longer in the cache, so the next lines' are asked for ahead of their turn
+    // (their entries in the list first, then the texts they point to).
+    constexpr std::size_t AnticipoVoce = 16, AnticipoTesto = 8;
+    const QString *righe = lavoro.constData();
+    for (std::size_t k = 0; k < ordine.size(); ++k) {
+        if (k + AnticipoVoce < ordine.size())
+            __builtin_prefetch(righe + ordine[k + AnticipoVoce].Indice);
+        if (k + AnticipoTesto < ordine.size()) {
+            const QString &r = righe[ordine[k + AnticipoTesto].Indice];
+            __builtin_prefetch(r.constData());
+            if (r.size() > 1)
+                __builtin_prefetch(r.constData() + r.size() - 1);
+        }
+        const TVoceOrdinamento &v = ordine[k];
+        auto item = std::make_unique<TXMenuItem>(righe[v.Indice], &u, &indice);
         const QStringView id(item->FID);
         aperte.Avanza(id);
         // An empty parent ID stands for no parent: a malformed line with an empty ID must not

@@ -107,7 +107,7 @@ public:
     QString Line() const;
     // The line as read, before the substitutions: what a favourite is kept and copied as, so that
     // a substitution applies once, to the original command, and never again to its own result.
-    const QString &LineaOriginale() const { return FLineaOriginale; }
+    QString LineaOriginale() const { return FLineaOriginale.isNull() ? Line() : FLineaOriginale; }
     bool IsCommand() const { return !FCommand.isEmpty() && !FCommand.startsWith(QLatin1Char('[')); }
     bool IsSeparator() const { return FDescription == QLatin1String("-"); }
     bool IsFolder() const { return !IsCommand() && !IsSeparator(); }
@@ -126,6 +126,8 @@ private:
 
     TXMenuItem *FParent = nullptr;
     QString FID, FDescription, FCommand, FCommandType, FHint;
+    // Kept only when a substitution changed the item: otherwise the line is the item's own, and a
+    // menu of tens of thousands of lines would make a text for each that hardly any favourite asks for.
     QString FLineaOriginale;
     int FMinVersion = 1;
     int FLevel = 0;
