@@ -383,6 +383,12 @@ TXFrame *TXFrame::CreateFrame(const QMetaObject &classe, QWidget *AParent)
     ScalaForm(frame);
     frame->setAutoFillBackground(false);
     frame->setFrameShape(QFrame::NoFrame);
+    Colloca(frame, AParent);
+    return frame;
+}
+
+void TXFrame::Colloca(QWidget *frame, QWidget *AParent)
+{
     if (frame->parentWidget() != AParent)
         frame->setParent(AParent);
     if (AParent) {
@@ -395,7 +401,6 @@ TXFrame *TXFrame::CreateFrame(const QMetaObject &classe, QWidget *AParent)
         l->addWidget(frame);
     }
     frame->show();
-    return frame;
 }
 
 TFXZEVFrame::TFXZEVFrame(QWidget *parent) : TXFrame(parent) {}

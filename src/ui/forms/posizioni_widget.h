@@ -57,6 +57,9 @@ public:
     // A frame of the class (a Q_INVOKABLE constructor taking the parent) made for `AParent`:
     // scaled, on its parent's background, without border, filling the parent's client area, shown.
     static TXFrame *CreateFrame(const QMetaObject &classe, QWidget *AParent);
+    // A frame made already placed in `AParent` as CreateFrame places a new one: filling its client
+    // area (the parent given a layout without margins when it has none), shown.
+    static void Colloca(QWidget *frame, QWidget *AParent);
     // A frame of T, or of the class registered in its place.
     template <class T>
     static T *CreateFrame(QWidget *AParent)

@@ -177,16 +177,8 @@ TfDlgAnalisiRischioFr *TfDlgAnalisiRischioFr::Riprendi(QWidget *opener, QWidget 
         return nullptr;
     disconnect(f->FCustodia);
     f->FRipreso = true;
-    // Placed as TXFrame::CreateFrame places a new one; its scale and look are its own already.
-    f->setParent(contenitore);
-    QLayout *l = contenitore->layout();
-    if (!l) {
-        l = new QVBoxLayout(contenitore);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-    }
-    l->addWidget(f);
-    f->show();
+    // Its scale and look are its own already: only placed, as a new one is.
+    TXFrame::Colloca(f, contenitore);
     return f;
 }
 
