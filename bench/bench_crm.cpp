@@ -5,6 +5,7 @@
 #include "coppia_tempi.h"
 
 #include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
 #include "crm/ditta_crm.h"
 #include "data/utente_corrente.h"
 
@@ -79,7 +80,11 @@ int RegistraSelect(unsigned tipo, void *contesto, void *istruzione, void *)
 
 void BM_Leggi_parametri(benchmark::State &st)
 {
+    // The reading fills the process's CRM record (user 5 tied to an agent): given back at the end,
+    // or the benchmarks after this one in the process would open their registers filtered by agent.
     const TUtenteCorrente salvato = UtenteCorrente();
+    const TXCOM_Parametri parametriSalvati = XCOM_Parametri();
+    const QString customSalvata = CartellaCustomCRM();
     DittaCRM ditta(true, QStringLiteral("CREATE TABLE Versione (IdVersione INTEGER PRIMARY KEY, VersionePGM VARCHAR(20));\n"
                                         "INSERT INTO Versione VALUES (0, '50405');"),
                    "DittaParametri");
@@ -116,6 +121,8 @@ INSERT INTO xcom_Utenti (IdOperatore, DsOperatore, Parametri) VALUES (5, 'Rossi'
     tempi.Pubblica(st);
     st.counters["select"] = istruzioni.size();
     UtenteCorrente() = salvato;
+    XCOM_Parametri() = parametriSalvati;
+    CartellaCustomCRM() = customSalvata;
 }
 BENCHMARK(BM_Leggi_parametri)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

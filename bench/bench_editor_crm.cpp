@@ -7,6 +7,7 @@
 
 #include "crm/activities/editor/logica_movimenti.h"
 #include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
 #include "context/config/config_ditta.h"
 #include "context/servizi_registri.h"
 #include "crm/ditta_crm.h"
@@ -86,6 +87,9 @@ void Prepara()
         InizializzaDMIBbas(&proprietario);
     UtenteCorrente().Codice = 1;
     UtenteCorrente().Data = EncodeDate(2026, 3, 5);
+    // A user bound to no agent: the registers are measured whole, whatever an earlier benchmark of
+    // the process read into the CRM's parameters.
+    XCOM_Parametri() = TXCOM_Parametri();
 }
 
 void BM_Editor_Salvataggio(benchmark::State &st)
