@@ -10,6 +10,7 @@
 #include <QSysInfo>
 #include <QTemporaryFile>
 
+#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -156,8 +157,24 @@ QString TCartelleSpeciali::NomeComputer() const { return QSysInfo::machineHostNa
 
 QString TCartelleSpeciali::NomeUtente() const
 {
-    if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
+    // Looking the account up walks the system's user database every time (a terminal's reading asks
+    // for it at each reading): the name is kept for the effective user it was read for.
+    static std::mutex guardia;
+    static uid_t letto = static_cast<uid_t>(-1);
+    static QString nome;
+    const uid_t utente = geteuid();
+    {
+        const std::lock_guard<std::mutex> chiave(guardia);
+        if (letto == utente)
+            return nome;
+    }
+    if (const passwd *pw = getpwuid(utente); pw && pw->pw_name) {
+        const QString trovato = QString::fromLocal8Bit(pw->pw_name);
+        const std::lock_guard<std::mutex> chiave(guardia);
+        letto = utente;
+        nome = trovato;
+        return trovato;
+    }
     return qEnvironmentVariable("USER");
 }
 

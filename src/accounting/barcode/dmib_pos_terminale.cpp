@@ -72,7 +72,10 @@ QString TestoCodice(const char *inizio, const char *fine)
         alti |= b;
         *d++ = b;
     }
-    return alti < 0x80 ? testo : QString::fromUtf8(inizio, fine - inizio);
+    // Returned as a name, not through ?:, which would copy the text (two atomic counts a code).
+    if (alti < 0x80)
+        return testo;
+    return QString::fromUtf8(inizio, fine - inizio);
 }
 
 // A reading's quantity in the program's number format. Plain digits with a decimal comma, as
