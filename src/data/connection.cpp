@@ -132,6 +132,55 @@ sqlite3 *HandleSQLite(const QSqlDatabase &db)
     return nullptr;
 }
 
+TLetturaUnicaSQLite::~TLetturaUnicaSQLite() { Libera(); }
+
+void TLetturaUnicaSQLite::Libera()
+{
+    if (FDb)
+        RimuoviIstruzioneSQLite(FDb, &FIstruzione);
+    sqlite3_finalize(FIstruzione);
+    FIstruzione = nullptr;
+    FDb = nullptr;
+    FTenuta = false;
+}
+
+TLetturaUnicaSQLite::TTenuta TLetturaUnicaSQLite::Tieni(TXDatabase *db)
+{
+    if (FTenuta || !db || !db->Connected() || !IsSQLite(db->TipoDataBase()))
+        return TTenuta(nullptr);
+    sqlite3 *h = HandleSQLite(db->Connessione());
+    if (!h || !sqlite3_get_autocommit(h))
+        return TTenuta(nullptr);
+    // The connection finalizes the statement (and clears it here) when it closes; one left on
+    // another connection or handle is made again.
+    if (FIstruzione && (FDb != db || sqlite3_db_handle(FIstruzione) != h))
+        Libera();
+    if (!FIstruzione) {
+        // The cheapest reading there is: the header's schema version.
+        if (sqlite3_prepare_v3(h, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &FIstruzione, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(FIstruzione);
+            FIstruzione = nullptr;
+            return TTenuta(nullptr);
+        }
+        FDb = db;
+        RegistraIstruzioneSQLite(db, &FIstruzione);
+    }
+    if (sqlite3_step(FIstruzione) != SQLITE_ROW) {
+        sqlite3_reset(FIstruzione);
+        return TTenuta(nullptr);
+    }
+    FTenuta = true;
+    return TTenuta(this);
+}
+
+void TLetturaUnicaSQLite::Rilascia()
+{
+    FTenuta = false;
+    if (FIstruzione)
+        sqlite3_reset(FIstruzione);
+}
+
 QString CollazioneColonnaSQLite(const QSqlDatabase &db, const QString &tabella, const QString &colonna)
 {
     sqlite3 *h = HandleSQLite(db);

@@ -7,6 +7,7 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/handle_sqlite.h"
 #include "data/lookup_table.h"
 #include "data/query.h"
 
@@ -185,6 +186,7 @@ TDMIBBcs::TDMIBBcs(QObject *owner) : TXDataModule(owner)
     FElenco = FDataSet->DatasetClient(QStringLiteral("cdsElenco"));
     FIncassiPart = FDataSet->Query(QStringLiteral("qIncassiPart"));
     FScadenza = FDataSet->SQL(QStringLiteral("XSQLScadenze"));
+    FLettura = std::make_unique<TLetturaUnicaSQLite>();
     FDMIBBcs = this;
 }
 
@@ -273,6 +275,10 @@ double TDMIBBcs::CalcolaIncassatoClienti(int EsercizioPart, int ProtocolloPart, 
         FDataSet->DataSet(QStringLiteral("qIncassiPart"));
         FDataSet->DataSet(QStringLiteral("XSQLScadenze"));
     }
+
+    // The expenses, the collections and the re-issues' rows are read one after the other for every
+    // document of a series: under one transaction the file's locks are taken once, not at each.
+    const TLetturaUnicaSQLite::TTenuta lettura = FLettura->Tieni(db);
 
     // The expenses still to absorb, per instalment: read afresh, so that each call starts whole
     // (the absorptions of the previous call go with the rows).

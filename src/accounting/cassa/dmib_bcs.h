@@ -21,6 +21,7 @@ class TXClientDataSet;
 class TXQuery;
 class TXSQLDataSet;
 class TXElencoTipiDocContab;
+class TLetturaUnicaSQLite;
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetBcs();
 
@@ -72,6 +73,8 @@ private:
     TXClientDataSet *FElenco = nullptr;
     TXQuery *FIncassiPart = nullptr;
     TXSQLDataSet *FScadenza = nullptr;
+    // One call's statements read under one transaction of the embedded engine.
+    std::unique_ptr<TLetturaUnicaSQLite> FLettura;
 };
 
 // The process's module; null before it is made and after it is freed.
