@@ -381,3 +381,45 @@ TEST_F(ComandiApertiProva, UnErroreNonLasciaNullaAperto)
         vivi.clear();
     }
 }
+
+// A series of readings held under one transaction sees one snapshot, and leaves the connection as
+// free as any reading once the hold ends, also when the connection closed meanwhile.
+TEST_F(ComandiApertiProva, UnaLetturaUnicaVedeUnaFotografiaEPoiLasciaLibero)
+{
+    NuovaAzienda();
+    const QString conta = QStringLiteral("SELECT COUNT(*) FROM Clienti");
+    TLetturaUnicaSQLite lettura;
+    {
+        const TLetturaUnicaSQLite::TTenuta tenuta = lettura.Tieni(&a);
+        ASSERT_TRUE(tenuta.Tenuta());
+        EXPECT_FALSE(lettura.Tieni(&a).Tenuta());
+        EXPECT_EQ(a.ValoreSQL(conta).toInt(), 3);
+        b.ExecuteDirect(QStringLiteral("INSERT INTO Clienti (IdCliente, Nome) VALUES (50, 'Altro')"));
+        EXPECT_EQ(a.ValoreSQL(conta).toInt(), 3);
+    }
+    EXPECT_EQ(Testo(a.ComandiAperti()), "");
+    EXPECT_EQ(a.ValoreSQL(conta).toInt(), 4);
+    VerificaCheASiaLibera();
+
+    // Inside a transaction the locks are held already.
+    a.StartTransaction();
+    EXPECT_FALSE(lettura.Tieni(&a).Tenuta());
+    a.Rollback();
+
+    // The connection finalizes the statement before it closes its handle; once open again the
+    // statement is made anew.
+    {
+        const TLetturaUnicaSQLite::TTenuta tenuta = lettura.Tieni(&a);
+        ASSERT_TRUE(tenuta.Tenuta());
+        a.Close();
+    }
+    EXPECT_FALSE(lettura.Tieni(&a).Tenuta());
+    a.Open();
+    {
+        const TLetturaUnicaSQLite::TTenuta tenuta = lettura.Tieni(&a);
+        EXPECT_TRUE(tenuta.Tenuta());
+    }
+    EXPECT_EQ(Testo(a.ComandiAperti()), "");
+    b.ExecuteDirect(QStringLiteral("INSERT INTO Clienti (IdCliente, Nome) VALUES (51, 'Ultimo')"));
+    EXPECT_EQ(a.ValoreSQL(conta).toInt(), 6);
+}
