@@ -77,6 +77,8 @@ void TXTable::CaricaDizionario()
         FDBUsaMaiuscole = umNessuno;
         FZEVDataBase = nullptr;
     }
+    FRighiColonne.clear();
+    FRighiCampi.clear();
     FAreaUtente = !FCampiAreaUT.isEmpty();
     Inizializzata = true;
     SaveNome = FTableName;
@@ -317,9 +319,27 @@ void TXTable::InternalEdit()
     TXDataSet::InternalEdit();
 }
 
-QVariant TXTable::ValoreIniziale(const TFieldDef &def, TField *campo)
+const TXRigoTabDef *TXTable::RigoDefinizione(std::vector<TRigoColonna> &righe, int colonna, const QString &nome)
 {
-    return ValoreInizialeDizionario(def, campo, FTabellaDef.get(), Database(), FTableName);
+    if (!FTabellaDef)
+        return nullptr;
+    if (colonna < 0 || colonna >= FieldDefs.Count())
+        return FTabellaDef->GetCampo(nome);
+    if (righe.size() <= static_cast<size_t>(colonna))
+        righe.resize(static_cast<size_t>(FieldDefs.Count()));
+    TRigoColonna &r = righe[static_cast<size_t>(colonna)];
+    if (!r.Trovato || r.Nome != nome) {
+        r.Rigo = FTabellaDef->GetCampo(nome);
+        r.Nome = nome;
+        r.Trovato = true;
+    }
+    return r.Rigo;
+}
+
+QVariant TXTable::ValoreIniziale(int colonna, TField *campo)
+{
+    const TFieldDef &def = FieldDefs[colonna];
+    return ValoreInizialeRigo(def, campo, RigoDefinizione(FRighiColonne, colonna, def.Name), Database(), FTableName);
 }
 
 void TXTable::InternalInsert(bool append)
@@ -333,7 +353,7 @@ void TXTable::InternalInsert(bool append)
         if (f->FieldNo() >= 0 && f->FieldNo() < n && !campi[f->FieldNo()])
             campi[f->FieldNo()] = f;
     for (int i = 0; i < n; ++i)
-        SetEditValue(i, ValoreIniziale(FieldDefs[i], campi[i]));
+        SetEditValue(i, ValoreIniziale(i, campi[i]));
 }
 
 void TXTable::DoOnNewRecord()
@@ -355,7 +375,7 @@ void TXTable::NormalizzaValore(TField *campo, QVariant &valore)
     if (campo->FieldKind() != fkData)
         return;
     CaricaDizionario();
-    NormalizzaValoreDizionario(campo, valore, FTabellaDef ? FTabellaDef->GetCampo(campo->FieldName()) : nullptr,
+    NormalizzaValoreDizionario(campo, valore, RigoDefinizione(FRighiCampi, campo->FieldNo(), campo->FieldName()),
                                FDBUsaMaiuscole, DisableStringTrim);
 }
 

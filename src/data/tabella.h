@@ -74,12 +74,25 @@ private:
     void Proteggi(bool proteggi);
     void TrovaDaProteggere();
     QStringList CampiDettaglio() const;
-    QVariant ValoreIniziale(const TFieldDef &def, TField *campo);
+    QVariant ValoreIniziale(int colonna, TField *campo);
+    // The definition's row named `nome`, found once for that column: every insert asks it for each
+    // column and every value written for its field. The name kept beside it answers for a column
+    // renamed or a field bound elsewhere since; the definition itself never changes once read, and
+    // the rows are forgotten whenever another one is taken.
+    struct TRigoColonna {
+        QString Nome;
+        const TXRigoTabDef *Rigo = nullptr;
+        bool Trovato = false;
+    };
+    const TXRigoTabDef *RigoDefinizione(std::vector<TRigoColonna> &righe, int colonna, const QString &nome);
     void Riconcilia(const EXError &errore, TUpdateKind tipo, TReconcileAction &azione);
 
     QStringList FAddedIndexes;
     QString FTableName;
     std::shared_ptr<TXTabellaDef> FTabellaDef;
+    // By column number: one list for the columns' own names, one for their fields' (the two may
+    // differ in case, and each would otherwise undo the other's).
+    std::vector<TRigoColonna> FRighiColonne, FRighiCampi;
     QStringList CampiRO;
     std::vector<TField *> FDaProteggere;
     quint64 FVersioneProtezione = 0;

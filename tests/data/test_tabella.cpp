@@ -232,6 +232,33 @@ TEST_F(TabellaProva, NormalizzazioneDeiValori)
     EXPECT_DOUBLE_EQ(dynamic_cast<TXNumericField *>(t->FieldByName(QStringLiteral("Prezzo")))->MaxValue(), 1000);
 }
 
+TEST_F(TabellaProva, AltraTabellaConGliStessiNomiDiColonnaPrendeLaSuaDefinizione)
+{
+    // The same columns under another table's definition: its defaults and formats, not the first one's.
+    db.ExecuteDirect(QStringLiteral("CREATE TABLE Listino (IdArticolo VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY, "
+                                    "Descrizione VARCHAR(40) COLLATE NOCASE)"));
+    Scrivi(dir.filePath(QStringLiteral("diz/Listino.deft")), QStringLiteral(
+        "_VERSIONE_=1\n"
+        "IdArticolo=0|10|0|1|1|0|||1|0|0|0|0|||||Codice\n"
+        "Descrizione=0|40|0|1|1|0|||0|0|0|0|0||Nuovo|||Descrizione\n"));
+    TXTable t;
+    t.SetDatabaseName(QStringLiteral("Azienda"));
+    const struct {
+        const char *tabella, *descrizione, *codice;
+    } casi[] = {{"Articoli", "", "7"}, {"Listino", "Nuovo", "0000000007"}, {"Articoli", "", "7"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.tabella);
+        t.SetTableName(QString::fromLatin1(c.tabella));
+        t.Open();
+        t.Append();
+        EXPECT_EQ(t.FieldByName(QStringLiteral("Descrizione"))->AsString(), QString::fromLatin1(c.descrizione));
+        t.FieldByName(QStringLiteral("IdArticolo"))->SetAsString(QStringLiteral("7"));
+        EXPECT_EQ(t.FieldByName(QStringLiteral("IdArticolo"))->AsString(), QString::fromLatin1(c.codice));
+        t.Cancel();
+        t.Close();
+    }
+}
+
 TEST_F(TabellaProva, CampiRichiestiDalDizionario)
 {
     auto t = Articoli();
