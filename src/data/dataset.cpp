@@ -164,11 +164,15 @@ void TDataSource::NotificaEvento(TDataEvent evento, qintptr info)
         FStatoPrecedente = s;
         cambioStato = true;
     }
-    // A copy: a link may leave the list while it is notified.
-    const QList<TDataLink *> links = FLinks;
-    for (TDataLink *l : links)
-        if (FLinks.contains(l))
-            l->DataEvent(evento, info);
+    // A copy: a link may leave the list while it is notified. A single link is notified as it is.
+    if (FLinks.size() == 1) {
+        FLinks.constFirst()->DataEvent(evento, info);
+    } else if (!FLinks.isEmpty()) {
+        const QList<TDataLink *> links = FLinks;
+        for (TDataLink *l : links)
+            if (FLinks.contains(l))
+                l->DataEvent(evento, info);
+    }
     // After the links: a handler that moves the focus finds the controls already in the new state
     // (a cancelled edit no longer pending in its control).
     if (cambioStato && OnStateChange)
@@ -820,6 +824,12 @@ void TDataSet::DataEvent(TDataEvent evento, qintptr info)
     if (FDisableCount > 0) {
         if (evento == deUpdateState)
             FCambioStatoInSospeso = true;
+        return;
+    }
+    // A copy: a source may leave the list while it is notified. A single one needs none, and every
+    // move sends its events: the copy's reference counts were most of their cost.
+    if (FDataSources.size() == 1) {
+        FDataSources.constFirst()->NotificaEvento(evento, info);
         return;
     }
     const QList<TDataSource *> sorgenti = FDataSources;

@@ -86,8 +86,8 @@ template <class A, class B> int ConfrontaCodici(const A &a, const B &b, bool sen
 // be vouched for (a collating sequence other than the binary one or the one without case, a code
 // of other characters, a key met twice) or the read fails: the caller then looks the codes up one
 // by one, as it always could.
-bool LeggiArticoliInOrdine(TXDatabase &db, const std::vector<QStringView> &codici,
-                           QHash<QString, QPair<QString, QString>> &articoli)
+template <class Aggiungi>
+bool LeggiArticoliInOrdine(TXDatabase &db, const std::vector<QStringView> &codici, Aggiungi aggiungi)
 {
     const QString collazione = CollazioneColonnaSQLite(db.Connessione(), QStringLiteral("Articoli"),
                                                        QStringLiteral("IdProdotto"));
@@ -134,9 +134,8 @@ bool LeggiArticoliInOrdine(TXDatabase &db, const std::vector<QStringView> &codic
             if (confronta(ordinati[i], chiave) == 0) {
                 q.Testo(1, uno);
                 q.Testo(2, due);
-                const QPair<QString, QString> descrizioni{uno, due};
                 do
-                    articoli.insert(ordinati[i].toString(), descrizioni);
+                    aggiungi(ordinati[i], uno, due);
                 while (++i < ordinati.size() && confronta(ordinati[i], chiave) == 0);
                 saltati = 0;
             } else if (i > 0 && confronta(ordinati[i - 1], chiave) == 0) {
@@ -290,7 +289,7 @@ void TFwlra0051f_002::InitForm(const QString &IdConto, const QString &RagSoc, in
         spUltimiMov->ParamByName(QStringLiteral("@IdConto"))->SetAsString(IdConto);
         spUltimiMov->ParamByName(QStringLiteral("@CLiFor"))->SetAsInteger(FlCliFor);
         spUltimiMov->ParamByName(QStringLiteral("@Ordina"))->SetAsInteger(FlOrd);
-        FArticoli.clear();
+        SvuotaArticoli();
         FChiaviEsatte = false;
         FDivise.clear();
         spUltimiMov->Open();
@@ -361,15 +360,27 @@ void TFwlra0051f_002::LeggiArticoli()
     // written into the text nor parsed again at each group. Read forward once into the map, on the
     // embedded company straight from the engine: a dataset would keep a copy of every row besides
     // it, and the driver makes a variant of every value and checks every parameter's name.
-    FArticoli.reserve(qsizetype(codici.size()));
+    FArticoli.reserve(codici.size());
+    qsizetype lunghezze = 0;
+    for (const QStringView c : codici)
+        lunghezze += c.size();
+    FCodiciArticoli.reserve(lunghezze);
+    // Whatever way they were read, the articles are sorted once all are in.
+    struct TOrdina {
+        TFwlra0051f_002 *d;
+        ~TOrdina() { d->OrdinaArticoli(); }
+    } ordina{this};
     if (IsSQLite(db->TipoDataBase())) {
         // The articles' key read in its order beside the codes: a step from one article to the next
         // costs a fraction of a seek by code, and the rows name most articles of their stretch.
-        if (LeggiArticoliInOrdine(*db, codici, FArticoli)) {
+        const auto aggiungi = [this](QStringView c, const QString &ds1, const QString &ds2) {
+            AggiungiArticolo(c, ds1, ds2);
+        };
+        if (LeggiArticoliInOrdine(*db, codici, aggiungi)) {
             FChiaviEsatte = true;
             return;
         }
-        FArticoli.clear();
+        SvuotaArticoli();
         // Else the embedded engine takes the whole list as one JSON array and looks each code up in the
         // articles' key: no temporary index of every group's codes, one value bound. Each article
         // found comes with its place in the list, so the map is by the rows' own codes: a row finds
@@ -407,7 +418,7 @@ void TFwlra0051f_002::LeggiArticoli()
         while (q.Prossima()) {
             const qint64 posto = q.Intero(0);
             if (posto >= 0 && posto < qint64(codici.size()))
-                FArticoli.insert(codici[size_t(posto)].toString(), {q.Testo(1), q.Testo(2)});
+                AggiungiArticolo(codici[size_t(posto)], q.Testo(1), q.Testo(2));
         }
         FChiaviEsatte = true;
         return;
@@ -433,8 +444,80 @@ void TFwlra0051f_002::LeggiArticoli()
             q->Lega(int(k), codici[size_t(i + k)].toString());
         q->Esegui();
         while (q->Prossima())
-            FArticoli.insert(q->Testo(0).toUpper(), {q->Testo(1), q->Testo(2)});
+            AggiungiArticolo(q->Testo(0).toUpper(), q->Testo(1), q->Testo(2));
     }
+}
+
+void TFwlra0051f_002::AggiungiArticolo(QStringView codice, const QString &ds1, const QString &ds2)
+{
+    if (FDescrizioni.empty() || FDescrizioni.back().first != ds1 || FDescrizioni.back().second != ds2)
+        FDescrizioni.emplace_back(ds1, ds2);
+    FArticoli.push_back({FCodiciArticoli.size(), codice.size(), qsizetype(FDescrizioni.size()) - 1});
+    FCodiciArticoli += codice;
+}
+
+void TFwlra0051f_002::OrdinaArticoli()
+{
+    const auto codice = [this](const TArticolo &a) { return QStringView(FCodiciArticoli).sliced(a.Inizio, a.Lunghezza); };
+    const auto prima = [&codice](const TArticolo &a, const TArticolo &b) {
+        return ConfrontaCodici(codice(a), codice(b), false) < 0;
+    };
+    if (!std::is_sorted(FArticoli.cbegin(), FArticoli.cend(), prima))
+        std::stable_sort(FArticoli.begin(), FArticoli.end(), prima);
+    // A code read twice keeps the descriptions read last, as a map written in the reading's order.
+    const auto uguali = [&codice](const TArticolo &a, const TArticolo &b) {
+        return ConfrontaCodici(codice(a), codice(b), false) == 0;
+    };
+    size_t scritti = 0;
+    for (size_t i = 0; i < FArticoli.size(); ++i) {
+        if (i + 1 < FArticoli.size() && uguali(FArticoli[i], FArticoli[i + 1]))
+            continue;
+        FArticoli[scritti++] = FArticoli[i];
+    }
+    FArticoli.resize(scritti);
+    FUltimoArticolo = 0;
+}
+
+const QPair<QString, QString> *TFwlra0051f_002::TrovaArticolo(QStringView codice)
+{
+    const size_t n = FArticoli.size();
+    // Whether the article at i comes before the code.
+    const auto prima = [this, codice](size_t i) {
+        const TArticolo &a = FArticoli[i];
+        return ConfrontaCodici(QStringView(FCodiciArticoli).sliced(a.Inizio, a.Lunghezza), codice, false) < 0;
+    };
+    const auto cerca = [&prima](size_t da, size_t a) {
+        while (da < a) {
+            const size_t m = da + (a - da) / 2;
+            if (prima(m))
+                da = m + 1;
+            else
+                a = m;
+        }
+        return da;
+    };
+    // The first article not before the code: where the last search ended or the next place, as the
+    // rows come by code; else searched.
+    size_t p = std::min(FUltimoArticolo, n);
+    if (p > 0 && !prima(p - 1))
+        p = cerca(0, p - 1);
+    else if (p < n && prima(p))
+        p = p + 1 < n && prima(p + 1) ? cerca(p + 2, n) : p + 1;
+    FUltimoArticolo = p;
+    if (p == n)
+        return nullptr;
+    const TArticolo &a = FArticoli[p];
+    if (ConfrontaCodici(QStringView(FCodiciArticoli).sliced(a.Inizio, a.Lunghezza), codice, false) != 0)
+        return nullptr;
+    return &FDescrizioni[size_t(a.Descrizioni)];
+}
+
+void TFwlra0051f_002::SvuotaArticoli()
+{
+    FCodiciArticoli.clear();
+    FArticoli.clear();
+    FDescrizioni.clear();
+    FUltimoArticolo = 0;
 }
 
 void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
@@ -514,13 +597,12 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
                PrezzoNettoUltimeVendite(base, sconti, ApplConfig.NumScontiR, ApplConfig.SegnoSconto, decPrezzo));
     }
     // The row's code as stored, without a copy, when the map is by the rows' own codes.
-    QHash<QString, QPair<QString, QString>>::const_iterator articolo = FArticoli.constEnd();
+    const QPair<QString, QString> *articolo = nullptr;
     if (FCampi.IdProdotto) {
         const QStringView codice = FCampi.IdProdotto->TestoDiretto(appoggioCodice);
-        articolo = FChiaviEsatte ? FArticoli.constFind(QString::fromRawData(codice.data(), codice.size()))
-                                 : FArticoli.constFind(codice.toString().toUpper());
+        articolo = FChiaviEsatte ? TrovaArticolo(codice) : TrovaArticolo(codice.toString().toUpper());
     }
-    if (articolo != FArticoli.constEnd()) {
+    if (articolo) {
         FCampi.DsProdotto1->SetData(QVariant(articolo->first));
         FCampi.DsProdotto2->SetData(QVariant(articolo->second));
     } else {

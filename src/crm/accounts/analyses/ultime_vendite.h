@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 #include <array>
+#include <vector>
 
 class QPushButton;
 class TDataSet;
@@ -58,7 +59,22 @@ private:
     // Per opening: the articles' two descriptions and the currencies' decimals, read once. The
     // articles by the codes as the rows write them (FChiaviEsatte: every row's own code was read), or
     // else by the codes in capitals.
-    QHash<QString, QPair<QString, QString>> FArticoli;
+    // The articles are a list sorted by code, looked up from the place of the last code found: the
+    // rows are calculated in their order at every move, and a hash of thousands of articles cost a
+    // miss of the processor's cache at each. The codes are kept one after another in one text, the
+    // descriptions once for a run of articles that repeat them.
+    struct TArticolo {
+        qsizetype Inizio = 0, Lunghezza = 0;
+        qsizetype Descrizioni = 0;
+    };
+    void AggiungiArticolo(QStringView codice, const QString &ds1, const QString &ds2);
+    void OrdinaArticoli();
+    const QPair<QString, QString> *TrovaArticolo(QStringView codice);
+    void SvuotaArticoli();
+    QString FCodiciArticoli;
+    std::vector<TArticolo> FArticoli;
+    std::vector<QPair<QString, QString>> FDescrizioni;
+    size_t FUltimoArticolo = 0;
     bool FChiaviEsatte = false;
     QHash<QString, QPair<int, int>> FDivise;
 };
