@@ -100,10 +100,14 @@ bool LeggiArticoliInOrdine(TXDatabase &db, const std::vector<QStringView> &codic
     if (codici.empty())
         return true;
     const auto prima = [senzaMaiuscole](QStringView a, QStringView b) { return ConfrontaCodici(a, b, senzaMaiuscole) < 0; };
-    // The procedure gives its rows by article already: sorted only when they come otherwise.
-    std::vector<QStringView> ordinati(codici);
-    if (!std::is_sorted(ordinati.cbegin(), ordinati.cend(), prima))
-        std::sort(ordinati.begin(), ordinati.end(), prima);
+    // The procedure gives its rows by article already: copied and sorted only when they come otherwise.
+    std::vector<QStringView> copia;
+    const bool inOrdine = std::is_sorted(codici.cbegin(), codici.cend(), prima);
+    if (!inOrdine) {
+        copia = codici;
+        std::sort(copia.begin(), copia.end(), prima);
+    }
+    const std::vector<QStringView> &ordinati = inOrdine ? codici : copia;
     const auto confronta = [senzaMaiuscole](QStringView codice, QByteArrayView chiave) {
         return ConfrontaCodici(codice, chiave, senzaMaiuscole);
     };
@@ -450,8 +454,10 @@ void TFwlra0051f_002::LeggiArticoli()
 
 void TFwlra0051f_002::AggiungiArticolo(QStringView codice, const QString &ds1, const QString &ds2)
 {
-    if (FDescrizioni.empty() || FDescrizioni.back().first != ds1 || FDescrizioni.back().second != ds2)
-        FDescrizioni.emplace_back(ds1, ds2);
+    // The variants hold nothing but texts.
+    const auto testo = [](const QVariant &v) -> const QString & { return *static_cast<const QString *>(v.constData()); };
+    if (FDescrizioni.empty() || testo(FDescrizioni.back().first) != ds1 || testo(FDescrizioni.back().second) != ds2)
+        FDescrizioni.emplace_back(QVariant(ds1), QVariant(ds2));
     FArticoli.push_back({FCodiciArticoli.size(), codice.size(), qsizetype(FDescrizioni.size()) - 1});
     FCodiciArticoli += codice;
 }
@@ -462,8 +468,13 @@ void TFwlra0051f_002::OrdinaArticoli()
     const auto prima = [&codice](const TArticolo &a, const TArticolo &b) {
         return ConfrontaCodici(codice(a), codice(b), false) < 0;
     };
-    if (!std::is_sorted(FArticoli.cbegin(), FArticoli.cend(), prima))
-        std::stable_sort(FArticoli.begin(), FArticoli.end(), prima);
+    FUltimoArticolo = 0;
+    // Read in order, each code once: as it stands.
+    if (std::adjacent_find(FArticoli.cbegin(), FArticoli.cend(), [&prima](const TArticolo &a, const TArticolo &b) {
+            return !prima(a, b);
+        }) == FArticoli.cend())
+        return;
+    std::stable_sort(FArticoli.begin(), FArticoli.end(), prima);
     // A code read twice keeps the descriptions read last, as a map written in the reading's order.
     const auto uguali = [&codice](const TArticolo &a, const TArticolo &b) {
         return ConfrontaCodici(codice(a), codice(b), false) == 0;
@@ -475,10 +486,9 @@ void TFwlra0051f_002::OrdinaArticoli()
         FArticoli[scritti++] = FArticoli[i];
     }
     FArticoli.resize(scritti);
-    FUltimoArticolo = 0;
 }
 
-const QPair<QString, QString> *TFwlra0051f_002::TrovaArticolo(QStringView codice)
+const QPair<QVariant, QVariant> *TFwlra0051f_002::TrovaArticolo(QStringView codice)
 {
     const size_t n = FArticoli.size();
     // Whether the article at i comes before the code.
@@ -556,7 +566,10 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
     if (!divisa.isEmpty()) {
         // Rows come in runs of one currency: the last one's decimals serve the next.
         if (divisa != FCampi.Divisa) {
-            auto trovata = FDivise.constFind(divisa.toString().toUpper());
+            // The currencies change every few rows: a code already in capitals is looked up as it
+            // stands, and the last one is kept in its own text, without a new one at each change.
+            const QString comeSta = QString::fromRawData(divisa.data(), divisa.size());
+            auto trovata = FDivise.constFind(comeSta.isUpper() ? comeSta : comeSta.toUpper());
             if (trovata == FDivise.constEnd()) {
                 QPair<int, int> dec{-1, -1};
                 if (DMIBase)
@@ -567,7 +580,8 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
                     }
                 trovata = FDivise.insert(divisa.toString().toUpper(), dec);
             }
-            FCampi.Divisa = divisa.toString();
+            FCampi.Divisa.resize(0);
+            FCampi.Divisa.append(divisa);
             FCampi.DecDivisa = *trovata;
         }
         if (FCampi.DecDivisa.first >= 0) {
@@ -597,14 +611,14 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
                PrezzoNettoUltimeVendite(base, sconti, ApplConfig.NumScontiR, ApplConfig.SegnoSconto, decPrezzo));
     }
     // The row's code as stored, without a copy, when the map is by the rows' own codes.
-    const QPair<QString, QString> *articolo = nullptr;
+    const QPair<QVariant, QVariant> *articolo = nullptr;
     if (FCampi.IdProdotto) {
         const QStringView codice = FCampi.IdProdotto->TestoDiretto(appoggioCodice);
         articolo = FChiaviEsatte ? TrovaArticolo(codice) : TrovaArticolo(codice.toString().toUpper());
     }
     if (articolo) {
-        FCampi.DsProdotto1->SetData(QVariant(articolo->first));
-        FCampi.DsProdotto2->SetData(QVariant(articolo->second));
+        FCampi.DsProdotto1->SetData(articolo->first);
+        FCampi.DsProdotto2->SetData(articolo->second);
     } else {
         FCampi.DsProdotto1->SetData(QVariant(QString()));
         FCampi.DsProdotto2->SetData(QVariant(QString()));

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <vector>
 
@@ -69,11 +70,12 @@ private:
     };
     void AggiungiArticolo(QStringView codice, const QString &ds1, const QString &ds2);
     void OrdinaArticoli();
-    const QPair<QString, QString> *TrovaArticolo(QStringView codice);
+    const QPair<QVariant, QVariant> *TrovaArticolo(QStringView codice);
     void SvuotaArticoli();
     QString FCodiciArticoli;
     std::vector<TArticolo> FArticoli;
-    std::vector<QPair<QString, QString>> FDescrizioni;
+    // As the calculated fields take them: a row's value is a copy, not a new variant of the text.
+    std::vector<QPair<QVariant, QVariant>> FDescrizioni;
     size_t FUltimoArticolo = 0;
     bool FChiaviEsatte = false;
     QHash<QString, QPair<int, int>> FDivise;
