@@ -871,8 +871,10 @@ void TDataSet::SetFiltered(bool f)
 
 void TDataSet::AzzeraCalcolati()
 {
+    // Cleared in place: assigning a new empty variant swapped it through two temporaries at every
+    // move, each read back while its halves were still being written.
     for (QVariant &v : CalcolatiAttivi())
-        v = QVariant();
+        v.clear();
 }
 
 void TDataSet::CalcolaCampi()
