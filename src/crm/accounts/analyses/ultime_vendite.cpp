@@ -320,8 +320,8 @@ void TFwlra0051f_002::LeggiArticoli()
     // The procedure gives each article once, and its rows come by article: a code like the last one
     // is skipped, and one met again further on only repeats a value of the list.
     const auto aggiungi = [&codici, esatte](QStringView c) {
-        if (!c.isEmpty() &&
-            (codici.empty() || c.compare(codici.back(), esatte ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0))
+        if (!c.isEmpty() && (codici.empty() || (esatte ? c != codici.back()
+                                                         : c.compare(codici.back(), Qt::CaseInsensitive) != 0)))
             codici.push_back(c);
     };
     codici.reserve(ds->RecordCount());
