@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <new>
 
 QStringList DividiNomiCampi(const QString &nomi)
 {
@@ -871,10 +872,13 @@ void TDataSet::SetFiltered(bool f)
 
 void TDataSet::AzzeraCalcolati()
 {
-    // Cleared in place: assigning a new empty variant swapped it through two temporaries at every
-    // move, each read back while its halves were still being written.
-    for (QVariant &v : CalcolatiAttivi())
-        v.clear();
+    // Emptied by ending each value and making an empty one in its place: clearing it, or assigning
+    // an empty one, wrote the empty value on the stack and read it back at once, a stall of the
+    // processor for each of the calculated fields at every move.
+    for (QVariant &v : CalcolatiAttivi()) {
+        v.~QVariant();
+        new (&v) QVariant();
+    }
 }
 
 void TDataSet::CalcolaCampi()
@@ -914,7 +918,13 @@ void TDataSet::ScriviCampo(TField *campo, const QVariant &valore)
     // painting: nothing below but the store applies to it.
     if (FState == dsCalcFields && campo->FIndiceCalcolato >= 0 && (campo->Calculated() || campo->Lookup()) &&
         !campo->OnValidate) {
-        CalcolatiAttivi()[campo->FIndiceCalcolato] = valore;
+        // The calculation finds its values emptied: a copy made in place, where assigning would
+        // clear the empty value first, with the stall that clearing costs.
+        QVariant &v = CalcolatiAttivi()[campo->FIndiceCalcolato];
+        if (v.isValid())
+            v = valore;
+        else
+            new (&v) QVariant(valore);
         return;
     }
     if (!campo->Calculated() && !campo->Lookup()) {
