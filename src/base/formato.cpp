@@ -846,6 +846,12 @@ bool ArrotondaCifre15(int decimali, double valore, double &risultato)
         return false;
     if (valore == 0)
         return true;
+    // A whole number below 10^15 is its own 15 digits and keeps them at any decimals: the factors
+    // and quantities compared and rounded at every row are mostly whole.
+    if (std::fabs(valore) < 1e15 && std::trunc(valore) == valore) {
+        risultato = valore;
+        return true;
+    }
     decimali = std::max(decimali, 0);
     std::int64_t mantissa = 0;
     int esponente = 0;
