@@ -822,6 +822,19 @@ bool Cifre15(double v, std::int64_t &mantissa, int &esponente)
     return true;
 }
 
+// The digits above the last `N` kept, rounded half up. Each divisor is a constant the compiler
+// makes a multiplication of: a division by a variable power cost as much as the rest of the rounding.
+template <int N> std::uint64_t SenzaCifre(std::uint64_t m)
+{
+    constexpr std::uint64_t p = std::uint64_t(Potenze10[N]);
+    return m / p + (m % p * 2 >= p ? 1 : 0);
+}
+template <int... N> std::uint64_t SenzaCifre(int n, std::uint64_t m, std::integer_sequence<int, N...>)
+{
+    static constexpr std::uint64_t (*per[])(std::uint64_t) = {&SenzaCifre<N + 1>...};
+    return per[n - 1](m);
+}
+
 } // namespace
 
 // The digits come from the correctly rounded conversion to 15 digits; the rest is integer work,
@@ -833,6 +846,12 @@ bool ArrotondaCifre15(int decimali, double valore, double &risultato)
         return false;
     if (valore == 0)
         return true;
+    // A whole number below 10^15 is its own 15 digits and keeps them at any decimals: the factors
+    // and quantities compared and rounded at every row are mostly whole.
+    if (std::fabs(valore) < 1e15 && std::trunc(valore) == valore) {
+        risultato = valore;
+        return true;
+    }
     decimali = std::max(decimali, 0);
     std::int64_t mantissa = 0;
     int esponente = 0;
@@ -852,9 +871,7 @@ bool ArrotondaCifre15(int decimali, double valore, double &risultato)
     if (scarto > 15) {
         return true;
     } else if (scarto > 0) {
-        const std::int64_t p = Potenze10[scarto];
-        const std::int64_t resto = mantissa % p;
-        mantissa = mantissa / p + (resto * 2 >= p ? 1 : 0);
+        mantissa = std::int64_t(SenzaCifre(scarto, std::uint64_t(mantissa), std::make_integer_sequence<int, 15>()));
         if (mantissa == 0)
             return true;
         potenza = -decimali;

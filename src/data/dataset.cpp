@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <new>
 
 QStringList DividiNomiCampi(const QString &nomi)
 {
@@ -164,11 +165,15 @@ void TDataSource::NotificaEvento(TDataEvent evento, qintptr info)
         FStatoPrecedente = s;
         cambioStato = true;
     }
-    // A copy: a link may leave the list while it is notified.
-    const QList<TDataLink *> links = FLinks;
-    for (TDataLink *l : links)
-        if (FLinks.contains(l))
-            l->DataEvent(evento, info);
+    // A copy: a link may leave the list while it is notified. A single link is notified as it is.
+    if (FLinks.size() == 1) {
+        FLinks.constFirst()->DataEvent(evento, info);
+    } else if (!FLinks.isEmpty()) {
+        const QList<TDataLink *> links = FLinks;
+        for (TDataLink *l : links)
+            if (FLinks.contains(l))
+                l->DataEvent(evento, info);
+    }
     // After the links: a handler that moves the focus finds the controls already in the new state
     // (a cancelled edit no longer pending in its control).
     if (cambioStato && OnStateChange)
@@ -822,6 +827,12 @@ void TDataSet::DataEvent(TDataEvent evento, qintptr info)
             FCambioStatoInSospeso = true;
         return;
     }
+    // A copy: a source may leave the list while it is notified. A single one needs none, and every
+    // move sends its events: the copy's reference counts were most of their cost.
+    if (FDataSources.size() == 1) {
+        FDataSources.constFirst()->NotificaEvento(evento, info);
+        return;
+    }
     const QList<TDataSource *> sorgenti = FDataSources;
     for (TDataSource *s : sorgenti)
         s->NotificaEvento(evento, info);
@@ -861,8 +872,13 @@ void TDataSet::SetFiltered(bool f)
 
 void TDataSet::AzzeraCalcolati()
 {
-    for (QVariant &v : CalcolatiAttivi())
-        v = QVariant();
+    // Emptied by ending each value and making an empty one in its place: clearing it, or assigning
+    // an empty one, wrote the empty value on the stack and read it back at once, a stall of the
+    // processor for each of the calculated fields at every move.
+    for (QVariant &v : CalcolatiAttivi()) {
+        v.~QVariant();
+        new (&v) QVariant();
+    }
 }
 
 void TDataSet::CalcolaCampi()
@@ -902,7 +918,13 @@ void TDataSet::ScriviCampo(TField *campo, const QVariant &valore)
     // painting: nothing below but the store applies to it.
     if (FState == dsCalcFields && campo->FIndiceCalcolato >= 0 && (campo->Calculated() || campo->Lookup()) &&
         !campo->OnValidate) {
-        CalcolatiAttivi()[campo->FIndiceCalcolato] = valore;
+        // The calculation finds its values emptied: a copy made in place, where assigning would
+        // clear the empty value first, with the stall that clearing costs.
+        QVariant &v = CalcolatiAttivi()[campo->FIndiceCalcolato];
+        if (v.isValid())
+            v = valore;
+        else
+            new (&v) QVariant(valore);
         return;
     }
     if (!campo->Calculated() && !campo->Lookup()) {

@@ -86,8 +86,8 @@ template <class A, class B> int ConfrontaCodici(const A &a, const B &b, bool sen
 // be vouched for (a collating sequence other than the binary one or the one without case, a code
 // of other characters, a key met twice) or the read fails: the caller then looks the codes up one
 // by one, as it always could.
-bool LeggiArticoliInOrdine(TXDatabase &db, const std::vector<QStringView> &codici,
-                           QHash<QString, QPair<QString, QString>> &articoli)
+template <class Aggiungi>
+bool LeggiArticoliInOrdine(TXDatabase &db, const std::vector<QStringView> &codici, Aggiungi aggiungi)
 {
     const QString collazione = CollazioneColonnaSQLite(db.Connessione(), QStringLiteral("Articoli"),
                                                        QStringLiteral("IdProdotto"));
@@ -100,10 +100,14 @@ bool LeggiArticoliInOrdine(TXDatabase &db, const std::vector<QStringView> &codic
     if (codici.empty())
         return true;
     const auto prima = [senzaMaiuscole](QStringView a, QStringView b) { return ConfrontaCodici(a, b, senzaMaiuscole) < 0; };
-    // The procedure gives its rows by article already: sorted only when they come otherwise.
-    std::vector<QStringView> ordinati(codici);
-    if (!std::is_sorted(ordinati.cbegin(), ordinati.cend(), prima))
-        std::sort(ordinati.begin(), ordinati.end(), prima);
+    // The procedure gives its rows by article already: copied and sorted only when they come otherwise.
+    std::vector<QStringView> copia;
+    const bool inOrdine = std::is_sorted(codici.cbegin(), codici.cend(), prima);
+    if (!inOrdine) {
+        copia = codici;
+        std::sort(copia.begin(), copia.end(), prima);
+    }
+    const std::vector<QStringView> &ordinati = inOrdine ? codici : copia;
     const auto confronta = [senzaMaiuscole](QStringView codice, QByteArrayView chiave) {
         return ConfrontaCodici(codice, chiave, senzaMaiuscole);
     };
@@ -134,9 +138,8 @@ bool LeggiArticoliInOrdine(TXDatabase &db, const std::vector<QStringView> &codic
             if (confronta(ordinati[i], chiave) == 0) {
                 q.Testo(1, uno);
                 q.Testo(2, due);
-                const QPair<QString, QString> descrizioni{uno, due};
                 do
-                    articoli.insert(ordinati[i].toString(), descrizioni);
+                    aggiungi(ordinati[i], uno, due);
                 while (++i < ordinati.size() && confronta(ordinati[i], chiave) == 0);
                 saltati = 0;
             } else if (i > 0 && confronta(ordinati[i - 1], chiave) == 0) {
@@ -290,7 +293,7 @@ void TFwlra0051f_002::InitForm(const QString &IdConto, const QString &RagSoc, in
         spUltimiMov->ParamByName(QStringLiteral("@IdConto"))->SetAsString(IdConto);
         spUltimiMov->ParamByName(QStringLiteral("@CLiFor"))->SetAsInteger(FlCliFor);
         spUltimiMov->ParamByName(QStringLiteral("@Ordina"))->SetAsInteger(FlOrd);
-        FArticoli.clear();
+        SvuotaArticoli();
         FChiaviEsatte = false;
         FDivise.clear();
         spUltimiMov->Open();
@@ -317,8 +320,8 @@ void TFwlra0051f_002::LeggiArticoli()
     // The procedure gives each article once, and its rows come by article: a code like the last one
     // is skipped, and one met again further on only repeats a value of the list.
     const auto aggiungi = [&codici, esatte](QStringView c) {
-        if (!c.isEmpty() &&
-            (codici.empty() || c.compare(codici.back(), esatte ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0))
+        if (!c.isEmpty() && (codici.empty() || (esatte ? c != codici.back()
+                                                         : c.compare(codici.back(), Qt::CaseInsensitive) != 0)))
             codici.push_back(c);
     };
     codici.reserve(ds->RecordCount());
@@ -361,15 +364,27 @@ void TFwlra0051f_002::LeggiArticoli()
     // written into the text nor parsed again at each group. Read forward once into the map, on the
     // embedded company straight from the engine: a dataset would keep a copy of every row besides
     // it, and the driver makes a variant of every value and checks every parameter's name.
-    FArticoli.reserve(qsizetype(codici.size()));
+    FArticoli.reserve(codici.size());
+    qsizetype lunghezze = 0;
+    for (const QStringView c : codici)
+        lunghezze += c.size();
+    FCodiciArticoli.reserve(lunghezze);
+    // Whatever way they were read, the articles are sorted once all are in.
+    struct TOrdina {
+        TFwlra0051f_002 *d;
+        ~TOrdina() { d->OrdinaArticoli(); }
+    } ordina{this};
     if (IsSQLite(db->TipoDataBase())) {
         // The articles' key read in its order beside the codes: a step from one article to the next
         // costs a fraction of a seek by code, and the rows name most articles of their stretch.
-        if (LeggiArticoliInOrdine(*db, codici, FArticoli)) {
+        const auto aggiungi = [this](QStringView c, const QString &ds1, const QString &ds2) {
+            AggiungiArticolo(c, ds1, ds2);
+        };
+        if (LeggiArticoliInOrdine(*db, codici, aggiungi)) {
             FChiaviEsatte = true;
             return;
         }
-        FArticoli.clear();
+        SvuotaArticoli();
         // Else the embedded engine takes the whole list as one JSON array and looks each code up in the
         // articles' key: no temporary index of every group's codes, one value bound. Each article
         // found comes with its place in the list, so the map is by the rows' own codes: a row finds
@@ -407,7 +422,7 @@ void TFwlra0051f_002::LeggiArticoli()
         while (q.Prossima()) {
             const qint64 posto = q.Intero(0);
             if (posto >= 0 && posto < qint64(codici.size()))
-                FArticoli.insert(codici[size_t(posto)].toString(), {q.Testo(1), q.Testo(2)});
+                AggiungiArticolo(codici[size_t(posto)], q.Testo(1), q.Testo(2));
         }
         FChiaviEsatte = true;
         return;
@@ -433,8 +448,86 @@ void TFwlra0051f_002::LeggiArticoli()
             q->Lega(int(k), codici[size_t(i + k)].toString());
         q->Esegui();
         while (q->Prossima())
-            FArticoli.insert(q->Testo(0).toUpper(), {q->Testo(1), q->Testo(2)});
+            AggiungiArticolo(q->Testo(0).toUpper(), q->Testo(1), q->Testo(2));
     }
+}
+
+void TFwlra0051f_002::AggiungiArticolo(QStringView codice, const QString &ds1, const QString &ds2)
+{
+    // The variants hold nothing but texts.
+    const auto testo = [](const QVariant &v) -> const QString & { return *static_cast<const QString *>(v.constData()); };
+    if (FDescrizioni.empty() || testo(FDescrizioni.back().first) != ds1 || testo(FDescrizioni.back().second) != ds2)
+        FDescrizioni.emplace_back(QVariant(ds1), QVariant(ds2));
+    FArticoli.push_back({FCodiciArticoli.size(), codice.size(), qsizetype(FDescrizioni.size()) - 1});
+    FCodiciArticoli += codice;
+}
+
+void TFwlra0051f_002::OrdinaArticoli()
+{
+    const auto codice = [this](const TArticolo &a) { return QStringView(FCodiciArticoli).sliced(a.Inizio, a.Lunghezza); };
+    const auto prima = [&codice](const TArticolo &a, const TArticolo &b) {
+        return ConfrontaCodici(codice(a), codice(b), false) < 0;
+    };
+    FUltimoArticolo = 0;
+    // Read in order, each code once: as it stands.
+    if (std::adjacent_find(FArticoli.cbegin(), FArticoli.cend(), [&prima](const TArticolo &a, const TArticolo &b) {
+            return !prima(a, b);
+        }) == FArticoli.cend())
+        return;
+    std::stable_sort(FArticoli.begin(), FArticoli.end(), prima);
+    // A code read twice keeps the descriptions read last, as a map written in the reading's order.
+    const auto uguali = [&codice](const TArticolo &a, const TArticolo &b) {
+        return ConfrontaCodici(codice(a), codice(b), false) == 0;
+    };
+    size_t scritti = 0;
+    for (size_t i = 0; i < FArticoli.size(); ++i) {
+        if (i + 1 < FArticoli.size() && uguali(FArticoli[i], FArticoli[i + 1]))
+            continue;
+        FArticoli[scritti++] = FArticoli[i];
+    }
+    FArticoli.resize(scritti);
+}
+
+const QPair<QVariant, QVariant> *TFwlra0051f_002::TrovaArticolo(QStringView codice)
+{
+    const size_t n = FArticoli.size();
+    // Whether the article at i comes before the code.
+    const auto prima = [this, codice](size_t i) {
+        const TArticolo &a = FArticoli[i];
+        return ConfrontaCodici(QStringView(FCodiciArticoli).sliced(a.Inizio, a.Lunghezza), codice, false) < 0;
+    };
+    const auto cerca = [&prima](size_t da, size_t a) {
+        while (da < a) {
+            const size_t m = da + (a - da) / 2;
+            if (prima(m))
+                da = m + 1;
+            else
+                a = m;
+        }
+        return da;
+    };
+    // The first article not before the code: where the last search ended or the next place, as the
+    // rows come by code; else searched.
+    size_t p = std::min(FUltimoArticolo, n);
+    if (p > 0 && !prima(p - 1))
+        p = cerca(0, p - 1);
+    else if (p < n && prima(p))
+        p = p + 1 < n && prima(p + 1) ? cerca(p + 2, n) : p + 1;
+    FUltimoArticolo = p;
+    if (p == n)
+        return nullptr;
+    const TArticolo &a = FArticoli[p];
+    if (ConfrontaCodici(QStringView(FCodiciArticoli).sliced(a.Inizio, a.Lunghezza), codice, false) != 0)
+        return nullptr;
+    return &FDescrizioni[size_t(a.Descrizioni)];
+}
+
+void TFwlra0051f_002::SvuotaArticoli()
+{
+    FCodiciArticoli.clear();
+    FArticoli.clear();
+    FDescrizioni.clear();
+    FUltimoArticolo = 0;
 }
 
 void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
@@ -473,7 +566,10 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
     if (!divisa.isEmpty()) {
         // Rows come in runs of one currency: the last one's decimals serve the next.
         if (divisa != FCampi.Divisa) {
-            auto trovata = FDivise.constFind(divisa.toString().toUpper());
+            // The currencies change every few rows: a code already in capitals is looked up as it
+            // stands, and the last one is kept in its own text, without a new one at each change.
+            const QString comeSta = QString::fromRawData(divisa.data(), divisa.size());
+            auto trovata = FDivise.constFind(comeSta.isUpper() ? comeSta : comeSta.toUpper());
             if (trovata == FDivise.constEnd()) {
                 QPair<int, int> dec{-1, -1};
                 if (DMIBase)
@@ -484,7 +580,8 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
                     }
                 trovata = FDivise.insert(divisa.toString().toUpper(), dec);
             }
-            FCampi.Divisa = divisa.toString();
+            FCampi.Divisa.resize(0);
+            FCampi.Divisa.append(divisa);
             FCampi.DecDivisa = *trovata;
         }
         if (FCampi.DecDivisa.first >= 0) {
@@ -514,15 +611,14 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
                PrezzoNettoUltimeVendite(base, sconti, ApplConfig.NumScontiR, ApplConfig.SegnoSconto, decPrezzo));
     }
     // The row's code as stored, without a copy, when the map is by the rows' own codes.
-    QHash<QString, QPair<QString, QString>>::const_iterator articolo = FArticoli.constEnd();
+    const QPair<QVariant, QVariant> *articolo = nullptr;
     if (FCampi.IdProdotto) {
         const QStringView codice = FCampi.IdProdotto->TestoDiretto(appoggioCodice);
-        articolo = FChiaviEsatte ? FArticoli.constFind(QString::fromRawData(codice.data(), codice.size()))
-                                 : FArticoli.constFind(codice.toString().toUpper());
+        articolo = FChiaviEsatte ? TrovaArticolo(codice) : TrovaArticolo(codice.toString().toUpper());
     }
-    if (articolo != FArticoli.constEnd()) {
-        FCampi.DsProdotto1->SetData(QVariant(articolo->first));
-        FCampi.DsProdotto2->SetData(QVariant(articolo->second));
+    if (articolo) {
+        FCampi.DsProdotto1->SetData(articolo->first);
+        FCampi.DsProdotto2->SetData(articolo->second);
     } else {
         FCampi.DsProdotto1->SetData(QVariant(QString()));
         FCampi.DsProdotto2->SetData(QVariant(QString()));

@@ -9,7 +9,9 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 #include <array>
+#include <vector>
 
 class QPushButton;
 class TDataSet;
@@ -58,7 +60,23 @@ private:
     // Per opening: the articles' two descriptions and the currencies' decimals, read once. The
     // articles by the codes as the rows write them (FChiaviEsatte: every row's own code was read), or
     // else by the codes in capitals.
-    QHash<QString, QPair<QString, QString>> FArticoli;
+    // The articles are a list sorted by code, looked up from the place of the last code found: the
+    // rows are calculated in their order at every move, and a hash of thousands of articles cost a
+    // miss of the processor's cache at each. The codes are kept one after another in one text, the
+    // descriptions once for a run of articles that repeat them.
+    struct TArticolo {
+        qsizetype Inizio = 0, Lunghezza = 0;
+        qsizetype Descrizioni = 0;
+    };
+    void AggiungiArticolo(QStringView codice, const QString &ds1, const QString &ds2);
+    void OrdinaArticoli();
+    const QPair<QVariant, QVariant> *TrovaArticolo(QStringView codice);
+    void SvuotaArticoli();
+    QString FCodiciArticoli;
+    std::vector<TArticolo> FArticoli;
+    // As the calculated fields take them: a row's value is a copy, not a new variant of the text.
+    std::vector<QPair<QVariant, QVariant>> FDescrizioni;
+    size_t FUltimoArticolo = 0;
     bool FChiaviEsatte = false;
     QHash<QString, QPair<int, int>> FDivise;
 };
