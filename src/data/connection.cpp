@@ -1317,9 +1317,26 @@ void TXDatabase::GetFieldNames(const QString &tabella, QStringList &lista)
     lista.clear();
     if (!FConnected)
         Open();
+    // SQLite counts every schema change, whoever makes it: the names read under one version stand
+    // until it moves, and a conversion or an import need not describe the table again each time.
+    // Another server is asked every time, since a client elsewhere may alter the table unseen.
+    bool conserva = false;
+    if (IsSQLite(FTipoDataBase)) {
+        if (!FStruttura)
+            FStruttura = std::make_unique<TXStrutturaTabelle>();
+        conserva = SchemaNoto();
+        if (conserva)
+            if (const auto it = FStruttura->Colonne.constFind(tabella); it != FStruttura->Colonne.constEnd()) {
+                lista = *it;
+                return;
+            }
+    }
     const QSqlRecord r = FDb.record(tabella);
     for (int i = 0; i < r.count(); ++i)
         lista << r.fieldName(i);
+    // The driver answers a failed reading as a table without columns: an empty list is not kept.
+    if (conserva && !lista.isEmpty())
+        FStruttura->Colonne.insert(tabella, lista);
 }
 
 void TXDatabase::GetFileNames(QStringList &lista)

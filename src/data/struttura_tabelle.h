@@ -6,11 +6,14 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3_stmt;
 
 struct TXStrutturaTabelle {
     QHash<QString, QList<TIndexDef>> Indici;
+    // SQLite: a table's column names, by the name it was asked for.
+    QHash<QString, QStringList> Colonne;
     // SQLite: the schema version the lists were read under (-1: none read yet), and the statement
     // that asks for it, kept prepared because it runs at every opening.
     int VersioneSchema = -1;

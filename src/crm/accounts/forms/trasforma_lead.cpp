@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
@@ -70,27 +69,31 @@ TEsitoTrasformaLead TrasformaLead(TXDatabase &Db, const TTrasformaLead &R, const
 
     const QString chiaveLead = QStringLiteral(" WHERE IdContoTp = 'LE' AND IdConto = ") + QuotedStrN(lead);
     // The columns the lead has a value for that the target also has: a lead column left NULL
-    // takes the target's own default.
+    // takes the target's own default. Only the shared columns are read: the lead's row is far
+    // wider than the target's, and describing its every column cost more than the reading.
     QStringList colonne;
     {
-        QStringList destinazione;
+        QStringList destinazione, origine;
         Db.GetFieldNames(tabella, destinazione);
+        Db.GetFieldNames(QStringLiteral("xcom_Lead"), origine);
         QSet<QString> nomi;
         for (const QString &n : destinazione)
             nomi.insert(n.toLower());
-        QSqlQuery q = Db.Esegui(QStringLiteral("SELECT * FROM xcom_Lead") + chiaveLead);
+        QStringList comuni;
+        for (const QString &n : origine)
+            if (n.compare(QLatin1String("IdContoTp"), Qt::CaseInsensitive) != 0 &&
+                n.compare(QLatin1String("IdConto"), Qt::CaseInsensitive) != 0 &&
+                n.compare(QLatin1String("ZEVRowVersion"), Qt::CaseInsensitive) != 0 && nomi.contains(n.toLower()))
+                comuni << n;
+        // With no column in common the reading still says whether the lead is there.
+        QSqlQuery q = Db.Esegui(QStringLiteral("SELECT ") +
+                                (comuni.isEmpty() ? QStringLiteral("IdConto") : comuni.join(QStringLiteral(", "))) +
+                                QStringLiteral(" FROM xcom_Lead") + chiaveLead);
         if (!q.next())
             throw EXError(QStringLiteral("Lead ") + lead + QStringLiteral(" non trovato: forse eliminato da un altro utente"));
-        const QSqlRecord riga = q.record();
-        for (int i = 0; i < riga.count(); ++i) {
-            const QString n = riga.fieldName(i);
-            if (n.compare(QLatin1String("IdContoTp"), Qt::CaseInsensitive) == 0 ||
-                n.compare(QLatin1String("IdConto"), Qt::CaseInsensitive) == 0 ||
-                n.compare(QLatin1String("ZEVRowVersion"), Qt::CaseInsensitive) == 0 || riga.isNull(i) ||
-                !nomi.contains(n.toLower()))
-                continue;
-            colonne << n;
-        }
+        for (qsizetype i = 0; i < comuni.size(); ++i)
+            if (!q.isNull(int(i)))
+                colonne << comuni.at(i);
     }
 
     Db.StartTransaction();
