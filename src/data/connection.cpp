@@ -1441,6 +1441,81 @@ int TXDatabase::ExecuteDirect(const QString &sql)
     return q.numRowsAffected();
 }
 
+QSqlQuery &TXDatabase::EseguiPreparata(const QString &sql, const QVariantList &valori, QSqlQuery &propria)
+{
+    if (!FConnected)
+        Open();
+    const auto prepara = [&](QSqlQuery &q) {
+        q.setForwardOnly(true);
+        if (!q.prepare(AdattaSQL(sql)))
+            throw EDatabaseError(MessaggioErrore(QStringLiteral("l'esecuzione del comando"), q.lastError()));
+    };
+    // Kept by the text as the caller wrote it: a kept statement is neither adapted again nor
+    // looked at for schema changes, which SQLite's schema version tells the structure's cache.
+    QSqlQuery *q = &propria;
+    bool tenuta = false;
+    if (IsSQLite(FTipoDataBase)) {
+        if (!FStruttura)
+            FStruttura = std::make_unique<TXStrutturaTabelle>();
+        QHash<QString, QSqlQuery> &tenute = FStruttura->Preparate;
+        if (const auto it = tenute.find(sql); it != tenute.end()) {
+            q = &*it;
+            tenuta = true;
+        } else {
+            QSqlQuery nuova(FDb);
+            prepara(nuova);
+            // Texts built from data (a column list) could grow without end: past the bound the
+            // kept ones are let go and prepared again as they come.
+            if (tenute.size() >= kPreparateTenute)
+                tenute.clear();
+            q = &*tenute.insert(sql, std::move(nuova));
+        }
+    } else {
+        propria = QSqlQuery(FDb);
+        prepara(propria);
+    }
+    for (qsizetype i = 0; i < valori.size(); ++i)
+        q->bindValue(int(i), valori.at(i));
+    if (FLimiteSQLite)
+        FLimiteSQLite->TransazioneRifiutata = false;
+    const bool eseguito = q->exec();
+    if (!tenuta)
+        NotaComando(sql);
+    if (!eseguito) {
+        if (FLimiteSQLite && FLimiteSQLite->TransazioneRifiutata)
+            throw EDatabaseError(QStringLiteral("Comando rifiutato: una transazione si apre e si chiude solo attraverso "
+                                                "la connessione, mai con un comando SQL (\"") +
+                                 sql.trimmed().left(60) + QStringLiteral("\")."));
+        throw EDatabaseError(MessaggioErrore(QStringLiteral("l'esecuzione del comando"), q->lastError()));
+    }
+    return *q;
+}
+
+int TXDatabase::ExecuteDirect(const QString &sql, const QVariantList &valori)
+{
+    QSqlQuery propria;
+    QSqlQuery &q = EseguiPreparata(sql, valori, propria);
+    const int righe = q.numRowsAffected();
+    q.finish();
+    return righe;
+}
+
+QVariantList TXDatabase::PrimaRiga(const QString &sql, const QVariantList &valori)
+{
+    QSqlQuery propria;
+    QSqlQuery &q = EseguiPreparata(sql, valori, propria);
+    QVariantList riga;
+    if (q.next()) {
+        const int colonne = q.record().count();
+        riga.reserve(colonne);
+        for (int i = 0; i < colonne; ++i)
+            riga << q.value(i);
+    }
+    // A kept statement left on its row would hold the connection's snapshot (ComandiAperti).
+    q.finish();
+    return riga;
+}
+
 QVariant TXDatabase::ValoreSQL(const QString &sql)
 {
     QSqlQuery q = Esegui(sql);

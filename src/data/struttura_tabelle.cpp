@@ -85,6 +85,7 @@ void TXDatabase::ChiudiStruttura()
     }
     if (!FStruttura)
         return;
+    FStruttura->Preparate.clear();
     // Prepared on the driver's handle: it must go before the handle closes.
     if (FStruttura->Versione)
         sqlite3_finalize(FStruttura->Versione);

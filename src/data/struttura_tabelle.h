@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -18,4 +19,7 @@ struct TXStrutturaTabelle {
     // that asks for it, kept prepared because it runs at every opening.
     int VersioneSchema = -1;
     sqlite3_stmt *Versione = nullptr;
+    // SQLite: the statements with parameters prepared once, by their text (the engine prepares one
+    // again by itself when the schema changes under it). They go before the handle closes.
+    QHash<QString, QSqlQuery> Preparate;
 };
