@@ -1454,7 +1454,10 @@ QSqlQuery &TXDatabase::EseguiPreparata(const QString &sql, const QVariantList &v
     // looked at for schema changes, which SQLite's schema version tells the structure's cache.
     QSqlQuery *q = &propria;
     bool tenuta = false;
-    if (IsSQLite(FTipoDataBase)) {
+    // A "*" may stand for other columns once the schema changes, and the driver reads a statement
+    // prepared again by the engine with its former count of columns (out of its bounds): such a
+    // text is prepared at every use. A list of named columns keeps its count.
+    if (IsSQLite(FTipoDataBase) && !sql.contains(QLatin1Char('*'))) {
         if (!FStruttura)
             FStruttura = std::make_unique<TXStrutturaTabelle>();
         QHash<QString, QSqlQuery> &tenute = FStruttura->Preparate;

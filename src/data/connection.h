@@ -191,8 +191,8 @@ public:
     QVariant ValoreSQL(const QString &sql);
     // A statement with "?" parameters run with `valori` in order: the rows it touched, and the
     // first row's values of a query (empty for no row; the statement is reset before the return).
-    // On SQLite the preparation is kept for the connection (up to kPreparateTenute texts), so
-    // that a statement run at every conversion or check is parsed once.
+    // On SQLite the preparation is kept for the connection (up to kPreparateTenute texts; none
+    // for a text with "*"), so that a statement run at every conversion or check is parsed once.
     static constexpr int kPreparateTenute = 64;
     int ExecuteDirect(const QString &sql, const QVariantList &valori);
     QVariantList PrimaRiga(const QString &sql, const QVariantList &valori);
