@@ -50,6 +50,11 @@ void BM_Trasforma_Lead(benchmark::State &st)
             "INSERT INTO Contatti (IdContoTp, IdConto, Progressivo, RagioneSociale) "
             "SELECT 'LE', '00000001', i, 'Contatto ' || i FROM n;"));
         ditta.Db.Commit();
+        // The write-ahead log checkpointed here, outside both timings: the commit that takes the log
+        // past SQLite's 1,000 pages pays the checkpoint (two fdatasync), and with every run writing
+        // the same pages that is always the same commit of the cycle, the conversion's once in three
+        // checkpoints and the move's never, whatever either side does.
+        ditta.Db.ValoreSQL(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
         QDir(allegati.path()).removeRecursively();
         for (int anno = 2007; anno < 2027; ++anno) {
             const QString cartella = allegati.filePath(QStringLiteral("%1/LE%2").arg(anno).arg(lead));

@@ -1366,9 +1366,26 @@ void TXDatabase::GetFieldNames(const QString &tabella, QStringList &lista)
     lista.clear();
     if (!FConnected)
         Open();
+    // SQLite counts every schema change, whoever makes it: the names read under one version stand
+    // until it moves, and a conversion or an import need not describe the table again each time.
+    // Another server is asked every time, since a client elsewhere may alter the table unseen.
+    bool conserva = false;
+    if (IsSQLite(FTipoDataBase)) {
+        if (!FStruttura)
+            FStruttura = std::make_unique<TXStrutturaTabelle>();
+        conserva = SchemaNoto();
+        if (conserva)
+            if (const auto it = FStruttura->Colonne.constFind(tabella); it != FStruttura->Colonne.constEnd()) {
+                lista = *it;
+                return;
+            }
+    }
     const QSqlRecord r = FDb.record(tabella);
     for (int i = 0; i < r.count(); ++i)
         lista << r.fieldName(i);
+    // The driver answers a failed reading as a table without columns: an empty list is not kept.
+    if (conserva && !lista.isEmpty())
+        FStruttura->Colonne.insert(tabella, lista);
 }
 
 void TXDatabase::GetFileNames(QStringList &lista)
@@ -1471,6 +1488,84 @@ int TXDatabase::ExecuteDirect(const QString &sql)
 {
     QSqlQuery q = Esegui(sql);
     return q.numRowsAffected();
+}
+
+QSqlQuery &TXDatabase::EseguiPreparata(const QString &sql, const QVariantList &valori, QSqlQuery &propria)
+{
+    if (!FConnected)
+        Open();
+    const auto prepara = [&](QSqlQuery &q) {
+        q.setForwardOnly(true);
+        if (!q.prepare(AdattaSQL(sql)))
+            throw EDatabaseError(MessaggioErrore(QStringLiteral("l'esecuzione del comando"), q.lastError()));
+    };
+    // Kept by the text as the caller wrote it: a kept statement is neither adapted again nor
+    // looked at for schema changes, which SQLite's schema version tells the structure's cache.
+    QSqlQuery *q = &propria;
+    bool tenuta = false;
+    // A "*" may stand for other columns once the schema changes, and the driver reads a statement
+    // prepared again by the engine with its former count of columns (out of its bounds): such a
+    // text is prepared at every use. A list of named columns keeps its count.
+    if (IsSQLite(FTipoDataBase) && !sql.contains(QLatin1Char('*'))) {
+        if (!FStruttura)
+            FStruttura = std::make_unique<TXStrutturaTabelle>();
+        QHash<QString, QSqlQuery> &tenute = FStruttura->Preparate;
+        if (const auto it = tenute.find(sql); it != tenute.end()) {
+            q = &*it;
+            tenuta = true;
+        } else {
+            QSqlQuery nuova(FDb);
+            prepara(nuova);
+            // Texts built from data (a column list) could grow without end: past the bound the
+            // kept ones are let go and prepared again as they come.
+            if (tenute.size() >= kPreparateTenute)
+                tenute.clear();
+            q = &*tenute.insert(sql, std::move(nuova));
+        }
+    } else {
+        propria = QSqlQuery(FDb);
+        prepara(propria);
+    }
+    for (qsizetype i = 0; i < valori.size(); ++i)
+        q->bindValue(int(i), valori.at(i));
+    if (FLimiteSQLite)
+        FLimiteSQLite->TransazioneRifiutata = false;
+    const bool eseguito = q->exec();
+    if (!tenuta)
+        NotaComando(sql);
+    if (!eseguito) {
+        if (FLimiteSQLite && FLimiteSQLite->TransazioneRifiutata)
+            throw EDatabaseError(QStringLiteral("Comando rifiutato: una transazione si apre e si chiude solo attraverso "
+                                                "la connessione, mai con un comando SQL (\"") +
+                                 sql.trimmed().left(60) + QStringLiteral("\")."));
+        throw EDatabaseError(MessaggioErrore(QStringLiteral("l'esecuzione del comando"), q->lastError()));
+    }
+    return *q;
+}
+
+int TXDatabase::ExecuteDirect(const QString &sql, const QVariantList &valori)
+{
+    QSqlQuery propria;
+    QSqlQuery &q = EseguiPreparata(sql, valori, propria);
+    const int righe = q.numRowsAffected();
+    q.finish();
+    return righe;
+}
+
+QVariantList TXDatabase::PrimaRiga(const QString &sql, const QVariantList &valori)
+{
+    QSqlQuery propria;
+    QSqlQuery &q = EseguiPreparata(sql, valori, propria);
+    QVariantList riga;
+    if (q.next()) {
+        const int colonne = q.record().count();
+        riga.reserve(colonne);
+        for (int i = 0; i < colonne; ++i)
+            riga << q.value(i);
+    }
+    // A kept statement left on its row would hold the connection's snapshot (ComandiAperti).
+    q.finish();
+    return riga;
 }
 
 QVariant TXDatabase::ValoreSQL(const QString &sql)

@@ -189,6 +189,13 @@ public:
     int ExecuteDirect(const QString &sql);  // rows touched, -1 when the server does not say
     // The first column of the first row, or an invalid value for no row.
     QVariant ValoreSQL(const QString &sql);
+    // A statement with "?" parameters run with `valori` in order: the rows it touched, and the
+    // first row's values of a query (empty for no row; the statement is reset before the return).
+    // On SQLite the preparation is kept for the connection (up to kPreparateTenute texts; none
+    // for a text with "*"), so that a statement run at every conversion or check is parsed once.
+    static constexpr int kPreparateTenute = 64;
+    int ExecuteDirect(const QString &sql, const QVariantList &valori);
+    QVariantList PrimaRiga(const QString &sql, const QVariantList &valori);
     QSqlDatabase &Connessione() { return FDb; }
     // How messages name this database: its file, or the database and its server.
     QString NomePerMessaggi() const;
@@ -302,6 +309,8 @@ private:
     std::function<void(const char *)> FOsservatoreIstruzioni;
     std::unique_ptr<TXStrutturaTabelle> FStruttura;
     bool SchemaNoto();
+    // The kept statement, or on another server `propria` prepared anew, run with `valori`.
+    QSqlQuery &EseguiPreparata(const QString &sql, const QVariantList &valori, QSqlQuery &propria);
     void LeggiIndiciTabella(const QString &tabella, QList<TIndexDef> &indici);
     void ChiudiStruttura();
 };

@@ -69,6 +69,7 @@ void TXDatabase::SvuotaCacheStruttura()
     if (!FStruttura)
         return;
     FStruttura->Indici.clear();
+    FStruttura->Colonne.clear();
     FStruttura->VersioneSchema = -1;
 }
 
@@ -84,6 +85,7 @@ void TXDatabase::ChiudiStruttura()
     }
     if (!FStruttura)
         return;
+    FStruttura->Preparate.clear();
     // Prepared on the driver's handle: it must go before the handle closes.
     if (FStruttura->Versione)
         sqlite3_finalize(FStruttura->Versione);
@@ -93,7 +95,7 @@ void TXDatabase::ChiudiStruttura()
 
 void TXDatabase::NotaComando(const QString &sql)
 {
-    if (!FStruttura || FStruttura->Indici.isEmpty())
+    if (!FStruttura || (FStruttura->Indici.isEmpty() && FStruttura->Colonne.isEmpty()))
         return;
     // Whatever may create, alter, drop or rename counts: a false alarm only costs a reading.
     static const QRegularExpression ddl(QStringLiteral("\\b(CREATE|ALTER|DROP|RENAME|SP_RENAME)\\b"),
@@ -126,6 +128,7 @@ bool TXDatabase::SchemaNoto()
     }
     if (versione != s.VersioneSchema) {
         s.Indici.clear();
+        s.Colonne.clear();
         s.VersioneSchema = versione;
     }
     return true;

@@ -423,3 +423,40 @@ TEST_F(ComandiApertiProva, UnaLetturaUnicaVedeUnaFotografiaEPoiLasciaLibero)
     b.ExecuteDirect(QStringLiteral("INSERT INTO Clienti (IdCliente, Nome) VALUES (51, 'Ultimo')"));
     EXPECT_EQ(a.ValoreSQL(conta).toInt(), 6);
 }
+
+// The statements the connection keeps prepared are reset after every use, follow a change of the
+// schema made by another client (a "*" then standing for one more column), and go with the
+// connection's closing.
+TEST(ComandiAperti, LeIstruzioniTenuteNonRestanoAperte)
+{
+    QTemporaryDir dir;
+    const QString file = CreaAziendaDiProva(dir, QStringLiteral("CREATE TABLE T (N INTEGER); INSERT INTO T VALUES (1), (2);"));
+    TXDatabase a, b;
+    for (TXDatabase *db : {&a, &b}) {
+        db->SetTipoDataBase(tdbSQLite);
+        db->Params().SetValues(QStringLiteral("Database"), file);
+        db->Open();
+    }
+    const QString nominata = QStringLiteral("SELECT N FROM T WHERE N = ?");
+    const QString tutte = QStringLiteral("SELECT * FROM T WHERE N = ?");
+    EXPECT_EQ(a.PrimaRiga(nominata, {1}), QVariantList{1});
+    EXPECT_EQ(a.PrimaRiga(tutte, {1}), QVariantList{1});
+    EXPECT_TRUE(a.ComandiAperti().isEmpty());
+    EXPECT_TRUE(a.PrimaRiga(nominata, {5}).isEmpty());
+    EXPECT_EQ(a.ExecuteDirect(QStringLiteral("UPDATE T SET N = N + ? WHERE N = ?"), {10, 2}), 1);
+    EXPECT_TRUE(a.ComandiAperti().isEmpty());
+    QStringList colonne;
+    a.GetFieldNames(QStringLiteral("T"), colonne);
+    EXPECT_EQ(colonne, QStringList{QStringLiteral("N")});
+
+    b.ExecuteDirect(QStringLiteral("ALTER TABLE T ADD COLUMN M INTEGER DEFAULT 7"));
+    a.GetFieldNames(QStringLiteral("T"), colonne);
+    EXPECT_EQ(colonne, (QStringList{QStringLiteral("N"), QStringLiteral("M")}));
+    EXPECT_EQ(a.PrimaRiga(nominata, {12}), QVariantList{12});
+    EXPECT_EQ(a.PrimaRiga(tutte, {12}), (QVariantList{12, 7}));
+
+    a.Close();
+    a.Open();
+    EXPECT_EQ(a.PrimaRiga(nominata, {1}), QVariantList{1});
+    EXPECT_TRUE(a.ComandiAperti().isEmpty());
+}

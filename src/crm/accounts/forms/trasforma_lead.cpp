@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
@@ -46,9 +45,10 @@ QString ControllaCodiceTrasformaLead(TXDatabase &Db, int FlTipo, const QString &
 {
     if (CalcolaCodice || Codice.trimmed().isEmpty())
         return QString();
-    const QVariant trovato = Db.ValoreSQL(QStringLiteral("SELECT IdConto FROM ") + TabellaTrasformaLead(FlTipo) +
-                                          QStringLiteral(" WHERE IdConto = ") + QuotedStrN(Codice.trimmed()));
-    if (!trovato.isValid())
+    if (Db.PrimaRiga(QStringLiteral("SELECT IdConto FROM ") + TabellaTrasformaLead(FlTipo) +
+                         QStringLiteral(" WHERE IdConto = ?"),
+                     {Codice.trimmed()})
+            .isEmpty())
         return QString();
     return FlTipo == 1 ? QStringLiteral("Codice conto gia' presente in anagrafica clienti")
                        : QStringLiteral("Codice conto gia' presente in clienti provvisori");
@@ -68,29 +68,37 @@ TEsitoTrasformaLead TrasformaLead(TXDatabase &Db, const TTrasformaLead &R, const
     if (!errore.isEmpty())
         throw EXError(errore);
 
-    const QString chiaveLead = QStringLiteral(" WHERE IdContoTp = 'LE' AND IdConto = ") + QuotedStrN(lead);
+    // The codes travel as parameters: the texts stay the same from one conversion to the next, and
+    // the connection keeps their preparations.
+    const QString chiaveLead = QStringLiteral(" WHERE IdContoTp = 'LE' AND IdConto = ?");
     // The columns the lead has a value for that the target also has: a lead column left NULL
-    // takes the target's own default.
+    // takes the target's own default. Only the shared columns are read: the lead's row is far
+    // wider than the target's, and describing its every column cost more than the reading.
     QStringList colonne;
     {
-        QStringList destinazione;
+        QStringList destinazione, origine;
         Db.GetFieldNames(tabella, destinazione);
+        Db.GetFieldNames(QStringLiteral("xcom_Lead"), origine);
         QSet<QString> nomi;
         for (const QString &n : destinazione)
             nomi.insert(n.toLower());
-        QSqlQuery q = Db.Esegui(QStringLiteral("SELECT * FROM xcom_Lead") + chiaveLead);
-        if (!q.next())
+        QStringList comuni;
+        for (const QString &n : origine)
+            if (n.compare(QLatin1String("IdContoTp"), Qt::CaseInsensitive) != 0 &&
+                n.compare(QLatin1String("IdConto"), Qt::CaseInsensitive) != 0 &&
+                n.compare(QLatin1String("ZEVRowVersion"), Qt::CaseInsensitive) != 0 && nomi.contains(n.toLower()))
+                comuni << n;
+        // With no column in common the reading still says whether the lead is there.
+        const QVariantList riga =
+            Db.PrimaRiga(QStringLiteral("SELECT ") +
+                             (comuni.isEmpty() ? QStringLiteral("IdConto") : comuni.join(QStringLiteral(", "))) +
+                             QStringLiteral(" FROM xcom_Lead") + chiaveLead,
+                         {lead});
+        if (riga.isEmpty())
             throw EXError(QStringLiteral("Lead ") + lead + QStringLiteral(" non trovato: forse eliminato da un altro utente"));
-        const QSqlRecord riga = q.record();
-        for (int i = 0; i < riga.count(); ++i) {
-            const QString n = riga.fieldName(i);
-            if (n.compare(QLatin1String("IdContoTp"), Qt::CaseInsensitive) == 0 ||
-                n.compare(QLatin1String("IdConto"), Qt::CaseInsensitive) == 0 ||
-                n.compare(QLatin1String("ZEVRowVersion"), Qt::CaseInsensitive) == 0 || riga.isNull(i) ||
-                !nomi.contains(n.toLower()))
-                continue;
-            colonne << n;
-        }
+        for (qsizetype i = 0; i < comuni.size(); ++i)
+            if (!riga.at(i).isNull())
+                colonne << comuni.at(i);
     }
 
     Db.StartTransaction();
@@ -103,13 +111,13 @@ TEsitoTrasformaLead TrasformaLead(TXDatabase &Db, const TTrasformaLead &R, const
         }
         const QString elenco = colonne.isEmpty() ? QString() : QStringLiteral(", ") + colonne.join(QStringLiteral(", "));
         Db.ExecuteDirect(QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (IdContoTp, IdConto") + elenco +
-                         QStringLiteral(")\nSELECT ") + QuotedStrN(tipo) + QStringLiteral(", ") + QuotedStrN(codice) +
-                         elenco + QStringLiteral("\nFROM xcom_Lead") + chiaveLead);
+                             QStringLiteral(")\nSELECT ?, ?") + elenco + QStringLiteral("\nFROM xcom_Lead") + chiaveLead,
+                         {tipo, codice, lead});
         if (!Sposta || !Sposta(QStringLiteral("LE"), lead, codice, tipo))
             throw EXError(QStringLiteral("Operazione interrotta: spostamento dei dati CRM del lead non riuscito"));
-        if (Db.ExecuteDirect(QStringLiteral("DELETE FROM xcom_Lead") + chiaveLead) == 0)
+        if (Db.ExecuteDirect(QStringLiteral("DELETE FROM xcom_Lead") + chiaveLead, {lead}) == 0)
             throw EXError(QStringLiteral("Lead ") + lead + QStringLiteral(" non trovato: forse eliminato da un altro utente"));
-        Db.ExecuteDirect(QStringLiteral("DELETE FROM xcom_DatiAggCFP") + chiaveLead);
+        Db.ExecuteDirect(QStringLiteral("DELETE FROM xcom_DatiAggCFP") + chiaveLead, {lead});
         Db.Commit();
     } catch (const std::exception &e) {
         const QString testo = TestoEccezione(e);
