@@ -13,6 +13,7 @@
 #include "reports/archiving/dlg_gestione_allegati.h"
 #include "reports/archiving/file_store.h"
 #include "reports/archiving/scansione_documenti.h"
+#include "porta_riservata.h"
 #include "server_fs_vero.h"
 #include "shell/avvio_prova.h"
 #include "shell/mainwindow/mdi_main_form.h"
@@ -30,7 +31,6 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -191,13 +191,10 @@ TEST_F(ArchivioDemo, AllegatoDelClienteArchiviatoERilettoDallaSchedaCliente)
 
 TEST_F(ArchivioDemo, SenzaArchivioIlClienteParteEDiceCheNonRisponde)
 {
-    // A port nothing listens on: taken from the system, then let go.
-    quint16 porta = 0;
-    {
-        QTcpServer libero;
-        ASSERT_TRUE(libero.listen(QHostAddress::LocalHost, 0));
-        porta = libero.serverPort();
-    }
+    // A port nothing listens on, held until the store starts on it.
+    TPortaRiservata riservata;
+    const quint16 porta = riservata.Porta();
+    ASSERT_NE(porta, 0);
     Porta(porta);
     UtenteAlLogin utente({PasswordProva});
     ASSERT_EQ(A->avvio.Esegui(), TEsitoAvvio::Pronto) << utente.Fatti.join('|').toStdString();
@@ -220,6 +217,7 @@ TEST_F(ArchivioDemo, SenzaArchivioIlClienteParteEDiceCheNonRisponde)
     EXPECT_EQ(Messaggi(), QStringList{messaggio});
 
     // The store started on its port: the same button opens the demo's documents, the status bar clears.
+    riservata.Libera();
     ASSERT_TRUE(Server.Avvia(porta, {}, CartellaStore()));
     A->ui.Messaggi.clear();
     QStringList titoli;

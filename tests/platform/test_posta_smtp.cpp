@@ -5,11 +5,11 @@
 #include "attesa.h"
 #include "messaggio_mime.h"
 #include "permessi_file.h"
+#include "porta_riservata.h"
 #include "platform/posta_smtp.h"
 #include "server_smtp_finto.h"
 
 #include <QFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -373,10 +373,9 @@ TEST(PostaSmtp, SicurezzaEAccesso)
 // and the connection closed every time.
 TEST(PostaSmtp, Rifiuti)
 {
-    QTcpServer libero;
-    ASSERT_TRUE(libero.listen(QHostAddress::LocalHost, 0));
-    const quint16 portaChiusa = libero.serverPort();
-    libero.close();
+    const TPortaRiservata chiusa;
+    const quint16 portaChiusa = chiusa.Porta();
+    ASSERT_NE(portaChiusa, 0);
 
     struct Caso {
         const char *nome;

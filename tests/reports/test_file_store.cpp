@@ -6,6 +6,7 @@
 #include "reports/archiving/file_store.h"
 #include "server_fs_scriptato.h"
 #include "percorsi_prova.h"
+#include "porta_riservata.h"
 
 #include <QBuffer>
 #include <QSqlDatabase>
@@ -307,12 +308,9 @@ TEST(FileStoreProtocollo, GuastiDelTrasporto)
     EXPECT_EQ(Errore([&] { Motore(http.Porta()); }),
               QStringLiteral("Errore in ricezione testo: la controparte non usa il protocollo dell'archivio documenti"));
     // Nobody listening.
-    quint16 libera;
-    {
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        libera = s.serverPort();
-    }
+    const TPortaRiservata riservata;
+    const quint16 libera = riservata.Porta();
+    ASSERT_NE(libera, 0);
     EXPECT_TRUE(Errore([&] { Motore(libera); }).startsWith(QStringLiteral("Errore in connessione: 127.0.0.1:")));
 }
 
