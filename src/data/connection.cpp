@@ -1474,14 +1474,18 @@ QSqlQuery TXDatabase::Esegui(const QString &sql)
         FLimiteSQLite->TransazioneRifiutata = false;
     const bool eseguito = q.exec(AdattaSQL(sql));
     NotaComando(sql);
-    if (!eseguito) {
-        if (FLimiteSQLite && FLimiteSQLite->TransazioneRifiutata)
-            throw EDatabaseError(QStringLiteral("Comando rifiutato: una transazione si apre e si chiude solo attraverso "
-                                                "la connessione, mai con un comando SQL (\"") +
-                                 sql.trimmed().left(60) + QStringLiteral("\")."));
-        throw EDatabaseError(MessaggioErrore(QStringLiteral("l'esecuzione del comando"), q.lastError()));
-    }
+    if (!eseguito)
+        ErroreEsecuzione(sql, q.lastError());
     return q;
+}
+
+void TXDatabase::ErroreEsecuzione(const QString &sql, const QSqlError &errore) const
+{
+    if (FLimiteSQLite && FLimiteSQLite->TransazioneRifiutata)
+        throw EDatabaseError(QStringLiteral("Comando rifiutato: una transazione si apre e si chiude solo attraverso "
+                                            "la connessione, mai con un comando SQL (\"") +
+                             sql.trimmed().left(60) + QStringLiteral("\")."));
+    throw EDatabaseError(MessaggioErrore(QStringLiteral("l'esecuzione del comando"), errore));
 }
 
 int TXDatabase::ExecuteDirect(const QString &sql)
@@ -1533,13 +1537,8 @@ QSqlQuery &TXDatabase::EseguiPreparata(const QString &sql, const QVariantList &v
     const bool eseguito = q->exec();
     if (!tenuta)
         NotaComando(sql);
-    if (!eseguito) {
-        if (FLimiteSQLite && FLimiteSQLite->TransazioneRifiutata)
-            throw EDatabaseError(QStringLiteral("Comando rifiutato: una transazione si apre e si chiude solo attraverso "
-                                                "la connessione, mai con un comando SQL (\"") +
-                                 sql.trimmed().left(60) + QStringLiteral("\")."));
-        throw EDatabaseError(MessaggioErrore(QStringLiteral("l'esecuzione del comando"), q->lastError()));
-    }
+    if (!eseguito)
+        ErroreEsecuzione(sql, q->lastError());
     return *q;
 }
 

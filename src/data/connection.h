@@ -311,6 +311,9 @@ private:
     bool SchemaNoto();
     // The kept statement, or on another server `propria` prepared anew, run with `valori`.
     QSqlQuery &EseguiPreparata(const QString &sql, const QVariantList &valori, QSqlQuery &propria);
+    // A statement's failure as the caller is told it: a transaction opened or closed by SQL text is
+    // refused by name, anything else is the server's error.
+    [[noreturn]] void ErroreEsecuzione(const QString &sql, const QSqlError &errore) const;
     void LeggiIndiciTabella(const QString &tabella, QList<TIndexDef> &indici);
     void ChiudiStruttura();
 };

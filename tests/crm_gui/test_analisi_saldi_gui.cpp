@@ -60,6 +60,17 @@ struct AnalisiSaldiGui : ::testing::Test {
     TApplConfig Config = ApplConfig;
     TKFormati FormatiSalvati;
 
+    // Enough orders of C1 for the orders' grid to scroll.
+    void OrdiniPerLoScorrimento()
+    {
+        Ditta.Esegui(QStringLiteral(
+            "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < 60) "
+            "INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente, FlStato) "
+            "SELECT 1000 + i, 'OC', 2023, 5, i + 1, datetime('2023-01-01', '+' || i || ' days'), 'C1', 0 FROM c;"
+            "INSERT INTO OrdiniCliTot (KOrdiniCliT, TipoRecord, Progressivo, Controvalore1) "
+            "SELECT KOrdiniCliT, 'TDC', 101, 100 FROM OrdiniCliTeste WHERE KOrdiniCliT >= 1000;"));
+    }
+
     void SetUp() override
     {
         UtenteCorrente().Codice = 2;
@@ -218,13 +229,7 @@ TEST_F(AnalisiSaldiGui, SchedeChiesteEConRighe)
 TEST_F(AnalisiSaldiGui, LoStileDelProgrammaDipingeComeLoStileDaSolo)
 {
     const QString stilePrima = QApplication::style()->name();
-    // Enough orders for the grid's scroll bar.
-    Ditta.Esegui(QStringLiteral(
-        "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < 60) "
-        "INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente, FlStato) "
-        "SELECT 1000 + i, 'OC', 2023, 5, i + 1, datetime('2023-01-01', '+' || i || ' days'), 'C1', 0 FROM c;"
-        "INSERT INTO OrdiniCliTot (KOrdiniCliT, TipoRecord, Progressivo, Controvalore1) "
-        "SELECT KOrdiniCliT, 'TDC', 101, 100 FROM OrdiniCliTeste WHERE KOrdiniCliT >= 1000;"));
+    OrdiniPerLoScorrimento();
     const auto foto = [&](const QString &nome) {
         QPointer<Tfwlra0072f_001> d =
             ApriAnalisiSaldi(&Host, QStringLiteral("CL"), QStringLiteral("C1"), true, true, true, true);
@@ -259,12 +264,7 @@ TEST_F(AnalisiSaldiGui, LoStileDelProgrammaDipingeComeLoStileDaSolo)
 // gone with its opener.
 TEST_F(AnalisiSaldiGui, IlFrameConservatoMostraQuelloCheMostraUnDialogoNuovo)
 {
-    Ditta.Esegui(QStringLiteral(
-        "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < 60) "
-        "INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente, FlStato) "
-        "SELECT 1000 + i, 'OC', 2023, 5, i + 1, datetime('2023-01-01', '+' || i || ' days'), 'C1', 0 FROM c;"
-        "INSERT INTO OrdiniCliTot (KOrdiniCliT, TipoRecord, Progressivo, Controvalore1) "
-        "SELECT KOrdiniCliT, 'TDC', 101, 100 FROM OrdiniCliTeste WHERE KOrdiniCliT >= 1000;"));
+    OrdiniPerLoScorrimento();
     const auto foto = [](Tfwlra0072f_001 *d) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
         QApplication::processEvents();
